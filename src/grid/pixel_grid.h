@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// One pixel of a loaded picture: its colour and its brightness H, which the
+// relief uses as height.
+struct Sample {
+    uint8_t r;
+    uint8_t g;
+    uint8_t b;
+    uint8_t h;
+};
+
+inline Sample makeSample(uint8_t r, uint8_t g, uint8_t b) {
+    return Sample{r, g, b, static_cast<uint8_t>((r + g + b) / 3)};
+}
+
+// A loaded bitmap. Row 0 is the first row stored in the file (the bottom of a
+// bottom-up picture) and column 0 the first pixel of a row.
+//
+// paddedWidth is width + (width mod 4): the width plus the pad bytes that
+// close each stored 24-bit row. The viewer centres and reports sizes by it
+// while the walk is bounded by width, so both are kept.
+struct PixelGrid {
+    int32_t paddedWidth = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    // height rows of width samples each, one block so a big picture costs a
+    // single allocation.
+    std::vector<Sample> samples;
+
+    const Sample* row(int32_t i) const { return samples.data() + static_cast<size_t>(i) * static_cast<size_t>(width); }
+    Sample* row(int32_t i) { return samples.data() + static_cast<size_t>(i) * static_cast<size_t>(width); }
+    const Sample& at(int32_t i, int32_t j) const { return row(i)[j]; }
+};
+
+inline int32_t paddedWidthOf(int32_t width) { return width + width % 4; }
+
+// A grid of the given non-negative size, every sample zero. Throws
+// std::bad_alloc when the samples do not fit in memory.
+inline PixelGrid makePixelGrid(int32_t width, int32_t height) {
+    PixelGrid grid;
+    grid.width = width;
+    grid.height = height;
+    grid.paddedWidth = paddedWidthOf(width);
+    grid.samples.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    return grid;
+}

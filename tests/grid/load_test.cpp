@@ -1,0 +1,99 @@
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "grid/load_pixel_grid.h"
+#include "support/fixtures.h"
+
+namespace {
+
+// A binary PPM (P6, 8-bit) as rows from the top of the picture.
+struct Ppm {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Ppm readPpm(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    Ppm ppm;
+    in >> magic >> ppm.width >> ppm.height >> maxValue;
+    in.get();
+    ppm.rgb.assign(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(magic, "P6");
+    EXPECT_EQ(maxValue, 255);
+    EXPECT_EQ(ppm.rgb.size(), static_cast<size_t>(ppm.width) * ppm.height * 3);
+    return ppm;
+}
+
+TEST(LoadPixelGrid, BaselineCorpusFileMatchesItsExpectedPicture) {
+    PixelGrid grid;
+    std::string reason;
+    ASSERT_TRUE(loadPixelGrid(grid, BMPSUITE_DIR "/g/rgb24.bmp", reason)) << reason;
+    const Ppm expected = readPpm(BMPSUITE_DIR "/expected/rgb24.ppm");
+    ASSERT_EQ(grid.width, expected.width);
+    ASSERT_EQ(grid.height, expected.height);
+    EXPECT_EQ(grid.paddedWidth, 130);
+    for (int32_t i = 0; i < grid.height; ++i)
+        for (int32_t j = 0; j < grid.width; ++j) {
+            // The picture's top row comes first in the PPM, last in the grid.
+            const uint8_t* p = &expected.rgb[(static_cast<size_t>(grid.height - 1 - i) * grid.width + j) * 3];
+            const Sample& s = grid.at(i, j);
+            ASSERT_EQ((std::vector<int>{s.r, s.g, s.b, s.h}), (std::vector<int>{p[0], p[1], p[2], (p[0] + p[1] + p[2]) / 3}))
+                << "row " << i << " column " << j;
+        }
+}
+
+TEST(LoadPixelGrid, ReadsWhatWasWritten) {
+    TempDir dir;
+    const PixelGrid written = gridOf(5, 3, [](int32_t i, int32_t j) { return makeSample(i * 40, j * 50, 7); });
+    PixelGrid grid;
+    std::string reason;
+    ASSERT_TRUE(loadPixelGrid(grid, dir.writeBitmap("p.bmp", written), reason)) << reason;
+    EXPECT_EQ(grid.paddedWidth, 6);
+    ASSERT_EQ(grid.samples.size(), written.samples.size());
+    for (size_t k = 0; k < grid.samples.size(); ++k) {
+        EXPECT_EQ(grid.samples[k].r, written.samples[k].r);
+        EXPECT_EQ(grid.samples[k].g, written.samples[k].g);
+        EXPECT_EQ(grid.samples[k].h, written.samples[k].h);
+    }
+}
+
+TEST(LoadPixelGrid, BundledExampleHasTheDocumentedSize) {
+    PixelGrid grid;
+    std::string reason;
+    ASSERT_TRUE(loadPixelGrid(grid, EXAMPLES_DIR "/hills.bmp", reason)) << reason;
+    EXPECT_EQ(grid.width, 255);
+    EXPECT_EQ(grid.height, 200);
+    EXPECT_EQ(grid.paddedWidth, 258);
+}
+
+TEST(LoadPixelGrid, RefusalsSayWhy) {
+    TempDir dir;
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {dir.path("absent.bmp"), "cannot open: No such file or directory"},
+        {dir.path(""), "cannot read: Is a directory"},
+        {dir.writeBytes("short.bmp", {'B', 'M', 0, 0}), "file too short for a bitmap header (4 bytes)"},
+        {BMPSUITE_DIR "/b/badwidth.bmp", "negative width -127"},
+    };
+    for (const auto& c : cases) {
+        PixelGrid grid;
+        std::string reason;
+        EXPECT_FALSE(loadPixelGrid(grid, c.path, reason)) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+    }
+}
+
+TEST(LoadPixelGrid, RefusesAHugeClaimWithoutAllocatingIt) {
+    PixelGrid grid;
+    std::string reason;
+    EXPECT_FALSE(loadPixelGrid(grid, BMPSUITE_DIR "/b/reallybig.bmp", reason));
+    EXPECT_NE(reason.find("3000000 x 2000000"), std::string::npos) << reason;
+}
+
+}  // namespace

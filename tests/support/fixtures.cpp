@@ -1,0 +1,47 @@
+#include "support/fixtures.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "grid/bmp_encode.h"
+
+PixelGrid gridOf(int32_t width, int32_t height, const std::function<Sample(int32_t, int32_t)>& colourAt) {
+    PixelGrid grid = makePixelGrid(width, height);
+    for (int32_t i = 0; i < height; ++i)
+        for (int32_t j = 0; j < width; ++j) grid.row(i)[j] = colourAt(i, j);
+    return grid;
+}
+
+PixelGrid solidGrid(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b) {
+    return gridOf(width, height, [&](int32_t, int32_t) { return makeSample(r, g, b); });
+}
+
+std::vector<uint8_t> bareBitmap(int32_t width, int32_t height, const std::vector<uint8_t>& pixelBytes) {
+    std::vector<uint8_t> bytes(54 + pixelBytes.size(), 0);
+    for (int k = 0; k < 4; ++k) {
+        bytes[18 + k] = static_cast<uint8_t>(static_cast<uint32_t>(width) >> (8 * k));
+        bytes[22 + k] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (8 * k));
+    }
+    std::copy(pixelBytes.begin(), pixelBytes.end(), bytes.begin() + 54);
+    return bytes;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "reliefscope-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+}
+
+TempDir::~TempDir() { std::filesystem::remove_all(dir_); }
+
+std::string TempDir::writeBitmap(const std::string& name, const PixelGrid& grid) const {
+    return writeBytes(name, encodeBmp24(grid));
+}
+
+std::string TempDir::writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    const std::string file = path(name);
+    if (!writeFileBytes(file, bytes)) throw std::runtime_error("cannot write " + file);
+    return file;
+}

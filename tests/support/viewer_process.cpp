@@ -1,0 +1,94 @@
+#include "support/viewer_process.h"
+
+#include <csignal>
+#include <stdexcept>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+std::string viewerBinary() { return RELIEFSCOPE_BINARY; }
+
+ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::string& display) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+    const std::string binary = viewerBinary();
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        close(err[0]);
+        close(err[1]);
+        if (display.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", display.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(binary.c_str()));
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    stdoutReader_ = std::thread([this, fd = out[0]] { collect(fd, stdout_); });
+    stderrReader_ = std::thread([this, fd = err[0]] { collect(fd, stderr_); });
+}
+
+ViewerProcess::~ViewerProcess() {
+    if (running()) {
+        kill(pid_, SIGKILL);
+        waitForExit(std::chrono::seconds(10));
+    }
+    stdoutReader_.join();
+    stderrReader_.join();
+}
+
+void ViewerProcess::collect(int fd, std::string& into) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        into.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+}
+
+std::optional<int> ViewerProcess::waitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!status_) {
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status_;
+}
+
+bool ViewerProcess::running() { return !waitForExit(std::chrono::milliseconds(0)); }
+
+std::string ViewerProcess::standardOutput() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stdout_;
+}
+
+std::string ViewerProcess::standardError() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stderr_;
+}
+
+bool ViewerProcess::waitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (standardOutput().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}

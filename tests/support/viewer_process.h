@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+// The reliefscope binary run as a child process with its standard output and
+// error collected as it goes.
+class ViewerProcess {
+public:
+    // Starts the viewer with args on the given X display (empty: none).
+    ViewerProcess(const std::vector<std::string>& args, const std::string& display);
+    ~ViewerProcess();
+    ViewerProcess(const ViewerProcess&) = delete;
+    ViewerProcess& operator=(const ViewerProcess&) = delete;
+
+    // The exit status once the process has ended within timeout, or nothing;
+    // -1 if it was ended by a signal.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    bool running();
+
+    std::string standardOutput();
+    std::string standardError();
+    // Waits until standard output contains text.
+    bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout);
+
+private:
+    void collect(int fd, std::string& into);
+
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::mutex mutex_;
+    std::string stdout_;
+    std::string stderr_;
+    std::thread stdoutReader_;
+    std::thread stderrReader_;
+};
+
+// The binary under test.
+std::string viewerBinary();
