@@ -4,17 +4,30 @@
 
 #include <GL/freeglut.h>
 
+#include "app/controls.h"
+#include "app/grid_store.h"
+#include "app/help.h"
 #include "app/startup.h"
 #include "grid/load_pixel_grid.h"
 #include "render/relief_frame.h"
 
 namespace {
 
-// The grids loaded at start-up and the view over them live until the
-// process ends; the GLUT callbacks reach them here.
-PixelGrid firstGrid;
-PixelGrid secondGrid;
+// The grids and the view over them live until the process ends; the GLUT
+// callbacks reach them here.
+GridStore grids;
 ViewState view;
+
+void reportRefusal(const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "reliefscope: %s: %s\n", path.c_str(), reason.c_str());
+}
+
+bool loadOrReport(PixelGrid& grid, const char* path) {
+    std::string reason;
+    if (loadPixelGrid(grid, path, reason)) return true;
+    reportRefusal(path, reason);
+    return false;
+}
 
 void drawFrame() {
     renderFrame(view);
@@ -23,24 +36,46 @@ void drawFrame() {
     glutSwapBuffers();
 }
 
-bool loadOrReport(PixelGrid& grid, const char* path) {
-    std::string reason;
-    if (loadPixelGrid(grid, path, reason)) return true;
-    std::fprintf(stderr, "reliefscope: %s: %s\n", path, reason.c_str());
-    return false;
+void onKeyboard(unsigned char key, int, int) {
+    switch (applyKey(view, key)) {
+    case KeyRequest::Reload: {
+        std::string reason;
+        if (!reloadPrimaryGrid(view, grids, reason)) reportRefusal(view.primaryPath, reason);
+        break;
+    }
+    case KeyRequest::Quit:
+        glutDestroyWindow(view.windowId);
+        std::exit(EXIT_SUCCESS);
+    case KeyRequest::None: break;
+    }
+}
+
+void onMouse(int button, int state, int x, int y) {
+    const std::string line = mouseLine(button, state, x, y);
+    if (line.empty()) return;
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    glutInit(&argc, argv);
+    if (wantsHelp(argc, argv)) {
+        std::fputs(kHelpText, stdout);
+        return EXIT_SUCCESS;
+    }
+    // GLUT takes the options it knows (-display, -geometry, ...) out of the
+    // arguments; without any argument there is nothing for it, and the usage
+    // must show even where no display can be opened.
+    if (argc > 1) glutInit(&argc, argv);
     if (argc == 1) {
-        std::printf("%s", kUsageMessage);
+        std::fputs(kUsageMessage, stdout);
         return EXIT_FAILURE;
     }
     // Two pictures give colours and heights; any other count uses the first alone.
     const bool twoFiles = argc == 3;
-    if (!loadOrReport(firstGrid, argv[1]) || (twoFiles && !loadOrReport(secondGrid, argv[2]))) return EXIT_FAILURE;
+    if (!loadOrReport(grids.first, argv[1]) || (twoFiles && !loadOrReport(grids.second, argv[2])))
+        return EXIT_FAILURE;
 
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);
     glutInitWindowSize(640, 640);
@@ -49,10 +84,12 @@ int main(int argc, char** argv) {
     glutDisplayFunc(drawFrame);
     glutIdleFunc(drawFrame);
     glutReshapeFunc(onReshape);
+    glutKeyboardFunc(onKeyboard);
+    glutMouseFunc(onMouse);
 
-    view = startingView(firstGrid, twoFiles ? &secondGrid : nullptr, argv[1]);
+    view = startingView(grids.first, twoFiles ? &grids.second : nullptr, argv[1]);
     view.windowId = windowId;
-    std::printf("%d x %d\n", firstGrid.paddedWidth, firstGrid.height);
+    std::printf("%d x %d\n", grids.first.paddedWidth, grids.first.height);
     std::fflush(stdout);
 
     glRotated(60, 1, 0, 0);

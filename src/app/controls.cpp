@@ -1,0 +1,57 @@
+#include "app/controls.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr unsigned char kEscape = 27;
+constexpr double kSpinIncrement = 0.005;
+constexpr double kZoomIncrement = 10;
+constexpr double kReliefIncrement = 0.5;
+constexpr double kPanIncrement = 5;
+
+}  // namespace
+
+KeyRequest applyKey(ViewState& view, unsigned char key) {
+    KeyRequest request = KeyRequest::None;
+    // The stride keys and reload come first, then the clamp that every key
+    // passes through, then the rest of the map.
+    switch (key) {
+    case 'r': request = KeyRequest::Reload; break;
+    case 'v': ++view.step; break;
+    case 'b': --view.step; break;
+    default: break;
+    }
+    if (view.step <= 0) view.step = 1;
+
+    switch (key) {
+    case ' ': view.wireframe = !view.wireframe; break;
+    case '8': view.spinX += kSpinIncrement; break;
+    case '2': view.spinX -= kSpinIncrement; break;
+    case '6': view.spinY += kSpinIncrement; break;
+    case '4': view.spinY -= kSpinIncrement; break;
+    case '9': view.spinZ += kSpinIncrement; break;
+    case '1': view.spinZ -= kSpinIncrement; break;
+    case '+': view.cellsPerUnit -= kZoomIncrement; break;
+    case '-': view.cellsPerUnit += kZoomIncrement; break;
+    case 'p': view.heightDivisor -= kReliefIncrement; break;
+    case 'l': view.heightDivisor += kReliefIncrement; break;
+    case 'q': view.centerX -= kPanIncrement; break;
+    case 'd': view.centerX += kPanIncrement; break;
+    case 's': view.centerY -= kPanIncrement; break;
+    case 'z': view.centerY += kPanIncrement; break;
+    case kEscape: request = KeyRequest::Quit; break;
+    default: break;
+    }
+    return request;
+}
+
+std::string mouseLine(int button, int state, int x, int y) {
+    const char* format = state == 0 ? "Le boutton %d a ete enfoncer en %d, %d\n"
+                         : state == 1 ? "Le boutton %d a ete relacher en %d, %d\n"
+                                      : nullptr;
+    if (!format) return {};
+    char line[96];
+    std::snprintf(line, sizeof line, format, button, x, y);
+    return line;
+}

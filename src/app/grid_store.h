@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "app/view_state.h"
+
+// The grids of a run: the two loaded at start-up and the one that every
+// reload of the first picture fills.
+struct GridStore {
+    PixelGrid first;
+    PixelGrid second;
+    PixelGrid reloaded;
+};
+
+// Reads the first picture again and makes it the primary grid, releasing the
+// grid it replaces; the height grid and the centre stay. On failure the
+// current picture stays on screen, reason says why and false is returned.
+bool reloadPrimaryGrid(ViewState& view, GridStore& grids, std::string& reason);

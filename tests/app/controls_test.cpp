@@ -1,0 +1,163 @@
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/controls.h"
+#include "app/grid_store.h"
+#include "app/help.h"
+#include "app/startup.h"
+#include "grid/load_pixel_grid.h"
+#include "support/fixtures.h"
+
+namespace {
+
+struct KeyCase {
+    const char* keys;
+    // What the keys change, from the starting view over a 10 x 10 picture.
+    void (*change)(ViewState&);
+    KeyRequest lastRequest = KeyRequest::None;
+};
+
+void expectSameView(const ViewState& got, const ViewState& want) {
+    EXPECT_EQ(got.step, want.step);
+    EXPECT_EQ(got.wireframe, want.wireframe);
+    EXPECT_DOUBLE_EQ(got.spinX, want.spinX);
+    EXPECT_DOUBLE_EQ(got.spinY, want.spinY);
+    EXPECT_DOUBLE_EQ(got.spinZ, want.spinZ);
+    EXPECT_DOUBLE_EQ(got.cellsPerUnit, want.cellsPerUnit);
+    EXPECT_DOUBLE_EQ(got.heightDivisor, want.heightDivisor);
+    EXPECT_DOUBLE_EQ(got.centerX, want.centerX);
+    EXPECT_DOUBLE_EQ(got.centerY, want.centerY);
+    EXPECT_DOUBLE_EQ(got.agx, want.agx);
+    EXPECT_EQ(got.primaryGrid, want.primaryGrid);
+    EXPECT_EQ(got.heightGrid, want.heightGrid);
+}
+
+class KeyTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyTest, LeavesTheViewAsTheKeyMapSays) {
+    const KeyCase& c = GetParam();
+    const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
+    ViewState view = startingView(grid, nullptr, "p.bmp");
+    ViewState want = view;
+    c.change(want);
+    KeyRequest request = KeyRequest::None;
+    for (const char* k = c.keys; *k; ++k) request = applyKey(view, static_cast<unsigned char>(*k));
+    expectSameView(view, want);
+    EXPECT_EQ(request, c.lastRequest);
+}
+
+std::string repeated(char key, int times) { return std::string(static_cast<size_t>(times), key); }
+
+const std::string kTwelvePlus = repeated('+', 12), kThirteenPlus = repeated('+', 13);
+const std::string kThirtyTwoP = repeated('p', 32), kThirtyThreeP = repeated('p', 33);
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTest,
+    testing::Values(
+        KeyCase{"b", [](ViewState&) {}}, KeyCase{"vvvvv", [](ViewState& v) { v.step = 6; }},
+        KeyCase{"vvvbbbbbbv", [](ViewState& v) { v.step = 2; }},
+        KeyCase{kTwelvePlus.c_str(), [](ViewState& v) { v.cellsPerUnit = 8; }},
+        KeyCase{kThirteenPlus.c_str(), [](ViewState& v) { v.cellsPerUnit = -2; }},
+        KeyCase{"-", [](ViewState& v) { v.cellsPerUnit = 138; }},
+        KeyCase{kThirtyTwoP.c_str(), [](ViewState& v) { v.heightDivisor = 0; }},
+        KeyCase{kThirtyThreeP.c_str(), [](ViewState& v) { v.heightDivisor = -0.5; }},
+        KeyCase{"l", [](ViewState& v) { v.heightDivisor = 16.5; }},
+        KeyCase{" ", [](ViewState& v) { v.wireframe = true; }}, KeyCase{"  ", [](ViewState&) {}},
+        KeyCase{"8", [](ViewState& v) { v.spinX = 0.005; }}, KeyCase{"22", [](ViewState& v) { v.spinX = -0.01; }},
+        KeyCase{"6", [](ViewState& v) { v.spinY = 0.005; }}, KeyCase{"4", [](ViewState& v) { v.spinY = -0.005; }},
+        KeyCase{"9", [](ViewState& v) { v.spinZ = 0.015; }}, KeyCase{"1", [](ViewState& v) { v.spinZ = 0.005; }},
+        KeyCase{"q", [](ViewState& v) { v.centerX -= 5; }}, KeyCase{"dd", [](ViewState& v) { v.centerX += 10; }},
+        KeyCase{"s", [](ViewState& v) { v.centerY -= 5; }}, KeyCase{"z", [](ViewState& v) { v.centerY += 5; }},
+        // Keys are case-sensitive; keys outside the map change nothing.
+        KeyCase{"RVBZPQ+D", [](ViewState& v) { v.cellsPerUnit = 118; }}, KeyCase{"x7\t0", [](ViewState&) {}},
+        // r only asks for a reload; it does nothing else.
+        KeyCase{"r", [](ViewState&) {}, KeyRequest::Reload}, KeyCase{"\x1b", [](ViewState&) {}, KeyRequest::Quit}));
+
+TEST(ApplyKey, EveryKeyClampsTheStrideToOne) {
+    const PixelGrid grid = solidGrid(4, 4, 0, 0, 0);
+    ViewState view = startingView(grid, nullptr, "p.bmp");
+    for (unsigned char key : {'x', 'v', '8', 'r'}) {
+        view.step = -3;
+        applyKey(view, key);
+        EXPECT_EQ(view.step, 1) << key;
+    }
+}
+
+TEST(MouseLine, ReportsPressesAndReleasesOnly) {
+    EXPECT_EQ(mouseLine(0, 0, 10, 20), "Le boutton 0 a ete enfoncer en 10, 20\n");
+    EXPECT_EQ(mouseLine(2, 1, 639, 0), "Le boutton 2 a ete relacher en 639, 0\n");
+    EXPECT_EQ(mouseLine(1, 2, 5, 5), "");
+}
+
+TEST(WantsHelp, OnlyTheTwoHelpOptions) {
+    const auto asks = [](std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        return wantsHelp(static_cast<int>(argv.size()), argv.data());
+    };
+    EXPECT_TRUE(asks({"reliefscope", "--help"}));
+    EXPECT_TRUE(asks({"reliefscope", "a.bmp", "-h"}));
+    EXPECT_FALSE(asks({"reliefscope"}));
+    EXPECT_FALSE(asks({"reliefscope", "-help", "--h", "h.bmp"}));
+}
+
+class ReloadTest : public testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.writeBitmap("p.bmp", solidGrid(3, 2, 255, 0, 0));
+        std::string reason;
+        ASSERT_TRUE(loadPixelGrid(grids.first, path, reason));
+        view = startingView(grids.first, &heights, path);
+    }
+
+    TempDir dir;
+    std::string path;
+    GridStore grids;
+    PixelGrid heights = solidGrid(2, 2, 9, 9, 9);
+    ViewState view;
+};
+
+TEST_F(ReloadTest, ShowsTheRewrittenFileAndKeepsCentreAndHeights) {
+    dir.writeBitmap("p.bmp", solidGrid(5, 4, 0, 0, 255));
+    std::string reason;
+    ASSERT_TRUE(reloadPrimaryGrid(view, grids, reason)) << reason;
+    EXPECT_EQ(view.primaryGrid, &grids.reloaded);
+    EXPECT_EQ(view.primaryGrid->width, 5);
+    EXPECT_EQ(view.primaryGrid->at(3, 4).b, 255);
+    EXPECT_TRUE(grids.first.samples.empty());
+    EXPECT_EQ(view.heightGrid, &heights);
+    // Still centred on the 3 x 2 start-up picture (padded width 6).
+    EXPECT_DOUBLE_EQ(view.centerX, 3);
+    EXPECT_DOUBLE_EQ(view.centerY, 1);
+}
+
+TEST_F(ReloadTest, FailureKeepsThePicture) {
+    unlink(path.c_str());
+    std::string reason;
+    EXPECT_FALSE(reloadPrimaryGrid(view, grids, reason));
+    EXPECT_EQ(reason, "cannot open: No such file or directory");
+    EXPECT_EQ(view.primaryGrid, &grids.first);
+    EXPECT_EQ(grids.first.at(1, 2).r, 255);
+}
+
+size_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(ReloadTest, ThousandReloadsDoNotGrowMemory) {
+    // A 1 MiB grid, so a leak of one grid per reload would show as 1 GiB.
+    dir.writeBitmap("p.bmp", solidGrid(512, 512, 10, 20, 30));
+    std::string reason;
+    for (int k = 0; k < 10; ++k) ASSERT_TRUE(reloadPrimaryGrid(view, grids, reason)) << reason;
+    const size_t settled = residentBytes();
+    for (int k = 0; k < 1000; ++k) ASSERT_TRUE(reloadPrimaryGrid(view, grids, reason)) << reason;
+    EXPECT_LT(residentBytes(), settled + (8u << 20));
+}
+
+}  // namespace
