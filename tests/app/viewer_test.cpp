@@ -1,1 +1,266 @@
+// The real binary, driven through a private X server as a user would drive it.
+#include <algorithm>
+#include <memory>
+#include <regex>
+#include <thread>
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/help.h"
+#include "support/fixtures.h"
+#include "support/viewer_process.h"
+#include "support/x_server.h"
+#include "support/x_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kUsage = "faut balancer un fichier .bmp sur le programme\nque vous venez d'executer :)\n";
+
+struct Rgb {
+    uint8_t r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+struct Coverage {
+    size_t matching = 0;  // pixels of the colour asked for
+    size_t other = 0;     // pixels neither black nor that colour
+    int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+};
+
+Coverage coverageOf(const XClient::Picture& picture, Rgb colour) {
+    Coverage c;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = picture.at(x, y);
+            const Rgb pixel{p[0], p[1], p[2]};
+            if (pixel == colour) {
+                ++c.matching;
+                c.minX = std::min(c.minX, x);
+                c.maxX = std::max(c.maxX, x);
+                c.minY = std::min(c.minY, y);
+                c.maxY = std::max(c.maxY, y);
+            } else if (!(pixel == Rgb{0, 0, 0})) {
+                ++c.other;
+            }
+        }
+    return c;
+}
+
+class ViewerTest : public testing::Test {
+protected:
+    // Starts the viewer on pictures and waits for its window.
+    void start(const std::vector<std::string>& args) {
+        viewer = std::make_unique<ViewerProcess>(args, server.display());
+        window = x.waitForWindow("reliefscope", 20s);
+        ASSERT_NE(window, 0u) << viewer->standardError();
+    }
+
+    // Stops the default turn about z (two presses of 1 take 0.01 away), so
+    // that successive pictures can be compared, and waits for a settled frame.
+    void holdStill() {
+        x.typeKey(window, "1");
+        x.typeKey(window, "1");
+        settledPicture();
+    }
+
+    // The first picture with anything drawn in it.
+    XClient::Picture drawnPicture() {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            XClient::Picture picture = x.capture(window);
+            if (coverageOf(picture, {0, 0, 0}).other > 0) return picture;
+            std::this_thread::sleep_for(100ms);
+        }
+        ADD_FAILURE() << "nothing was drawn";
+        return {};
+    }
+
+    // A picture that two captures a moment apart agree on. The moment is
+    // longer than a slow frame of the software renderer.
+    XClient::Picture settledPicture() {
+        XClient::Picture last = x.capture(window);
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::this_thread::sleep_for(400ms);
+            XClient::Picture next = x.capture(window);
+            if (next.rgb == last.rgb && coverageOf(next, {0, 0, 0}).other > 0) return next;
+            last = std::move(next);
+        }
+        ADD_FAILURE() << "the picture did not settle";
+        return last;
+    }
+
+    // The settled picture once key has changed what the window shows.
+    XClient::Picture pictureChangedBy(const std::string& key, const XClient::Picture& before) {
+        x.typeKey(window, key);
+        for (int attempt = 0; attempt < 200 && x.capture(window).rgb == before.rgb; ++attempt)
+            std::this_thread::sleep_for(50ms);
+        return settledPicture();
+    }
+
+    TempDir dir;
+    XvfbServer server;
+    XClient x{server.display()};
+    std::unique_ptr<ViewerProcess> viewer;
+    Window window = 0;
+};
+
+constexpr Rgb kRed{200, 40, 40};
+
+TEST_F(ViewerTest, WithoutAPictureItPrintsTheUsageAndFails) {
+    for (const std::string& display : {std::string(), server.display()}) {
+        ViewerProcess run({}, display);
+        EXPECT_EQ(run.waitForExit(20s), 1);
+        EXPECT_EQ(run.standardOutput(), kUsage);
+        EXPECT_EQ(run.standardError(), "");
+    }
+    EXPECT_FALSE(x.hasWindow("reliefscope"));
+}
+
+TEST_F(ViewerTest, HelpPrintsTheKeyMapWithoutADisplay) {
+    for (const char* option : {"--help", "-h"}) {
+        ViewerProcess run({option}, "");
+        EXPECT_EQ(run.waitForExit(20s), 0);
+        EXPECT_EQ(run.standardOutput(), kHelpText);
+        EXPECT_NE(run.standardOutput().find("  Esc      quit\n"), std::string::npos);
+    }
+}
+
+TEST_F(ViewerTest, AnUnreadablePictureIsReportedAndEndsTheRun) {
+    const std::string absent = dir.path("absent.bmp");
+    const std::string shortFile = dir.writeBytes("short.bmp", {'B', 'M'});
+    const std::string good = dir.writeBitmap("good.bmp", solidGrid(4, 4, 1, 2, 3));
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{absent}, "reliefscope: " + absent + ": cannot open: No such file or directory\n"},
+        {{shortFile}, "reliefscope: " + shortFile + ": file too short for a bitmap header (2 bytes)\n"},
+        {{good, absent}, "reliefscope: " + absent + ": cannot open: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        ViewerProcess run(c.args, server.display());
+        EXPECT_EQ(run.waitForExit(20s), 1);
+        EXPECT_EQ(run.standardError(), c.error);
+        EXPECT_EQ(run.standardOutput(), "");
+    }
+    EXPECT_FALSE(x.hasWindow("reliefscope"));
+}
+
+TEST_F(ViewerTest, PrintsThePaddedWidthAndHeightThenTheAngle) {
+    const struct {
+        int32_t width, height;
+        std::string line;
+    } cases[] = {{255, 200, "258 x 200\n"}, {101, 80, "102 x 80\n"}, {100, 80, "100 x 80\n"}};
+    for (const auto& c : cases) {
+        ViewerProcess run({dir.writeBitmap("p.bmp", solidGrid(c.width, c.height, 9, 9, 9))}, server.display());
+        ASSERT_TRUE(run.waitForOutput("\ragx = 0.000000\ragx = 0.000000", 20s)) << run.standardError();
+        EXPECT_EQ(run.standardOutput().rfind(c.line + "\ragx = 0.000000", 0), 0u);
+    }
+}
+
+TEST_F(ViewerTest, OpensA640SquareWindowAtTheTopLeft) {
+    start({EXAMPLES_DIR "/hills.bmp"});
+    const XClient::Geometry g = x.geometry(window);
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, 640);
+    EXPECT_EQ(g.height, 640);
+    EXPECT_EQ(x.title(window), "reliefscope");
+}
+
+TEST_F(ViewerTest, ShowsThePictureColoursOnBlack) {
+    start({dir.writeBitmap("red.bmp", solidGrid(128, 128, kRed.r, kRed.g, kRed.b))});
+    const Coverage c = coverageOf(drawnPicture(), kRed);
+    EXPECT_EQ(c.other, 0u);
+    // A 128-pixel square at 128 cells a unit fills half the window's width.
+    EXPECT_GT(c.matching, 30000u);
+}
+
+TEST_F(ViewerTest, TwoPicturesTakeColoursFromTheFirstAndTheExtentFromTheSecond) {
+    const std::string red = dir.writeBitmap("red.bmp", solidGrid(128, 128, kRed.r, kRed.g, kRed.b));
+    const std::string small = dir.writeBitmap("small.bmp", solidGrid(32, 32, 90, 90, 90));
+    auto coverageFor = [&](const std::vector<std::string>& args) {
+        start(args);
+        holdStill();
+        const Coverage c = coverageOf(settledPicture(), kRed);
+        viewer.reset();
+        return c;
+    };
+    const Coverage one = coverageFor({red});
+    const Coverage two = coverageFor({red, small});
+    const Coverage three = coverageFor({red, small, small});
+    EXPECT_EQ(two.other, 0u);
+    // A 32 x 32 height picture ends the relief at a sixteenth of the area.
+    EXPECT_GT(two.matching, one.matching / 32);
+    EXPECT_LT(two.matching, one.matching / 8);
+    // With three pictures the heights come from the first again.
+    EXPECT_NEAR(three.matching / double(one.matching), 1, 0.03);
+}
+
+TEST_F(ViewerTest, TheReliefStretchesWithTheWindow) {
+    start({dir.writeBitmap("red.bmp", solidGrid(128, 128, kRed.r, kRed.g, kRed.b))});
+    holdStill();
+    const Coverage square = coverageOf(settledPicture(), kRed);
+    x.resize(window, 800, 400);
+    const Coverage wide = coverageOf(settledPicture(), kRed);
+    EXPECT_NEAR((wide.maxX - wide.minX) / double(square.maxX - square.minX), 800 / 640.0, 0.03);
+    EXPECT_NEAR((wide.maxY - wide.minY) / double(square.maxY - square.minY), 400 / 640.0, 0.03);
+}
+
+TEST_F(ViewerTest, KeysVisiblyChangeThePicture) {
+    start({EXAMPLES_DIR "/hills.bmp"});
+    holdStill();
+    XClient::Picture before = settledPicture();
+    for (const char* key : {"v", "space", "KP_Add"}) {
+        XClient::Picture after = pictureChangedBy(key, before);
+        EXPECT_NE(after.rgb, before.rgb) << key;
+        before = std::move(after);
+    }
+}
+
+TEST_F(ViewerTest, MouseButtonsArePrintedAfterTheAngle) {
+    start({dir.writeBitmap("p.bmp", solidGrid(16, 16, 9, 9, 9))});
+    x.pressButton(window, Button1, 10, 20);
+    x.releaseButton(window, Button1, 10, 20);
+    ASSERT_TRUE(viewer->waitForOutput("relacher", 20s));
+    // Each line follows the angle text (or the line before it) and ends it.
+    const std::string out = viewer->standardOutput();
+    EXPECT_TRUE(std::regex_search(out, std::regex("agx = [0-9.]+Le boutton 0 a ete enfoncer en 10, 20\n"))) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("(agx = [0-9.]+|\n)Le boutton 0 a ete relacher en 10, 20\n")))
+        << out;
+}
+
+TEST_F(ViewerTest, ReloadShowsTheRewrittenPictureAndSurvivesADeletedOne) {
+    constexpr Rgb kBlue{30, 60, 220};
+    const std::string path = dir.writeBitmap("p.bmp", solidGrid(128, 128, kRed.r, kRed.g, kRed.b));
+    start({path});
+    holdStill();
+    const XClient::Picture red = settledPicture();
+    dir.writeBitmap("p.bmp", solidGrid(128, 128, kBlue.r, kBlue.g, kBlue.b));
+    const XClient::Picture blue = pictureChangedBy("r", red);
+    EXPECT_GT(coverageOf(blue, kBlue).matching, 30000u);
+    EXPECT_EQ(coverageOf(blue, kBlue).other, 0u);
+
+    unlink(path.c_str());
+    x.typeKey(window, "r");
+    const std::string refusal = "reliefscope: " + path + ": cannot open: No such file or directory\n";
+    for (int attempt = 0; attempt < 200 && viewer->standardError() != refusal; ++attempt)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(viewer->standardError(), refusal);
+    const XClient::Picture kept = settledPicture();
+    EXPECT_EQ(kept.rgb, blue.rgb);
+    // Still running and answering keys.
+    EXPECT_NE(pictureChangedBy("space", kept).rgb, kept.rgb);
+    EXPECT_TRUE(viewer->running());
+}
+
+TEST_F(ViewerTest, EscapeClosesTheWindowAndSucceeds) {
+    start({EXAMPLES_DIR "/hills.bmp"});
+    x.typeKey(window, "Escape");
+    EXPECT_EQ(viewer->waitForExit(20s), 0);
+    EXPECT_FALSE(x.hasWindow("reliefscope"));
+}
+
+}  // namespace

@@ -43,8 +43,6 @@ ViewerProcess::~ViewerProcess() {
         kill(pid_, SIGKILL);
         waitForExit(std::chrono::seconds(10));
     }
-    stdoutReader_.join();
-    stderrReader_.join();
 }
 
 void ViewerProcess::collect(int fd, std::string& into) {
@@ -64,6 +62,10 @@ std::optional<int> ViewerProcess::waitForExit(std::chrono::milliseconds timeout)
         const pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done == pid_) {
             status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            // The process is gone, so its pipes are closed: once the readers
+            // finish, everything it printed has been collected.
+            stdoutReader_.join();
+            stderrReader_.join();
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) break;

@@ -59,6 +59,11 @@ std::string XClient::title(Window window) {
     return result;
 }
 
+void XClient::resize(Window window, int width, int height) {
+    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+}
+
 XClient::Picture XClient::capture(Window window) {
     const Geometry g = geometry(window);
     XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(g.width),
@@ -90,9 +95,14 @@ void XClient::typeKey(Window window, const std::string& keysymName) {
     if (!code) throw std::runtime_error("no key for " + keysymName);
     // Keys go to the window under the pointer, there being no window manager.
     movePointer(window, 1, 1);
+    // Held and spaced as a typist would: a release and a press of the same
+    // key at one instant would pass for the key's auto-repeat.
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
     XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
 }
 
 void XClient::pressButton(Window window, unsigned button, int x, int y) {

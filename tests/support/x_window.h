@@ -27,6 +27,7 @@ public:
     };
     Geometry geometry(Window window);
     std::string title(Window window);
+    void resize(Window window, int width, int height);
 
     // The window's pixels, rows from the top, 3 bytes (R, G, B) each.
     struct Picture {
