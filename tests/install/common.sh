@@ -30,6 +30,16 @@ share/applications/reliefscope.desktop
 share/icons/hicolor/scalable/apps/reliefscope.svg
 share/man/man1/reliefscope.1"
 
+# Brings listed key names, one a line, to the form of key_map: named keys
+# (Space, Esc) in any case; single characters as they are, since keys are
+# case-sensitive; sorted.
+key_names() {
+    awk 'length($0) > 1 { $0 = tolower($0) } { print }' | LC_ALL=C sort
+}
+
+# The key map in that form: the keys the manual page and --help must list.
+key_map=$(printf '%s\n' r v b Space 8 2 6 4 9 1 + - p l q d s z Esc | key_names)
+
 # The files below prefix, one relative path a line, sorted.
 files_below() {
     (cd "$1" && find . -type f -printf '%P\n' -o -type l -printf '%P\n' | LC_ALL=C sort)

@@ -23,8 +23,8 @@ section_text() { sed -n "/^$1\$/,/^[A-Z]/{/^[A-Z]/!p}" "$rendered"; }
 # column 15; "8 / 2" tags a pair.
 listed_keys=$(section_text KEYS | awk 'previous == "" && substr($0, 1, 7) ~ /^ +$/ && substr($0, 8, 1) != " " &&
     substr($0, 14, 1) == " " && substr($0, 15, 1) != " " { print substr($0, 8, 7) } { previous = $0 }' |
-    sed 's/ *$//; s| / |\n|g' | LC_ALL=C sort)
-expect_equal "keys in KEYS" "$(printf '%s\n' r v b Space 8 2 6 4 9 1 + - p l q d s z Esc | LC_ALL=C sort)" "$listed_keys"
+    sed 's/ *$//; s| / |\n|g' | key_names)
+expect_equal "keys in KEYS" "$key_map" "$listed_keys"
 
 # Messages are quoted exactly as the program prints them.
 while IFS= read -r message; do
