@@ -26,10 +26,11 @@ listed_keys=$(section_text KEYS | awk 'previous == "" && substr($0, 1, 7) ~ /^ +
     sed 's/ *$//; s| / |\n|g' | key_names)
 expect_equal "keys in KEYS" "$key_map" "$listed_keys"
 
-# Messages are quoted exactly as the program prints them.
-while IFS= read -r message; do
-    grep -qF -- "$message" "$rendered" || fail "message missing: $message"
-done <<'MESSAGES'
+# Said word for word: the console messages as the program prints them, the
+# two-file form and the option.
+while IFS= read -r text; do
+    grep -qF -- "$text" "$rendered" || fail "text missing: $text"
+done <<'TEXTS'
 faut balancer un fichier .bmp sur le programme
 que vous venez d'executer :)
 width x height
@@ -39,5 +40,5 @@ Le boutton button a ete relacher en x, y
 reliefscope: file: reason
 reliefscope colours.bmp heights.bmp
 --help
-MESSAGES
+TEXTS
 finish
