@@ -2,6 +2,7 @@
 #   source common.sh SOURCE_DIR BUILD_DIR
 # Gives a private scratch folder removed on exit, failure reporting that lets
 # a test list every fault before it ends, and the files an install must hold.
+# shellcheck disable=SC2034 # the variables are for the tests that source this
 set -euo pipefail
 
 source_dir=$1

@@ -2,6 +2,7 @@
 # The desktop entry passes desktop-file-validate without a remark, holds the
 # keys through which file managers open bitmaps with reliefscope, and lands
 # in the MIME cache those file managers read.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 entry=$source_dir/data/reliefscope.desktop

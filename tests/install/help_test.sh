@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed binary answers --help and -h, without a display, with exit
 # status 0 and a usage whose key map lists every key.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 binary=$(install_into_scratch)/bin/reliefscope

@@ -2,6 +2,7 @@
 # cmake --install into a temporary prefix puts every file in place and
 # nothing else; the desktop entry's program and icon resolve in that tree;
 # the installed binary runs, without a display, its usage path.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 prefix=$(install_into_scratch)

@@ -2,6 +2,7 @@
 # The manual page renders through man without a warning and covers what a
 # user looks up: usage, the two-file form, every key, the formats read, the
 # exit statuses and the console messages.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 page=$source_dir/data/reliefscope.1

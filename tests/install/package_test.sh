@@ -7,6 +7,7 @@
 # the dependencies, copied from this system's: dpkg checks them for real, yet
 # the system's own packages and dpkg lock are never touched. dpkg wants root,
 # which CI and the developers' machines are.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1 ||
