@@ -1,0 +1,54 @@
+# Shared by the install and package tests: sourced as
+#   source common.sh SOURCE_DIR BUILD_DIR
+# Gives a private scratch folder removed on exit, failure reporting that lets
+# a test list every fault before it ends, and the files an install must hold.
+# shellcheck disable=SC2034 # the variables are for the tests that source this
+set -euo pipefail
+
+source_dir=$1
+build_dir=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+faults=0
+fail() {
+    echo "FAIL: $*" >&2
+    faults=$((faults + 1))
+}
+# Ends the test, failed if any check failed.
+finish() {
+    [ "$faults" -eq 0 ] || { echo "$faults check(s) failed" >&2; exit 1; }
+}
+# Fails unless the two texts are equal; shows both when they differ.
+expect_equal() {
+    local what=$1 expected=$2 actual=$3
+    [ "$expected" = "$actual" ] || fail "$what"$'\n--- expected\n'"$expected"$'\n--- actual\n'"$actual"
+}
+
+# Every file an install puts below its prefix, and nothing else.
+installed_files="bin/reliefscope
+share/applications/reliefscope.desktop
+share/icons/hicolor/scalable/apps/reliefscope.svg
+share/man/man1/reliefscope.1"
+
+# Brings listed key names, one a line, to the form of key_map: named keys
+# (Space, Esc) in any case; single characters as they are, since keys are
+# case-sensitive; sorted.
+key_names() {
+    awk 'length($0) > 1 { $0 = tolower($0) } { print }' | LC_ALL=C sort
+}
+
+# The key map in that form: the keys the manual page and --help must list.
+key_map=$(printf '%s\n' r v b Space 8 2 6 4 9 1 + - p l q d s z Esc | key_names)
+
+# The files below prefix, one relative path a line, sorted.
+files_below() {
+    (cd "$1" && find . -type f -printf '%P\n' -o -type l -printf '%P\n' | LC_ALL=C sort)
+}
+
+# Installs the build into a fresh prefix and prints the prefix.
+install_into_scratch() {
+    local prefix=$scratch/prefix
+    cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+    echo "$prefix"
+}
