@@ -15,9 +15,11 @@ namespace {
 PixelGrid firstGrid;
 PixelGrid secondGrid;
 ViewState view;
+Orientation orientation;
+CellCache cells;
 
 void drawFrame() {
-    renderFrame(view);
+    renderFrame(view, orientation, cells);
     std::printf("\ragx = %f", view.agx);
     std::fflush(stdout);
     glutSwapBuffers();
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
     std::printf("%d x %d\n", firstGrid.paddedWidth, firstGrid.height);
     std::fflush(stdout);
 
-    glRotated(60, 1, 0, 0);
+    orientation.rotate(60, {1, 0, 0});
     initGlState();
     glutMainLoop();
 }

@@ -37,8 +37,16 @@ protected:
         return view;
     }
 
+    void frame(ViewState& view) { renderFrame(view, orientation, cells); }
+
     std::vector<FedPrimitive> drawnBy(ViewState& view) {
-        return captureFeedback([&] { renderFrame(view); });
+        return captureFeedback([&] { frame(view); });
+    }
+
+    // The arrays colour each primitive only at its last vertex, which flat
+    // shading takes; sending cell by cell colours every vertex.
+    std::vector<FedPrimitive> drawnCellByCell(ViewState& view) {
+        return captureFeedback([&] { renderFrameCellByCell(view, orientation); });
     }
 
     // Where grid point (i, j) at height H lands in window coordinates with
@@ -61,6 +69,9 @@ protected:
         glGetDoublev(GL_MODELVIEW_MATRIX, m.data());
         return m;
     }
+
+    Orientation orientation;
+    CellCache cells;
 };
 
 // Each sample's colour names its place, so a drawn cell tells which first
@@ -72,7 +83,7 @@ PixelGrid placeColoured(int32_t width, int32_t height) {
 std::set<std::pair<int, int>> cellsDrawn(const std::vector<FedPrimitive>& primitives) {
     std::set<std::pair<int, int>> cells;
     for (const FedPrimitive& p : primitives)
-        cells.insert({int(std::lround(p.vertices[0].r * 255 / 10)), int(std::lround(p.vertices[0].g * 255 / 10))});
+        cells.insert({int(std::lround(p.vertices.back().r * 255 / 10)), int(std::lround(p.vertices.back().g * 255 / 10))});
     return cells;
 }
 
@@ -83,7 +94,7 @@ TEST_F(FrameTest, FilledCellIsTwoTrianglesSharingTheDiagonalCB) {
         return makeSample(h, h, h);
     });
     ViewState view = viewOf(grid);
-    const auto primitives = drawnBy(view);
+    const auto primitives = drawnCellByCell(view);
     ASSERT_EQ(primitives.size(), 2u);
     // C, A, B then C, D, B.
     const std::pair<int, int> corners[2][3] = {{{0, 1}, {0, 0}, {1, 0}}, {{0, 1}, {1, 1}, {1, 0}}};
@@ -123,7 +134,7 @@ TEST_F(FrameTest, WireCellIsFourSidesAndTheDiagonal) {
 TEST_F(FrameTest, CellColourIsTheFirstCornerOverTwoFiftyFive) {
     const PixelGrid grid = gridOf(2, 2, [](int32_t i, int32_t j) { return makeSample(255 - 77 * (i + j), 128, 1); });
     ViewState view = viewOf(grid);
-    const auto primitives = drawnBy(view);
+    const auto primitives = drawnCellByCell(view);
     ASSERT_EQ(primitives.size(), 2u);
     for (const FedVertex& v : primitives[0].vertices) {
         EXPECT_FLOAT_EQ(v.r, 1.0f);
@@ -225,8 +236,8 @@ TEST_F(FrameTest, RotationsAreAboutXThenYThenZOncePerRowWalked) {
         view.spinX = c.spinX;
         view.spinY = c.spinY;
         view.spinZ = c.spinZ;
-        glLoadIdentity();
-        renderFrame(view);
+        orientation = Orientation();
+        frame(view);
         const auto m = modelView();
         for (int col = 0; col < 3; ++col)
             for (int row = 0; row < 3; ++row)
@@ -252,7 +263,7 @@ TEST_F(FrameTest, AngleGrowsBySpinXOncePerFrame) {
     const PixelGrid grid = solidGrid(2, 50, 1, 2, 3);
     ViewState view = viewOf(grid);
     view.spinX = 0.005;
-    for (int frame = 0; frame < 100; ++frame) renderFrame(view);
+    for (int k = 0; k < 100; ++k) frame(view);
     char line[32];
     std::snprintf(line, sizeof line, "%f", view.agx);
     EXPECT_STREQ(line, "0.500000");
