@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
+#include "frame_context.h"
 #include "render/relief_frame.h"
 #include "support/feedback.h"
 #include "support/fixtures.h"
-#include "support/gl_context.h"
 
 namespace {
 
@@ -17,15 +17,7 @@ constexpr int kViewport = 100;
 
 class FrameTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ensureGlWindow();
-        initGlState();
-        glViewport(0, 0, kViewport, kViewport);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    }
+    void SetUp() override { prepareFrameContext(kViewport); }
 
     // A view over primary that keeps small pictures well inside the visible
     // cube: 16 cells per unit, z at most (255 - H) / 1024.
