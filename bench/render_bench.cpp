@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 
 #include "app/startup.h"
+#include "render/cell_arrays.h"
 #include "render/relief_frame.h"
 
 namespace {
@@ -44,17 +45,22 @@ double millisecondsPerFrame(int frames, const std::function<void()>& frame) {
     return spent.count() / frames;
 }
 
-// Every cell of the arrays in one index list, as the rows draw them.
+// Every cell of the arrays in one index list, as the rows draw them. Wire
+// cells use the shared points as they are, which colours some segments
+// from a neighbour: the same work for the rasteriser.
 std::vector<GLuint> allCellIndices(const CellArrays& arrays, bool wire) {
-    std::vector<GLuint> indices;
     const auto pointsPerRow = static_cast<GLuint>(arrays.pointsPerRow);
+    const std::vector<GLuint> filledRow = filledRowIndices(arrays.columns, arrays.pointsPerRow);
+    std::vector<GLuint> indices;
     for (GLuint row = 0; row < static_cast<GLuint>(arrays.rows); ++row) {
-        for (GLuint a = row * pointsPerRow; a < row * pointsPerRow + static_cast<GLuint>(arrays.columns); ++a) {
+        const GLuint first = row * pointsPerRow;
+        if (!wire) {
+            for (GLuint index : filledRow) indices.push_back(first + index);
+            continue;
+        }
+        for (GLuint a = first; a < first + static_cast<GLuint>(arrays.columns); ++a) {
             const GLuint b = a + pointsPerRow, c = a + 1, d = b + 1;
-            if (wire)
-                indices.insert(indices.end(), {a, b, a, c, b, d, d, c, c, b});
-            else
-                indices.insert(indices.end(), {c, a, b, c, d, b});
+            indices.insert(indices.end(), {a, b, a, c, b, d, d, c, c, b});
         }
     }
     return indices;
@@ -93,7 +99,7 @@ int main(int argc, char** argv) {
     double minSpeedup = 1e300;
     for (int32_t size : {256, 1024, 2048}) {
         const PixelGrid grid = landscape(size);
-        const int frames = size == 256 ? 20 : size == 1024 ? 4 : 2;
+        const int frames = size == 256 ? 20 : size == 1024 ? 4 : 3;
         for (bool wire : {false, true}) {
             for (int32_t step : {1, 2}) {
                 ViewState view = startingView(grid, nullptr, "bench");

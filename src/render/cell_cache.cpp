@@ -16,8 +16,7 @@ size_t bytesOf(const std::vector<T>& v) {
 bool CellCache::Key::operator==(const Key& other) const {
     auto fields = [](const Key& k) {
         return std::tie(k.primary, k.width, k.height, k.paddedWidth, k.heights, k.heightsWidth, k.heightsHeight,
-                        k.gridGeneration, k.step, k.cellsPerUnit, k.heightDivisor, k.centerX, k.centerY, k.wireframe,
-                        k.built);
+                        k.gridGeneration, k.step, k.cellsPerUnit, k.heightDivisor, k.centerX, k.centerY, k.wireframe);
     };
     return fields(*this) == fields(other);
 }
@@ -40,7 +39,6 @@ CellCache::Key CellCache::keyOf(const ViewState& view, uint64_t gridGeneration) 
     key.centerX = view.centerX;
     key.centerY = view.centerY;
     key.wireframe = view.wireframe;
-    key.built = true;
     return key;
 }
 

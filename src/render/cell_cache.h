@@ -40,7 +40,6 @@ private:
         int32_t step = 0;
         double cellsPerUnit = 0, heightDivisor = 0, centerX = 0, centerY = 0;
         bool wireframe = false;
-        bool built = false;
 
         bool operator==(const Key& other) const;
     };
