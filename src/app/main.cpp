@@ -17,6 +17,8 @@ namespace {
 // callbacks reach them here.
 GridStore grids;
 ViewState view;
+Orientation orientation;
+CellCache cells;
 
 void reportRefusal(const std::string& path, const std::string& reason) {
     std::fprintf(stderr, "reliefscope: %s: %s\n", path.c_str(), reason.c_str());
@@ -30,7 +32,7 @@ bool loadOrReport(PixelGrid& grid, const char* path) {
 }
 
 void drawFrame() {
-    renderFrame(view);
+    renderFrame(view, orientation, cells);
     std::printf("\ragx = %f", view.agx);
     std::fflush(stdout);
     glutSwapBuffers();
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
     std::printf("%d x %d\n", grids.first.paddedWidth, grids.first.height);
     std::fflush(stdout);
 
-    glRotated(60, 1, 0, 0);
+    orientation.rotate(60, {1, 0, 0});
     initGlState();
     glutMainLoop();
 }

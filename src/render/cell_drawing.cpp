@@ -14,11 +14,22 @@ const PixelGrid& heightSource(const ViewState& view, const PixelGrid* heightGrid
 
 }  // namespace
 
-void cellVertex(const ViewState& view, const PixelGrid& heights, int32_t i, int32_t j) {
+glm::dvec3 pointPosition(const ViewState& view, const PixelGrid& heights, int32_t i, int32_t j) {
     const double x = (1 / view.cellsPerUnit) * (j - view.centerX);
     const double y = (1 / view.cellsPerUnit) * (i - view.centerY);
     const double z = (255 - heights.at(i, j).h) / (view.heightDivisor * view.cellsPerUnit);
-    glVertex3d(x, y, z);
+    return {x, y, z};
+}
+
+CellColour cellColour(const Sample& firstCorner) {
+    constexpr double kByteToUnit = 1.0 / 255;
+    return {static_cast<float>(firstCorner.r * kByteToUnit), static_cast<float>(firstCorner.g * kByteToUnit),
+            static_cast<float>(firstCorner.b * kByteToUnit)};
+}
+
+void cellVertex(const ViewState& view, const PixelGrid& heights, int32_t i, int32_t j) {
+    const glm::dvec3 p = pointPosition(view, heights, i, j);
+    glVertex3d(p.x, p.y, p.z);
 }
 
 void drawFilledCell(const ViewState& view, int32_t r, int32_t c, const PixelGrid* heightGrid) {

@@ -3,29 +3,49 @@
 #include <GL/gl.h>
 
 #include "render/cell_drawing.h"
+#include "render/frame_walk.h"
 
-void renderFrame(ViewState& view) {
+namespace {
+
+template <typename DrawRow>
+void walkFrame(ViewState& view, Orientation& orientation, DrawRow drawRow) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
+    const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
+    const int32_t rows = frameWalkOf(view).rows;
+    for (int32_t row = 0; row < rows; ++row) {
+        orientation.load();
+        drawRow(row);
+        orientation.turn(turn);
+    }
+    orientation.reorthonormalise();
+    orientation.load();
+    view.agx += view.spinX;
+}
 
+}  // namespace
+
+void renderFrame(ViewState& view, Orientation& orientation, CellCache& cells) {
+    cells.update(view);
+    cells.beginRows();
+    walkFrame(view, orientation, [&](int32_t row) { cells.drawRow(row); });
+    cells.endRows();
+}
+
+void renderFrameCellByCell(ViewState& view, Orientation& orientation) {
     const PixelGrid& grid = *view.primaryGrid;
     const int32_t s = view.step;
     const int32_t columnLimit = grid.paddedWidth - grid.width % 4 - s;
     const bool drawCells = view.heightDivisor != 0;
-    constexpr double kByteToUnit = 1.0 / 255;
-    for (int32_t r = 0; r < grid.height - s; r += s) {
+    walkFrame(view, orientation, [&](int32_t row) {
+        const int32_t r = row * s;
         for (int32_t c = 0; drawCells && c < columnLimit; c += s) {
-            const Sample& colour = grid.at(r, c);
-            glColor3f(static_cast<float>(colour.r * kByteToUnit), static_cast<float>(colour.g * kByteToUnit),
-                      static_cast<float>(colour.b * kByteToUnit));
+            const CellColour colour = cellColour(grid.at(r, c));
+            glColor3f(colour.r, colour.g, colour.b);
             if (view.wireframe)
                 drawWireCell(view, r, c, view.heightGrid);
             else
                 drawFilledCell(view, r, c, view.heightGrid);
         }
-        glRotated(view.spinX, 1, 0, 0);
-        glRotated(view.spinY, 0, 1, 0);
-        glRotated(view.spinZ, 0, 0, 1);
-    }
-    view.agx += view.spinX;
+    });
 }

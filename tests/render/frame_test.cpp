@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
+#include "frame_context.h"
 #include "render/relief_frame.h"
 #include "support/feedback.h"
 #include "support/fixtures.h"
-#include "support/gl_context.h"
 
 namespace {
 
@@ -17,15 +17,7 @@ constexpr int kViewport = 100;
 
 class FrameTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ensureGlWindow();
-        initGlState();
-        glViewport(0, 0, kViewport, kViewport);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    }
+    void SetUp() override { prepareFrameContext(kViewport); }
 
     // A view over primary that keeps small pictures well inside the visible
     // cube: 16 cells per unit, z at most (255 - H) / 1024.
@@ -37,8 +29,16 @@ protected:
         return view;
     }
 
+    void frame(ViewState& view) { renderFrame(view, orientation, cells); }
+
     std::vector<FedPrimitive> drawnBy(ViewState& view) {
-        return captureFeedback([&] { renderFrame(view); });
+        return captureFeedback([&] { frame(view); });
+    }
+
+    // The arrays colour each primitive only at its last vertex, which flat
+    // shading takes; sending cell by cell colours every vertex.
+    std::vector<FedPrimitive> drawnCellByCell(ViewState& view) {
+        return captureFeedback([&] { renderFrameCellByCell(view, orientation); });
     }
 
     // Where grid point (i, j) at height H lands in window coordinates with
@@ -61,6 +61,9 @@ protected:
         glGetDoublev(GL_MODELVIEW_MATRIX, m.data());
         return m;
     }
+
+    Orientation orientation;
+    CellCache cells;
 };
 
 // Each sample's colour names its place, so a drawn cell tells which first
@@ -72,7 +75,7 @@ PixelGrid placeColoured(int32_t width, int32_t height) {
 std::set<std::pair<int, int>> cellsDrawn(const std::vector<FedPrimitive>& primitives) {
     std::set<std::pair<int, int>> cells;
     for (const FedPrimitive& p : primitives)
-        cells.insert({int(std::lround(p.vertices[0].r * 255 / 10)), int(std::lround(p.vertices[0].g * 255 / 10))});
+        cells.insert({int(std::lround(p.vertices.back().r * 255 / 10)), int(std::lround(p.vertices.back().g * 255 / 10))});
     return cells;
 }
 
@@ -83,7 +86,7 @@ TEST_F(FrameTest, FilledCellIsTwoTrianglesSharingTheDiagonalCB) {
         return makeSample(h, h, h);
     });
     ViewState view = viewOf(grid);
-    const auto primitives = drawnBy(view);
+    const auto primitives = drawnCellByCell(view);
     ASSERT_EQ(primitives.size(), 2u);
     // C, A, B then C, D, B.
     const std::pair<int, int> corners[2][3] = {{{0, 1}, {0, 0}, {1, 0}}, {{0, 1}, {1, 1}, {1, 0}}};
@@ -123,7 +126,7 @@ TEST_F(FrameTest, WireCellIsFourSidesAndTheDiagonal) {
 TEST_F(FrameTest, CellColourIsTheFirstCornerOverTwoFiftyFive) {
     const PixelGrid grid = gridOf(2, 2, [](int32_t i, int32_t j) { return makeSample(255 - 77 * (i + j), 128, 1); });
     ViewState view = viewOf(grid);
-    const auto primitives = drawnBy(view);
+    const auto primitives = drawnCellByCell(view);
     ASSERT_EQ(primitives.size(), 2u);
     for (const FedVertex& v : primitives[0].vertices) {
         EXPECT_FLOAT_EQ(v.r, 1.0f);
@@ -225,8 +228,8 @@ TEST_F(FrameTest, RotationsAreAboutXThenYThenZOncePerRowWalked) {
         view.spinX = c.spinX;
         view.spinY = c.spinY;
         view.spinZ = c.spinZ;
-        glLoadIdentity();
-        renderFrame(view);
+        orientation = Orientation();
+        frame(view);
         const auto m = modelView();
         for (int col = 0; col < 3; ++col)
             for (int row = 0; row < 3; ++row)
@@ -252,7 +255,7 @@ TEST_F(FrameTest, AngleGrowsBySpinXOncePerFrame) {
     const PixelGrid grid = solidGrid(2, 50, 1, 2, 3);
     ViewState view = viewOf(grid);
     view.spinX = 0.005;
-    for (int frame = 0; frame < 100; ++frame) renderFrame(view);
+    for (int k = 0; k < 100; ++k) frame(view);
     char line[32];
     std::snprintf(line, sizeof line, "%f", view.agx);
     EXPECT_STREQ(line, "0.500000");

@@ -1,0 +1,87 @@
+#include "render/cell_arrays.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "render/cell_drawing.h"
+
+namespace {
+
+size_t pointIndex(const CellArrays& arrays, int32_t row, int32_t column) {
+    return static_cast<size_t>(row) * static_cast<size_t>(arrays.pointsPerRow) + static_cast<size_t>(column);
+}
+
+void appendTriple(std::vector<float>& to, const float* from) { to.insert(to.end(), from, from + 3); }
+
+}  // namespace
+
+CellArrays buildCellArrays(const ViewState& view, const FrameWalk& walk) {
+    CellArrays arrays;
+    if (walk.drawnRows == 0) return arrays;
+    arrays.rows = walk.drawnRows;
+    arrays.columns = walk.drawnColumns;
+    arrays.pointsPerRow = walk.drawnColumns + 1;
+    const size_t points = pointIndex(arrays, arrays.rows + 1, 0);
+    arrays.positions.reserve(3 * points);
+    arrays.colours.reserve(3 * points);
+
+    const PixelGrid& primary = *view.primaryGrid;
+    const PixelGrid& heights = view.heightGrid ? *view.heightGrid : primary;
+    const int32_t s = view.step;
+    for (int32_t row = 0; row <= arrays.rows; ++row) {
+        // The first row of points is no cell's corner B; any colour will do.
+        const int32_t cellRow = std::max(row - 1, 0) * s;
+        for (int32_t column = 0; column < arrays.pointsPerRow; ++column) {
+            const glm::dvec3 p = pointPosition(view, heights, row * s, column * s);
+            const CellColour colour = cellColour(primary.at(cellRow, column * s));
+            arrays.positions.insert(arrays.positions.end(),
+                                    {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+            arrays.colours.insert(arrays.colours.end(), {colour.r, colour.g, colour.b});
+        }
+    }
+    return arrays;
+}
+
+std::vector<GLuint> filledRowIndices(int32_t columns, int32_t pointsPerRow) {
+    std::vector<GLuint> indices;
+    indices.reserve(6 * static_cast<size_t>(columns));
+    const auto far = static_cast<GLuint>(pointsPerRow);
+    for (GLuint a = 0; a < static_cast<GLuint>(columns); ++a) {
+        const GLuint b = far + a, c = a + 1, d = far + a + 1;
+        indices.insert(indices.end(), {c, a, b, c, d, b});
+    }
+    return indices;
+}
+
+void fillWireRow(const CellArrays& arrays, int32_t row, WireRow& entries) {
+    const size_t values = 3 * (1 + 3 * static_cast<size_t>(arrays.columns));
+    entries.positions.clear();
+    entries.colours.clear();
+    entries.positions.reserve(values);
+    entries.colours.reserve(values);
+    const float* near = &arrays.positions[3 * pointIndex(arrays, row, 0)];
+    const float* far = &arrays.positions[3 * pointIndex(arrays, row + 1, 0)];
+    // A far point's colour is that of the cell above it, whose corner B it is.
+    const float* cellColours = &arrays.colours[3 * pointIndex(arrays, row + 1, 0)];
+    appendTriple(entries.positions, near);
+    appendTriple(entries.colours, cellColours);
+    for (int32_t column = 0; column < arrays.columns; ++column) {
+        const size_t a = 3 * static_cast<size_t>(column);
+        appendTriple(entries.positions, near + a + 3);
+        appendTriple(entries.positions, far + a);
+        appendTriple(entries.positions, far + a + 3);
+        for (int k = 0; k < 3; ++k) appendTriple(entries.colours, cellColours + a);
+    }
+}
+
+std::vector<GLuint> wireRowIndices(int32_t columns) {
+    std::vector<GLuint> indices;
+    indices.reserve(10 * static_cast<size_t>(columns));
+    for (GLuint cell = 0; cell < static_cast<GLuint>(columns); ++cell) {
+        // Corner A is the previous cell's C, or the row's first point.
+        const GLuint a = cell == 0 ? 0 : 3 * cell - 2;
+        const GLuint c = 3 * cell + 1, b = c + 1, d = c + 2;
+        indices.insert(indices.end(), {a, b, a, c, b, d, d, c, c, b});
+    }
+    return indices;
+}

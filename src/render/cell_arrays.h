@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "app/view_state.h"
+#include "render/frame_walk.h"
+
+// The cells a frame draws, as GL vertex arrays. Neighbouring cells share
+// their corner points, so each point is stored once. The cells are drawn
+// flat shaded, which colours each triangle or segment from its last vertex,
+// so a point carries the colour of the cell whose corner B it is: both
+// triangles of a filled cell end on B.
+//
+// Positions are the doubles of pointPosition narrowed to float, just as GL
+// narrows what glVertex3d is given.
+struct CellArrays {
+    int32_t rows = 0;
+    int32_t columns = 0;
+    // rows + 1 rows of columns + 1 points each, or none when no cell is drawn.
+    int32_t pointsPerRow = 0;
+    std::vector<float> positions;
+    std::vector<float> colours;
+};
+
+CellArrays buildCellArrays(const ViewState& view, const FrameWalk& walk);
+
+// One row of filled cells, C A B then C D B each, as indices from the row's
+// first point.
+std::vector<GLuint> filledRowIndices(int32_t columns, int32_t pointsPerRow);
+
+// Wire segments end on corners B, C and D, which one shared point cannot
+// colour for every cell it belongs to, so a row of wire cells is drawn from
+// entries of its own, refilled for each row: the row's first point, then per
+// cell C, B and D, all in the cell's colour.
+struct WireRow {
+    std::vector<float> positions;
+    std::vector<float> colours;
+};
+
+void fillWireRow(const CellArrays& arrays, int32_t row, WireRow& entries);
+
+// One row of wire cells, A B, A C, B D, D C, C B each, as indices into its
+// WireRow.
+std::vector<GLuint> wireRowIndices(int32_t columns);
