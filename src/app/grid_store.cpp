@@ -5,6 +5,7 @@
 bool reloadPrimaryGrid(ViewState& view, GridStore& grids, std::string& reason) {
     if (!loadPixelGrid(grids.reloaded, view.primaryPath, reason)) return false;
     view.primaryGrid = &grids.reloaded;
+    ++view.primaryGeneration;
     // Nothing refers to the start-up picture once a reload has replaced it.
     grids.first = PixelGrid{};
     return true;

@@ -28,6 +28,9 @@ struct ViewState {
     // there is one, else from primaryGrid too.
     const PixelGrid* primaryGrid = nullptr;
     const PixelGrid* heightGrid = nullptr;
+    // Counts the times primaryGrid's samples were replaced in place, as a
+    // reload does, so that what is built from them knows to follow.
+    uint64_t primaryGeneration = 0;
     std::string primaryPath;
     int windowId = 0;
 };

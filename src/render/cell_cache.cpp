@@ -16,12 +16,12 @@ size_t bytesOf(const std::vector<T>& v) {
 bool CellCache::Key::operator==(const Key& other) const {
     auto fields = [](const Key& k) {
         return std::tie(k.primary, k.width, k.height, k.paddedWidth, k.heights, k.heightsWidth, k.heightsHeight,
-                        k.gridGeneration, k.step, k.cellsPerUnit, k.heightDivisor, k.centerX, k.centerY, k.wireframe);
+                        k.primaryGeneration, k.step, k.cellsPerUnit, k.heightDivisor, k.centerX, k.centerY, k.wireframe);
     };
     return fields(*this) == fields(other);
 }
 
-CellCache::Key CellCache::keyOf(const ViewState& view, uint64_t gridGeneration) {
+CellCache::Key CellCache::keyOf(const ViewState& view) {
     Key key;
     key.primary = view.primaryGrid;
     key.width = view.primaryGrid->width;
@@ -32,7 +32,7 @@ CellCache::Key CellCache::keyOf(const ViewState& view, uint64_t gridGeneration) 
         key.heightsWidth = view.heightGrid->width;
         key.heightsHeight = view.heightGrid->height;
     }
-    key.gridGeneration = gridGeneration;
+    key.primaryGeneration = view.primaryGeneration;
     key.step = view.step;
     key.cellsPerUnit = view.cellsPerUnit;
     key.heightDivisor = view.heightDivisor;
@@ -43,7 +43,7 @@ CellCache::Key CellCache::keyOf(const ViewState& view, uint64_t gridGeneration) 
 }
 
 void CellCache::update(const ViewState& view) {
-    const Key key = keyOf(view, gridGeneration_);
+    const Key key = keyOf(view);
     if (key == key_) return;
     key_ = key;
     wireframe_ = view.wireframe;

@@ -11,12 +11,9 @@
 
 // The cells of the frame kept as vertex arrays between frames, rebuilt when
 // the grids or any view value they are made from change. Grids are told
-// apart by identity and size; a grid whose samples are replaced in place,
-// as a reload does, must be announced with gridsReloaded().
+// apart by identity, size and the view's primaryGeneration.
 class CellCache {
 public:
-    void gridsReloaded() { ++gridGeneration_; }
-
     // Rebuilds the arrays if they no longer match the view. Cheap otherwise;
     // call before each frame.
     void update(const ViewState& view);
@@ -36,16 +33,15 @@ private:
         int32_t width = 0, height = 0, paddedWidth = 0;
         const PixelGrid* heights = nullptr;
         int32_t heightsWidth = 0, heightsHeight = 0;
-        uint64_t gridGeneration = 0;
+        uint64_t primaryGeneration = 0;
         int32_t step = 0;
         double cellsPerUnit = 0, heightDivisor = 0, centerX = 0, centerY = 0;
         bool wireframe = false;
 
         bool operator==(const Key& other) const;
     };
-    static Key keyOf(const ViewState& view, uint64_t gridGeneration);
+    static Key keyOf(const ViewState& view);
 
-    uint64_t gridGeneration_ = 0;
     Key key_;
     bool wireframe_ = false;
     CellArrays arrays_;

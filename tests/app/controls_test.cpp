@@ -125,6 +125,7 @@ TEST_F(ReloadTest, ShowsTheRewrittenFileAndKeepsCentreAndHeights) {
     std::string reason;
     ASSERT_TRUE(reloadPrimaryGrid(view, grids, reason)) << reason;
     EXPECT_EQ(view.primaryGrid, &grids.reloaded);
+    EXPECT_EQ(view.primaryGeneration, 1u);
     EXPECT_EQ(view.primaryGrid->width, 5);
     EXPECT_EQ(view.primaryGrid->at(3, 4).b, 255);
     EXPECT_TRUE(grids.first.samples.empty());
@@ -140,6 +141,7 @@ TEST_F(ReloadTest, FailureKeepsThePicture) {
     EXPECT_FALSE(reloadPrimaryGrid(view, grids, reason));
     EXPECT_EQ(reason, "cannot open: No such file or directory");
     EXPECT_EQ(view.primaryGrid, &grids.first);
+    EXPECT_EQ(view.primaryGeneration, 0u);
     EXPECT_EQ(grids.first.at(1, 2).r, 255);
 }
 

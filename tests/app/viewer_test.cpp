@@ -234,6 +234,7 @@ TEST_F(ViewerTest, MouseButtonsArePrintedAfterTheAngle) {
 
 TEST_F(ViewerTest, ReloadShowsTheRewrittenPictureAndSurvivesADeletedOne) {
     constexpr Rgb kBlue{30, 60, 220};
+    constexpr Rgb kGreen{40, 180, 60};
     const std::string path = dir.writeBitmap("p.bmp", solidGrid(128, 128, kRed.r, kRed.g, kRed.b));
     start({path});
     holdStill();
@@ -242,6 +243,11 @@ TEST_F(ViewerTest, ReloadShowsTheRewrittenPictureAndSurvivesADeletedOne) {
     const XClient::Picture blue = pictureChangedBy("r", red);
     EXPECT_GT(coverageOf(blue, kBlue).matching, 30000u);
     EXPECT_EQ(coverageOf(blue, kBlue).other, 0u);
+    // A second reload fills the same grid again, at the same size.
+    dir.writeBitmap("p.bmp", solidGrid(128, 128, kGreen.r, kGreen.g, kGreen.b));
+    const XClient::Picture green = pictureChangedBy("r", blue);
+    EXPECT_GT(coverageOf(green, kGreen).matching, 30000u);
+    EXPECT_EQ(coverageOf(green, kGreen).other, 0u);
 
     unlink(path.c_str());
     x.typeKey(window, "r");
@@ -250,7 +256,7 @@ TEST_F(ViewerTest, ReloadShowsTheRewrittenPictureAndSurvivesADeletedOne) {
         std::this_thread::sleep_for(50ms);
     EXPECT_EQ(viewer->standardError(), refusal);
     const XClient::Picture kept = settledPicture();
-    EXPECT_EQ(kept.rgb, blue.rgb);
+    EXPECT_EQ(kept.rgb, green.rgb);
     // Still running and answering keys.
     EXPECT_NE(pictureChangedBy("space", kept).rgb, kept.rgb);
     EXPECT_TRUE(viewer->running());

@@ -159,12 +159,12 @@ TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
         {"samples reloaded in place",
          [&] {
              primary = noisyGrid(33, 27, 4);
-             cells.gridsReloaded();
+             ++view.primaryGeneration;
          }},
         {"reloaded at another size",
          [&] {
              primary = noisyGrid(25, 22, 5);
-             cells.gridsReloaded();
+             ++view.primaryGeneration;
          }},
     };
     expectSameFrame(view, "start");
