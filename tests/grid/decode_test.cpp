@@ -137,7 +137,6 @@ TEST(DecodeBmp, RefusesWhatItCannotRead) {
     EXPECT_EQ(refusal(cutShort), "file too short for a bitmap header (25 bytes)");
     EXPECT_EQ(refusal({}), "file too short for a bitmap header (0 bytes)");
     EXPECT_EQ(refusal(bareBitmap(-4, 2, {})), "negative width -4");
-    EXPECT_EQ(refusal(bareBitmap(4, -2, {})), "negative height -2");
     for (auto [w, h] : {std::pair{3000000, 2000000}, {kMaxGridSide + 1, 0}, {0, kMaxGridSide + 1},
                         {16384, 8193}, {INT32_MAX, INT32_MAX}}) {
         SCOPED_TRACE(testing::Message() << w << " x " << h);

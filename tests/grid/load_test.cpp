@@ -1,32 +1,10 @@
-#include <fstream>
-#include <iterator>
-
 #include <gtest/gtest.h>
 
 #include "grid/load_pixel_grid.h"
+#include "grid/ppm_picture.h"
 #include "support/fixtures.h"
 
 namespace {
-
-// A binary PPM (P6, 8-bit) as rows from the top of the picture.
-struct Ppm {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-Ppm readPpm(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    Ppm ppm;
-    in >> magic >> ppm.width >> ppm.height >> maxValue;
-    in.get();
-    ppm.rgb.assign(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(magic, "P6");
-    EXPECT_EQ(maxValue, 255);
-    EXPECT_EQ(ppm.rgb.size(), static_cast<size_t>(ppm.width) * ppm.height * 3);
-    return ppm;
-}
 
 TEST(LoadPixelGrid, BaselineCorpusFileMatchesItsExpectedPicture) {
     PixelGrid grid;
