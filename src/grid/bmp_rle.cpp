@@ -62,7 +62,8 @@ void decodeRleRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, P
             const unsigned present = fourBit ? static_cast<unsigned>(std::min<size_t>(code, available * 2))
                                              : static_cast<unsigned>(available);
             const uint8_t* run = bytes + pos;
-            for (unsigned n = 0; n < present && !cursor.full(); ++n) cursor.put(fourBit ? nibble(run[n / 2], n) : run[n]);
+            for (unsigned n = 0; n < present && !cursor.full(); ++n)
+                cursor.put(fourBit ? nibble(run[n / 2], n) : run[n]);
             pos += std::min(runBytes + runBytes % 2, size - pos);
         }
     }

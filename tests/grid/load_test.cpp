@@ -14,14 +14,7 @@ TEST(LoadPixelGrid, BaselineCorpusFileMatchesItsExpectedPicture) {
     ASSERT_EQ(grid.width, expected.width);
     ASSERT_EQ(grid.height, expected.height);
     EXPECT_EQ(grid.paddedWidth, 130);
-    for (int32_t i = 0; i < grid.height; ++i)
-        for (int32_t j = 0; j < grid.width; ++j) {
-            // The picture's top row comes first in the PPM, last in the grid.
-            const uint8_t* p = &expected.rgb[(static_cast<size_t>(grid.height - 1 - i) * grid.width + j) * 3];
-            const Sample& s = grid.at(i, j);
-            ASSERT_EQ((std::vector<int>{s.r, s.g, s.b, s.h}), (std::vector<int>{p[0], p[1], p[2], (p[0] + p[1] + p[2]) / 3}))
-                << "row " << i << " column " << j;
-        }
+    EXPECT_EQ(firstDifference(grid, expected), "");
 }
 
 TEST(LoadPixelGrid, ReadsWhatWasWritten) {
