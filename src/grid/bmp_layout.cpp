@@ -195,14 +195,17 @@ bool readPalette(const uint8_t* bytes, size_t size, const InfoHeader& header, si
                  size_t& tableEnd, std::string& reason) {
     const size_t entryBytes = header.size == kOs2V1HeaderBytes ? 3 : 4;
     const bool indexed = layout.bitCount <= 8;
+    const size_t dataOffset = readU32LE(bytes + 10);
     uint64_t entries = header.size >= 36 ? header.u32(32) : 0;
     if (entries == 0 && indexed) entries = uint64_t{1} << layout.bitCount;
+    // Pixels that are not palette values need the colour count only to find
+    // where the pixels start, when the file does not say.
+    if (!indexed && dataOffset != 0) entries = 0;
     if (entries > 0 && !fitsIn(tableStart, entries * entryBytes, size))
         return fail(reason, "palette of " + std::to_string(entries) + " colours is larger than the file");
     tableEnd = tableStart + entries * entryBytes;
     // Some writers store fewer colours than they declare and start the pixels
     // right after them.
-    const size_t dataOffset = readU32LE(bytes + 10);
     if (dataOffset > tableStart && dataOffset < tableEnd) entries = (dataOffset - tableStart) / entryBytes;
     layout.palette.fill(kWhiteSample);
     if (!indexed) return true;

@@ -220,6 +220,16 @@ TEST(DecodeBmp, PixelsStartWhereTheDataOffsetSays) {
     expectSample(decodeOrFail(fileOf(layout)).at(0, 0), 3, 2, 1, 2);
 }
 
+TEST(DecodeBmp, ColourCountOfAPictureWithoutPaletteValuesIsNotRequired) {
+    // The 24-bit picture declares 1000 colours it does not store; its data
+    // offset says where the pixels are.
+    Layout layout;
+    layout.colours = 1000;
+    layout.dataOffset = 54;
+    layout.pixels = {1, 2, 3, 0};
+    expectSample(decodeOrFail(fileOf(layout)).at(0, 0), 3, 2, 1, 2);
+}
+
 TEST(DecodeBmp, PaletteValuesItDoesNotDefineAndPixelsPastTheEndAreWhite) {
     Layout layout;
     layout.bitCount = 8;
