@@ -13,11 +13,15 @@
 constexpr int32_t kMaxGridSide = 1 << 20;
 constexpr int64_t kMaxGridSamples = int64_t{1} << 27;
 
-// Decodes a 24-bit bitmap held in memory. On success fills grid and returns
-// true; otherwise leaves grid untouched, sets reason and returns false.
+// Decodes a bitmap held in memory. On success fills grid and returns true;
+// otherwise leaves grid untouched, sets reason and returns false.
 //
-// The layout read: width at byte 18, height at byte 22, pixel rows from byte
-// 54, each row width pixels of blue, green, red followed by (width mod 4) pad
-// bytes. Every byte the file lacks reads as 255, so a truncated file still
-// loads, its missing part white.
+// Read: Windows headers of 40, 52, 56, 108 and 124 bytes, OS/2 headers of 12,
+// 16 and 64 bytes; palettes of 1, 2, 4 and 8 bits, 16- and 32-bit pixels
+// (5-5-5 or bit fields, channels scaled to 0..255 with rounding), 24-bit
+// pixels; RLE8 and RLE4 compression; top-down rows, which are flipped so that
+// grid row 0 is always the bottom of the picture. A file whose header says
+// nothing (zeros) is read as the plain 24-bit layout with pixels at byte 54.
+// A file that ends early still loads: pixels it lacks are white, and in
+// 24-bit files every missing byte reads as 255.
 bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& reason);

@@ -16,3 +16,9 @@ inline uint32_t readU32LE(const uint8_t* p) {
 }
 
 inline int32_t readS32LE(const uint8_t* p) { return static_cast<int32_t>(readU32LE(p)); }
+
+// Whether count bytes from offset lie inside a buffer of size bytes, without
+// overflowing on large offsets.
+inline bool fitsIn(uint64_t offset, uint64_t count, size_t size) {
+    return offset <= size && count <= size - offset;
+}

@@ -17,6 +17,9 @@ inline Sample makeSample(uint8_t r, uint8_t g, uint8_t b) {
     return Sample{r, g, b, static_cast<uint8_t>((r + g + b) / 3)};
 }
 
+// What the viewer shows where a file gives no colour.
+constexpr Sample kWhiteSample{255, 255, 255, 255};
+
 // A loaded bitmap. Row 0 is the first row stored in the file (the bottom of a
 // bottom-up picture) and column 0 the first pixel of a row.
 //

@@ -1,32 +1,10 @@
-#include <fstream>
-#include <iterator>
-
 #include <gtest/gtest.h>
 
 #include "grid/load_pixel_grid.h"
+#include "grid/ppm_picture.h"
 #include "support/fixtures.h"
 
 namespace {
-
-// A binary PPM (P6, 8-bit) as rows from the top of the picture.
-struct Ppm {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-Ppm readPpm(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    Ppm ppm;
-    in >> magic >> ppm.width >> ppm.height >> maxValue;
-    in.get();
-    ppm.rgb.assign(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(magic, "P6");
-    EXPECT_EQ(maxValue, 255);
-    EXPECT_EQ(ppm.rgb.size(), static_cast<size_t>(ppm.width) * ppm.height * 3);
-    return ppm;
-}
 
 TEST(LoadPixelGrid, BaselineCorpusFileMatchesItsExpectedPicture) {
     PixelGrid grid;
@@ -36,14 +14,7 @@ TEST(LoadPixelGrid, BaselineCorpusFileMatchesItsExpectedPicture) {
     ASSERT_EQ(grid.width, expected.width);
     ASSERT_EQ(grid.height, expected.height);
     EXPECT_EQ(grid.paddedWidth, 130);
-    for (int32_t i = 0; i < grid.height; ++i)
-        for (int32_t j = 0; j < grid.width; ++j) {
-            // The picture's top row comes first in the PPM, last in the grid.
-            const uint8_t* p = &expected.rgb[(static_cast<size_t>(grid.height - 1 - i) * grid.width + j) * 3];
-            const Sample& s = grid.at(i, j);
-            ASSERT_EQ((std::vector<int>{s.r, s.g, s.b, s.h}), (std::vector<int>{p[0], p[1], p[2], (p[0] + p[1] + p[2]) / 3}))
-                << "row " << i << " column " << j;
-        }
+    EXPECT_EQ(firstDifference(grid, expected), "");
 }
 
 TEST(LoadPixelGrid, ReadsWhatWasWritten) {

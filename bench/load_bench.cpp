@@ -1,0 +1,189 @@
+// Loading speed and memory of the bitmap decoder, against stb_image on the
+// same files in the same run. Each measurement runs in a fresh child process
+// so that its peak memory is its own.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#include <stb_image.h>
+
+#include "grid/bmp_decode.h"
+#include "grid/bmp_encode.h"
+#include "grid/load_pixel_grid.h"
+
+namespace {
+
+constexpr int32_t kSide = 4096;
+constexpr int kRepeats = 5;
+
+// A deterministic noise source, so every run decodes the same pictures.
+struct Noise {
+    uint32_t state = 2463534242u;
+    uint8_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<uint8_t>(state);
+    }
+};
+
+// Gradients with noise on top: content that neither compresses nor repeats.
+std::vector<uint8_t> picture24() {
+    Noise noise;
+    PixelGrid grid = makePixelGrid(kSide, kSide);
+    for (int32_t i = 0; i < kSide; ++i)
+        for (int32_t j = 0; j < kSide; ++j)
+            grid.row(i)[j] = makeSample(static_cast<uint8_t>(j / 16 + noise.next() % 32),
+                                        static_cast<uint8_t>(i / 16 + noise.next() % 32), noise.next());
+    return encodeBmp24(grid);
+}
+
+void putU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<uint8_t>(value >> (8 * k));
+}
+
+std::vector<uint8_t> picture8() {
+    constexpr size_t kPixelsAt = 54 + 256 * 4;
+    std::vector<uint8_t> bytes(kPixelsAt + static_cast<size_t>(kSide) * kSide, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    putU32(bytes, 2, static_cast<uint32_t>(bytes.size()));
+    putU32(bytes, 10, kPixelsAt);
+    putU32(bytes, 14, 40);
+    putU32(bytes, 18, kSide);
+    putU32(bytes, 22, kSide);
+    bytes[26] = 1;
+    bytes[28] = 8;
+    for (int k = 0; k < 256; ++k) {
+        bytes[54 + 4 * k] = static_cast<uint8_t>(255 - k);
+        bytes[54 + 4 * k + 1] = static_cast<uint8_t>(k / 2);
+        bytes[54 + 4 * k + 2] = static_cast<uint8_t>(k);
+    }
+    Noise noise;
+    for (size_t p = kPixelsAt; p < bytes.size(); ++p)
+        bytes[p] = static_cast<uint8_t>(((p - kPixelsAt) % kSide) / 32 + noise.next() % 128);
+    return bytes;
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::vector<uint8_t> bytes(std::filesystem::file_size(path));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::exit(1);
+    std::fclose(file);
+    return bytes;
+}
+
+long peakKib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// One load by the named decoder, from the file at path or from its bytes
+// already in memory; returns false if the picture was not read.
+bool loadOnce(const std::string& decoder, const std::string& path, const std::vector<uint8_t>* bytes) {
+    if (decoder == "ours") {
+        PixelGrid grid;
+        std::string reason;
+        return bytes ? decodeBmp(bytes->data(), bytes->size(), grid, reason) : loadPixelGrid(grid, path, reason);
+    }
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = bytes ? stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &width, &height,
+                                                    &channels, 0)
+                            : stbi_load(path.c_str(), &width, &height, &channels, 0);
+    stbi_image_free(pixels);
+    return pixels != nullptr;
+}
+
+// In the child: the best time of kRepeats loads, and how far the first load
+// (with the file's bytes, when decoding from memory) raised the peak memory
+// above what the process had before.
+int measure(const std::string& decoder, const std::string& source, const std::string& path) {
+    const long before = peakKib();
+    std::vector<uint8_t> bytes;
+    if (source == "memory") bytes = readFile(path);
+    double best = 1e9;
+    long firstPeak = 0;
+    for (int k = 0; k < kRepeats; ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!loadOnce(decoder, path, source == "memory" ? &bytes : nullptr)) return 1;
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (k == 0) firstPeak = peakKib();
+    }
+    std::printf("%.6f %ld\n", best, firstPeak - before);
+    return 0;
+}
+
+struct Figures {
+    double seconds = 0;
+    long peakRiseKib = 0;
+};
+
+Figures runChild(const char* self, const std::string& decoder, const std::string& source, const std::string& path) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) std::exit(1);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        execl(self, self, "--measure", decoder.c_str(), source.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    char text[128] = {};
+    const ssize_t length = read(pipeEnds[0], text, sizeof text - 1);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    Figures figures;
+    if (length <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text, "%lf %ld", &figures.seconds, &figures.peakRiseKib) != 2) {
+        std::fprintf(stderr, "load_bench: %s %s %s failed\n", decoder.c_str(), source.c_str(), path.c_str());
+        std::exit(1);
+    }
+    return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--measure") == 0) return measure(argv[2], argv[3], argv[4]);
+
+    char dirPattern[] = "/tmp/load-bench-XXXXXX";
+    if (!mkdtemp(dirPattern)) return 1;
+    const std::string dir = dirPattern;
+    const struct {
+        const char* name;
+        std::string path;
+    } files[] = {{"24-bit", dir + "/rgb24.bmp"}, {"8-bit", dir + "/pal8.bmp"}};
+    if (!writeFileBytes(files[0].path, picture24()) || !writeFileBytes(files[1].path, picture8())) return 1;
+
+    const double gridMiB = static_cast<double>(kSide) * kSide * sizeof(Sample) / (1 << 20);
+    std::printf("Loading a %d x %d picture, best of %d; MB/s of file bytes; peak = rise in peak memory\n", kSide,
+                kSide, kRepeats);
+    std::printf("%-7s %-6s %10s %10s %7s %12s %12s %12s\n", "file", "from", "ours MB/s", "stb MB/s", "ratio",
+                "ours peak", "stb peak", "goal");
+    for (const auto& file : files) {
+        const double fileBytes = static_cast<double>(std::filesystem::file_size(file.path));
+        const double goalMiB = fileBytes / (1 << 20) + gridMiB + 1;
+        for (const char* source : {"memory", "disk"}) {
+            const Figures ours = runChild(argv[0], "ours", source, file.path);
+            const Figures stb = runChild(argv[0], "stb", source, file.path);
+            std::printf("%-7s %-6s %10.0f %10.0f %6.2fx %8.1f MiB %8.1f MiB %8.1f MiB\n", file.name, source,
+                        fileBytes / ours.seconds / 1e6, fileBytes / stb.seconds / 1e6, stb.seconds / ours.seconds,
+                        ours.peakRiseKib / 1024.0, stb.peakRiseKib / 1024.0, goalMiB);
+        }
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}

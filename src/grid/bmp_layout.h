@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "grid/pixel_grid.h"
+
+// How the pixel data of a bitmap is stored, as read from its headers.
+enum class PixelEncoding { Plain, Rle8, Rle4 };
+
+// One colour channel of a 16- or 32-bit pixel: the bits it occupies.
+struct ChannelMask {
+    uint32_t mask = 0;
+    unsigned shift = 0;
+    uint32_t max = 0;  // the largest value the channel holds, mask >> shift
+};
+
+struct BmpLayout {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool topDown = false;  // rows stored from the top of the picture down
+    unsigned bitCount = 24;
+    PixelEncoding encoding = PixelEncoding::Plain;
+    size_t dataOffset = 0;
+    // Colours of pixel values 0..255 for palette files; values the palette
+    // does not define are white.
+    std::array<Sample, 256> palette{};
+    // Red, green and blue of 16- and 32-bit pixels.
+    std::array<ChannelMask, 3> channels{};
+};
+
+// Reads and checks the headers, palette and colour masks of a bitmap in
+// memory. Checks come in a fixed order: signature, header size, planes, bit
+// depth, compression, dimensions, colour masks, palette, data offset. On
+// failure sets reason and returns false.
+//
+// A file whose header says nothing (zeros in the signature, header size, bit
+// depth, compression and data offset) is read as the plain layout: a 40-byte
+// header, 24 bits a pixel, pixel rows from byte 54.
+bool readBmpLayout(const uint8_t* bytes, size_t size, BmpLayout& layout, std::string& reason);

@@ -1,0 +1,76 @@
+#include "grid/bmp_plain_rows.h"
+
+#include <algorithm>
+
+#include "grid/byte_reader.h"
+
+namespace {
+
+// A byte past the end of a 24-bit file reads as the end-of-file mark, whose
+// low eight bits are 255.
+constexpr uint8_t kMissingByte = 255;
+
+uint8_t expandChannel(uint32_t pixel, const ChannelMask& channel) {
+    const uint32_t value = (pixel & channel.mask) >> channel.shift;
+    if (channel.max == 255) return static_cast<uint8_t>(value);
+    if (channel.max == 0) return 0;
+    return static_cast<uint8_t>((uint64_t{value} * 255 + channel.max / 2) / channel.max);
+}
+
+Sample maskedSample(uint32_t pixel, const BmpLayout& layout) {
+    return makeSample(expandChannel(pixel, layout.channels[0]), expandChannel(pixel, layout.channels[1]),
+                      expandChannel(pixel, layout.channels[2]));
+}
+
+// Decodes the first count pixels of a stored row, all of whose bytes are
+// present.
+void decodePixels(const uint8_t* p, const BmpLayout& layout, Sample* out, int32_t count) {
+    switch (layout.bitCount) {
+        case 24:
+            for (int32_t j = 0; j < count; ++j, p += 3) out[j] = makeSample(p[2], p[1], p[0]);
+            return;
+        case 8:
+            for (int32_t j = 0; j < count; ++j) out[j] = layout.palette[p[j]];
+            return;
+        case 16:
+            for (int32_t j = 0; j < count; ++j) out[j] = maskedSample(readU16LE(p + 2 * j), layout);
+            return;
+        case 32:
+            for (int32_t j = 0; j < count; ++j) out[j] = maskedSample(readU32LE(p + 4 * j), layout);
+            return;
+        default: {
+            // 1, 2 or 4 bits: the leftmost pixel in the high bits of a byte.
+            const unsigned bits = layout.bitCount;
+            const unsigned perByte = 8 / bits;
+            const unsigned valueMask = (1u << bits) - 1;
+            for (int32_t j = 0; j < count; ++j) {
+                const unsigned slot = static_cast<unsigned>(j) % perByte;
+                const unsigned value = (p[j / perByte] >> (8 - bits * (slot + 1))) & valueMask;
+                out[j] = layout.palette[value];
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid) {
+    const uint64_t rowBits = uint64_t{static_cast<uint32_t>(layout.width)} * layout.bitCount;
+    const uint64_t stride = (rowBits + 31) / 32 * 4;
+    for (int32_t k = 0; k < layout.height; ++k) {
+        Sample* out = grid.row(layout.topDown ? layout.height - 1 - k : k);
+        const uint64_t rowStart = layout.dataOffset + static_cast<uint64_t>(k) * stride;
+        const uint64_t available = rowStart < size ? size - rowStart : 0;
+        const int32_t whole = static_cast<int32_t>(std::min<uint64_t>(available * 8 / layout.bitCount,
+                                                                      static_cast<uint64_t>(layout.width)));
+        if (whole > 0) decodePixels(bytes + rowStart, layout, out, whole);
+        std::fill(out + whole, out + layout.width, kWhiteSample);
+        const uint64_t wholeBytes = static_cast<uint64_t>(whole) * 3;
+        if (whole < layout.width && layout.bitCount == 24 && available > wholeBytes) {
+            // The file ends inside this pixel: keep the bytes it has.
+            const uint8_t* p = bytes + rowStart + wholeBytes;
+            const uint64_t left = available - wholeBytes;
+            out[whole] = makeSample(kMissingByte, left > 1 ? p[1] : kMissingByte, p[0]);
+        }
+    }
+}

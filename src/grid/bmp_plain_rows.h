@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "grid/bmp_layout.h"
+#include "grid/pixel_grid.h"
+
+// Decodes uncompressed pixel rows (palette indices of 1 to 8 bits, 16- and
+// 32-bit masked pixels, 24-bit blue-green-red) into grid, which has the
+// layout's dimensions. Rows are 4-byte aligned. A pixel that the file ends
+// before is white; in 24-bit rows each missing byte reads as 255 instead.
+void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid);

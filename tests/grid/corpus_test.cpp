@@ -1,0 +1,73 @@
+// Checks the decoder against a corpus of bitmaps written by other tools.
+#include <filesystem>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "grid/load_pixel_grid.h"
+#include "grid/ppm_picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> filesIn(const std::string& dir) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(Corpus, EveryGoodFileMatchesItsExpectedPicture) {
+    const std::vector<fs::path> files = filesIn(BMPSUITE_DIR "/g");
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        PixelGrid grid;
+        std::string reason;
+        ASSERT_TRUE(loadPixelGrid(grid, file.string(), reason)) << reason;
+        const std::string expected = std::string(BMPSUITE_DIR "/expected/") + file.stem().string() + ".ppm";
+        EXPECT_EQ(firstDifference(grid, readPpm(expected)), "");
+    }
+}
+
+// Every questionable or bad file either loads or is refused; these are the
+// ones refused, and why.
+TEST(Corpus, QuestionableAndBadFilesLoadOrAreRefusedWithAReason) {
+    const std::map<std::string, std::string> refused = {
+        {"pal1huffmsb.bmp", "Huffman-coded pixels are not read"},
+        {"rgb24jpeg.bmp", "embedded JPEG pictures are not read"},
+        {"rgb24png.bmp", "embedded PNG pictures are not read"},
+        {"rgb24rle24.bmp", "24-bit run-length coded pixels are not read"},
+        {"rgba64.bmp", "64-bit pixels are not read"},
+        {"badbitcount.bmp", "unsupported bit depth 30000"},
+        {"badheadersize.bmp", "unsupported header size 66"},
+        {"badpalettesize.bmp", "palette of 305402420 colours is larger than the file"},
+        {"badplanes.bmp", "30000 colour planes (only 1 is read)"},
+        {"badwidth.bmp", "negative width -127"},
+        {"reallybig.bmp", "picture of 3000000 x 2000000 pixels is larger than the limit of 134217728 pixels, "
+                          "1048576 a side"},
+        {"rletopdown.bmp", "a compressed picture cannot be stored top-down"},
+    };
+    size_t files = 0;
+    for (const char* dir : {BMPSUITE_DIR "/q", BMPSUITE_DIR "/b"})
+        for (const fs::path& file : filesIn(dir)) {
+            ++files;
+            const std::string name = file.filename().string();
+            SCOPED_TRACE(name);
+            PixelGrid grid;
+            std::string reason;
+            const bool loaded = loadPixelGrid(grid, file.string(), reason);
+            const auto refusal = refused.find(name);
+            if (refusal == refused.end()) {
+                EXPECT_TRUE(loaded) << reason;
+                EXPECT_EQ(grid.samples.size(), static_cast<size_t>(grid.width) * grid.height);
+            } else {
+                EXPECT_FALSE(loaded);
+                EXPECT_EQ(reason, refusal->second);
+            }
+        }
+    EXPECT_GT(files, refused.size());
+}
+
+}  // namespace
