@@ -153,6 +153,9 @@ size_t residentBytes() {
 }
 
 TEST_F(ReloadTest, ThousandReloadsDoNotGrowMemory) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back; its leak check covers this build";
+#endif
     // A 1 MiB grid, so a leak of one grid per reload would show as 1 GiB.
     dir.writeBitmap("p.bmp", solidGrid(512, 512, 10, 20, 30));
     std::string reason;

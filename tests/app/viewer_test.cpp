@@ -1,7 +1,6 @@
 // The real binary, driven through a private X server as a user would drive it.
 #include <algorithm>
 #include <memory>
-#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -107,6 +106,19 @@ protected:
 };
 
 constexpr Rgb kRed{200, 40, 40};
+
+// What line is printed right after in out: "angle" when it follows the
+// running angle text, "line" when it follows a newline, "" when it is not
+// printed that way.
+std::string printedAfter(const std::string& out, const std::string& line) {
+    const size_t at = out.find(line);
+    if (at == std::string::npos || at == 0) return "";
+    if (out[at - 1] == '\n') return "line";
+    const std::string angle = "\ragx = ";
+    const size_t start = out.rfind(angle, at);
+    if (start == std::string::npos || out.find_first_not_of("-.0123456789", start + angle.size()) != at) return "";
+    return "angle";
+}
 
 TEST_F(ViewerTest, WithoutAPictureItPrintsTheUsageAndFails) {
     for (const std::string& display : {std::string(), server.display()}) {
@@ -227,9 +239,8 @@ TEST_F(ViewerTest, MouseButtonsArePrintedAfterTheAngle) {
     ASSERT_TRUE(viewer->waitForOutput("relacher", 20s));
     // Each line follows the angle text (or the line before it) and ends it.
     const std::string out = viewer->standardOutput();
-    EXPECT_TRUE(std::regex_search(out, std::regex("agx = [0-9.]+Le boutton 0 a ete enfoncer en 10, 20\n"))) << out;
-    EXPECT_TRUE(std::regex_search(out, std::regex("(agx = [0-9.]+|\n)Le boutton 0 a ete relacher en 10, 20\n")))
-        << out;
+    EXPECT_EQ(printedAfter(out, "Le boutton 0 a ete enfoncer en 10, 20\n"), "angle") << out;
+    EXPECT_NE(printedAfter(out, "Le boutton 0 a ete relacher en 10, 20\n"), "") << out;
 }
 
 TEST_F(ViewerTest, ReloadShowsTheRewrittenPictureAndSurvivesADeletedOne) {

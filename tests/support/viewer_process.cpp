@@ -21,6 +21,10 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::st
         close(out[1]);
         close(err[0]);
         close(err[1]);
+        // The viewer ends through freeglut and the GL driver, which leave
+        // blocks behind at exit that a sanitizer build would report as leaks
+        // of the viewer's; the test programs keep their own leak checks.
+        setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
         if (display.empty())
             unsetenv("DISPLAY");
         else
