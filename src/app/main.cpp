@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
         std::fputs(kUsageMessage, stdout);
         return EXIT_FAILURE;
     }
-    // Two pictures give colours and heights; any other count uses the first alone.
+    // The pictures are read before the window is made, so that a refused
+    // file ends the run without a window flashing up. Two pictures give
+    // colours and heights; any other count uses the first alone.
     const bool twoFiles = argc == 3;
     if (!loadOrReport(grids.first, argv[1]) || (twoFiles && !loadOrReport(grids.second, argv[2])))
         return EXIT_FAILURE;

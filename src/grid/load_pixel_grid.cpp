@@ -1,5 +1,6 @@
 #include "grid/load_pixel_grid.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,7 +44,7 @@ bool readWholeFile(std::FILE* file, std::vector<uint8_t>& bytes, std::string& re
                 reason = "file too large (over " + std::to_string(kMaxFileBytes) + " bytes)";
                 return false;
             }
-            bytes.resize(bytes.size() * 2);
+            bytes.resize(std::min(bytes.size() * 2, kMaxFileBytes + 1));
         }
         if (std::ferror(file)) {
             reason = systemReason("cannot read", errno);

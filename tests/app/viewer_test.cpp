@@ -186,8 +186,17 @@ TEST_F(ViewerTest, ShowsThePictureColoursOnBlack) {
     start({dir.writeBitmap("red.bmp", solidGrid(128, 128, kRed.r, kRed.g, kRed.b))});
     const Coverage c = coverageOf(drawnPicture(), kRed);
     EXPECT_EQ(c.other, 0u);
-    // A 128-pixel square at 128 cells a unit fills half the window's width.
     EXPECT_GT(c.matching, 30000u);
+}
+
+TEST_F(ViewerTest, TheReliefIsTiltedSixtyDegrees) {
+    start({dir.writeBitmap("red.bmp", solidGrid(128, 128, kRed.r, kRed.g, kRed.b))});
+    holdStill();
+    // The flat 127 x 127-cell square spans 127/128 of a unit, 320 pixels a
+    // unit, each way; tilted 60 degrees it shows cos 60 of that area,
+    // however far it has turned about z.
+    const double side = 127.0 / 128 * 320;
+    EXPECT_NEAR(coverageOf(settledPicture(), kRed).matching / (side * side), 0.5, 0.02);
 }
 
 TEST_F(ViewerTest, TwoPicturesTakeColoursFromTheFirstAndTheExtentFromTheSecond) {

@@ -56,6 +56,14 @@ dependency_names=$(sed 's/([^)]*)//g; s/,/\n/g; s/ //g' <<<"$depends" | LC_ALL=C
 expect_equal "Depends ($depends) against the linked libraries' packages" "$linked_packages" "$dependency_names"
 grep -qx libglut3.12 <<<"$dependency_names" || fail "Depends lacks freeglut (libglut3.12)"
 
+# dpkg installs into a private root only for the superuser; elsewhere the
+# package's contents and dependencies above are what can be checked.
+if [ "$(id -u)" -ne 0 ]; then
+    finish
+    echo "skipped: installing and removing the package needs root"
+    exit 77
+fi
+
 root=$scratch/root
 admin=$root/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
