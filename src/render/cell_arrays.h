@@ -29,10 +29,10 @@ struct CellArrays {
 
 // Points stored per row for rows of the given number of points. Mesa's
 // software vertex pipeline shares the transformed vertices of an indexed
-// draw through a cache slotted by index modulo 256; rows 255, 256 or 257
-// points apart put a cell's near and far corners in each other's slot, and
-// the cache then misses on most corners of every cell, so such rows are
-// stretched by a few unused points.
+// draw through a cache slotted by index modulo 256; rows a multiple of 256
+// points long, give or take one, put a cell's near and far corners in each
+// other's slot, and the cache then misses on most corners of every cell, so
+// such rows are stretched by a few unused points.
 int32_t rowStride(int32_t points);
 
 CellArrays buildCellArrays(const ViewState& view, const FrameWalk& walk);
