@@ -12,6 +12,7 @@
 #include <GL/freeglut.h>
 #include <sys/resource.h>
 
+#include "app/heap.h"
 #include "app/startup.h"
 #include "render/cell_arrays.h"
 #include "render/relief_frame.h"
@@ -89,6 +90,7 @@ double peakMebibytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedHeap();  // as the viewer does
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);
     glutInitWindowSize(640, 640);

@@ -6,6 +6,7 @@
 
 #include "app/controls.h"
 #include "app/grid_store.h"
+#include "app/heap.h"
 #include "app/help.h"
 #include "app/startup.h"
 #include "grid/load_pixel_grid.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     if (!loadOrReport(grids.first, argv[1]) || (twoFiles && !loadOrReport(grids.second, argv[2])))
         return EXIT_FAILURE;
 
+    keepFreedHeap();
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);
     glutInitWindowSize(640, 640);
     glutInitWindowPosition(0, 0);

@@ -15,12 +15,18 @@ void appendTriple(std::vector<float>& to, const float* from) { to.insert(to.end(
 
 }  // namespace
 
+int32_t rowStride(int32_t points) {
+    int32_t stride = points;
+    while (stride % 256 == 255 || stride % 256 <= 1) ++stride;
+    return stride;
+}
+
 CellArrays buildCellArrays(const ViewState& view, const FrameWalk& walk) {
     CellArrays arrays;
     if (walk.drawnRows == 0) return arrays;
     arrays.rows = walk.drawnRows;
     arrays.columns = walk.drawnColumns;
-    arrays.pointsPerRow = walk.drawnColumns + 1;
+    arrays.pointsPerRow = rowStride(walk.drawnColumns + 1);
     const size_t points = pointIndex(arrays, arrays.rows + 1, 0);
     arrays.positions.reserve(3 * points);
     arrays.colours.reserve(3 * points);
@@ -31,13 +37,15 @@ CellArrays buildCellArrays(const ViewState& view, const FrameWalk& walk) {
     for (int32_t row = 0; row <= arrays.rows; ++row) {
         // The first row of points is no cell's corner B; any colour will do.
         const int32_t cellRow = std::max(row - 1, 0) * s;
-        for (int32_t column = 0; column < arrays.pointsPerRow; ++column) {
+        for (int32_t column = 0; column <= arrays.columns; ++column) {
             const glm::dvec3 p = pointPosition(view, heights, row * s, column * s);
             const CellColour colour = cellColour(primary.at(cellRow, column * s));
             arrays.positions.insert(arrays.positions.end(),
                                     {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
             arrays.colours.insert(arrays.colours.end(), {colour.r, colour.g, colour.b});
         }
+        arrays.positions.resize(3 * pointIndex(arrays, row + 1, 0));
+        arrays.colours.resize(arrays.positions.size());
     }
     return arrays;
 }

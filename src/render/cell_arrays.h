@@ -19,11 +19,21 @@
 struct CellArrays {
     int32_t rows = 0;
     int32_t columns = 0;
-    // rows + 1 rows of columns + 1 points each, or none when no cell is drawn.
+    // rows + 1 rows of pointsPerRow points each, or none when no cell is
+    // drawn. A row's first columns + 1 points are its own; the rest, if any,
+    // are padding that keeps the rows apart (see rowStride).
     int32_t pointsPerRow = 0;
     std::vector<float> positions;
     std::vector<float> colours;
 };
+
+// Points stored per row for rows of the given number of points. Mesa's
+// software vertex pipeline shares the transformed vertices of an indexed
+// draw through a cache slotted by index modulo 256; rows a multiple of 256
+// points long, give or take one, put a cell's near and far corners in each
+// other's slot, and the cache then misses on most corners of every cell, so
+// such rows are stretched by a few unused points.
+int32_t rowStride(int32_t points);
 
 CellArrays buildCellArrays(const ViewState& view, const FrameWalk& walk);
 

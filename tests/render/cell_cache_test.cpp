@@ -138,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Scene{"filledMirrored", 38, 29, 1, false, -24, 12},
                     Scene{"wireMirrored", 38, 29, 1, true, -24, 12},
                     Scene{"filledFlatDivisor", 37, 29, 1, false, 24, 0},
-                    Scene{"wireFlatDivisor", 37, 29, 1, true, 24, 0}),
+                    Scene{"wireFlatDivisor", 37, 29, 1, true, 24, 0},
+                    // 256 points a row, which the arrays store with padding.
+                    Scene{"filledPaddedRows", 256, 40, 1, false, 128, 12},
+                    Scene{"wirePaddedRows", 256, 40, 1, true, 128, 12}),
     [](const testing::TestParamInfo<Scene>& info) { return info.param.name; });
 
 TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
