@@ -1,5 +1,6 @@
 #include "render/cell_cache.h"
 
+#include <new>
 #include <tuple>
 
 #include "render/frame_walk.h"
@@ -42,14 +43,23 @@ CellCache::Key CellCache::keyOf(const ViewState& view) {
     return key;
 }
 
-void CellCache::update(const ViewState& view) {
+bool CellCache::update(const ViewState& view) {
     const Key key = keyOf(view);
-    if (key == key_) return;
+    if (key == key_) return built_;
     key_ = key;
     wireframe_ = view.wireframe;
-    arrays_ = buildCellArrays(view, frameWalkOf(view));
-    rowIndices_ = wireframe_ ? wireRowIndices(arrays_.columns) : filledRowIndices(arrays_.columns, arrays_.pointsPerRow);
     wireRow_ = WireRow{};
+    try {
+        arrays_ = buildCellArrays(view, frameWalkOf(view));
+        rowIndices_ =
+            wireframe_ ? wireRowIndices(arrays_.columns) : filledRowIndices(arrays_.columns, arrays_.pointsPerRow);
+        built_ = true;
+    } catch (const std::bad_alloc&) {
+        arrays_ = CellArrays{};
+        rowIndices_ = std::vector<GLuint>{};
+        built_ = false;
+    }
+    return built_;
 }
 
 void CellCache::beginRows() const {

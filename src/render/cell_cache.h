@@ -16,7 +16,9 @@ class CellCache {
 public:
     // Rebuilds the arrays if they no longer match the view. Cheap otherwise;
     // call before each frame.
-    void update(const ViewState& view);
+    // Returns false when the arrays for this view do not fit in memory; the
+    // cache then holds nothing until the view changes.
+    bool update(const ViewState& view);
 
     // Draws row k of the walk, between beginRows() and endRows(), which set
     // up and restore the GL state the arrays need.
@@ -44,6 +46,7 @@ private:
 
     Key key_;
     bool wireframe_ = false;
+    bool built_ = false;
     CellArrays arrays_;
     std::vector<GLuint> rowIndices_;
     WireRow wireRow_;

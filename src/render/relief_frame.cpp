@@ -26,7 +26,12 @@ void walkFrame(ViewState& view, Orientation& orientation, DrawRow drawRow) {
 }  // namespace
 
 void renderFrame(ViewState& view, Orientation& orientation, CellCache& cells) {
-    cells.update(view);
+    // The arrays cost about six times the grid; a picture too big for them
+    // is still shown, if slowly, cell by cell.
+    if (!cells.update(view)) {
+        renderFrameCellByCell(view, orientation);
+        return;
+    }
     cells.beginRows();
     walkFrame(view, orientation, [&](int32_t row) { cells.drawRow(row); });
     cells.endRows();

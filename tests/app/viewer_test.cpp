@@ -243,6 +243,7 @@ TEST_F(ViewerTest, KeysVisiblyChangeThePicture) {
 
 TEST_F(ViewerTest, MouseButtonsArePrintedAfterTheAngle) {
     start({dir.writeBitmap("p.bmp", solidGrid(16, 16, 9, 9, 9))});
+    ASSERT_TRUE(viewer->waitForOutput("\ragx = ", 20s));
     x.pressButton(window, Button1, 10, 20);
     x.releaseButton(window, Button1, 10, 20);
     ASSERT_TRUE(viewer->waitForOutput("relacher", 20s));

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "app/startup.h"
 #include "frame_context.h"
@@ -175,6 +177,48 @@ TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
         change();
         expectSameFrame(view, name);
     }
+}
+
+// Lowers the process's address-space limit to what it uses now plus
+// headroom, for as long as it lives.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(size_t headroom) {
+        getrlimit(RLIMIT_AS, &saved_);
+        std::ifstream status("/proc/self/status");
+        std::string field;
+        size_t kibibytes = 0;
+        while (status >> field && field != "VmSize:") {}
+        status >> kibibytes;
+        rlimit lowered = saved_;
+        lowered.rlim_cur = kibibytes * 1024 + headroom;
+        setrlimit(RLIMIT_AS, &lowered);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(CellCacheTest, APictureTooBigForTheArraysIsStillDrawnCellByCell) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's allocator aborts rather than fail under an address-space limit";
+#endif
+    // Four million cells, whose arrays need about 100 MB.
+    const PixelGrid grid = noisyGrid(2048, 2048, 8);
+    ViewState view = viewOf(grid);
+    view.cellsPerUnit = 1200;
+    ViewState reference = view;
+    Orientation referenceOrientation = orientation;
+    renderFrameCellByCell(reference, referenceOrientation);
+    const std::vector<uint8_t> expected = framePixels();
+    {
+        const AddressSpaceLimit limit(size_t{32} << 20);
+        renderFrame(view, orientation, cells);
+    }
+    EXPECT_TRUE(framePixels() == expected);
+    EXPECT_LT(cells.bytesHeld(), size_t{1} << 20);
+    EXPECT_DOUBLE_EQ(view.agx, reference.agx);
 }
 
 TEST_F(CellCacheTest, HoldsAtMostThirtyTwoBytesPerCell) {
