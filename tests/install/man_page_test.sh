@@ -41,5 +41,6 @@ Le boutton button a ete relacher en x, y
 reliefscope: file: reason
 reliefscope colours.bmp heights.bmp
 --help
+--version
 TEXTS
 finish
