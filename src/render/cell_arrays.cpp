@@ -1,7 +1,8 @@
 #include "render/cell_arrays.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -9,7 +10,7 @@ size_t pointIndex(const CellArrays& arrays, int32_t row, int32_t column) {
     return static_cast<size_t>(row) * static_cast<size_t>(arrays.pointsPerRow) + static_cast<size_t>(column);
 }
 
-void appendTriple(std::vector<float>& to, const float* from) { to.insert(to.end(), from, from + 3); }
+int32_t runsPerRow(int32_t columns) { return (columns + kCellsPerRun - 1) / kCellsPerRun; }
 
 // Where a corner of wire cell k stands among its row's entries: corner A is
 // the previous cell's C, or the row's first point.
@@ -23,6 +24,79 @@ uint32_t wireEntryOf(Corner corner, uint32_t cell) {
     return 0;
 }
 
+// Fills a band of cell rows: their points, and their runs with bounds.
+class BandBuilder {
+public:
+    BandBuilder(const ReliefView& view, CellArrays& arrays)
+        : view_(view), primary_(*view.primaryGrid), heights_(heightSource(view)), arrays_(arrays) {}
+
+    // Cell rows firstRow up to endRow. Their last row of far corners is the
+    // next band's first row of points, which that band stores; this one
+    // works it out again in scratch (3 pointsPerRow floats) for the bounds.
+    void build(int32_t firstRow, int32_t endRow, float* scratch) const {
+        fillPointRow(firstRow, positionsOf(firstRow), coloursOf(firstRow));
+        for (int32_t row = firstRow; row < endRow; ++row) {
+            const int32_t next = row + 1;
+            const bool stored = next < endRow || next == arrays_.rows;
+            float* far = stored ? positionsOf(next) : scratch;
+            fillPointRow(next, far, stored ? coloursOf(next) : nullptr);
+            boundRow(row, positionsOf(row), far);
+        }
+    }
+
+private:
+    float* positionsOf(int32_t row) const { return &arrays_.positions[3 * pointIndex(arrays_, row, 0)]; }
+    float* coloursOf(int32_t row) const { return &arrays_.colours[3 * pointIndex(arrays_, row, 0)]; }
+
+    void fillPointRow(int32_t row, float* positions, float* colours) const {
+        const int32_t s = view_.step;
+        // The first row of points is no cell's corner B; any colour will do.
+        const Sample* cellSamples = primary_.row(std::max(row - 1, 0) * s);
+        for (int32_t column = 0; column <= arrays_.columns; ++column) {
+            const glm::dvec3 p = pointPosition(view_, heights_, row * s, column * s);
+            float* position = positions + 3 * column;
+            position[0] = static_cast<float>(p.x);
+            position[1] = static_cast<float>(p.y);
+            position[2] = static_cast<float>(p.z);
+            if (!colours) continue;
+            const CellColour colour = cellColour(cellSamples[column * s]);
+            float* c = colours + 3 * column;
+            c[0] = colour.r;
+            c[1] = colour.g;
+            c[2] = colour.b;
+        }
+        const size_t used = 3 * static_cast<size_t>(arrays_.columns + 1);
+        const size_t stored = 3 * static_cast<size_t>(arrays_.pointsPerRow);
+        std::fill(positions + used, positions + stored, 0.0f);
+        if (colours) std::fill(colours + used, colours + stored, 0.0f);
+    }
+
+    void boundRow(int32_t row, const float* near, const float* far) const {
+        Bounds& rowBounds = arrays_.rowBounds[static_cast<size_t>(row)];
+        rowBounds = Bounds{};
+        int32_t first = 0;
+        for (uint32_t k = arrays_.rowRuns[static_cast<size_t>(row)]; k < arrays_.rowRuns[static_cast<size_t>(row) + 1];
+             ++k) {
+            CellRun& run = arrays_.runs[k];
+            run.firstCell = first;
+            run.endCell = std::min(first + kCellsPerRun, arrays_.columns);
+            run.bounds = Bounds{};
+            // A run's cells have corners from its first column to its end.
+            for (int32_t column = run.firstCell; column <= run.endCell; ++column) {
+                run.bounds.include(near + 3 * column);
+                run.bounds.include(far + 3 * column);
+            }
+            rowBounds.include(run.bounds);
+            first = run.endCell;
+        }
+    }
+
+    const ReliefView& view_;
+    const PixelGrid& primary_;
+    const PixelGrid& heights_;
+    CellArrays& arrays_;
+};
+
 }  // namespace
 
 int32_t rowStride(int32_t points) {
@@ -31,32 +105,52 @@ int32_t rowStride(int32_t points) {
     return stride;
 }
 
-CellArrays buildCellArrays(const ReliefView& view, const FrameWalk& walk) {
+size_t cellArrayBytes(const FrameWalk& walk) {
+    if (walk.drawnRows == 0) return 0;
+    const auto rows = static_cast<size_t>(walk.drawnRows);
+    const size_t points = (rows + 1) * static_cast<size_t>(rowStride(walk.drawnColumns + 1));
+    const size_t runs = rows * static_cast<size_t>(runsPerRow(walk.drawnColumns));
+    return 2 * 3 * points * sizeof(float) + runs * sizeof(CellRun) + (rows + 1) * sizeof(uint32_t) +
+           rows * sizeof(Bounds);
+}
+
+CellArrays buildCellArrays(const ReliefView& view, const FrameWalk& walk, unsigned threads) {
     CellArrays arrays;
     if (walk.drawnRows == 0) return arrays;
     arrays.rows = walk.drawnRows;
     arrays.columns = walk.drawnColumns;
     arrays.pointsPerRow = rowStride(walk.drawnColumns + 1);
     const size_t points = pointIndex(arrays, arrays.rows + 1, 0);
-    arrays.positions.reserve(3 * points);
-    arrays.colours.reserve(3 * points);
+    arrays.positions.resize(3 * points);
+    arrays.colours.resize(3 * points);
+    const auto rows = static_cast<size_t>(arrays.rows);
+    const auto runs = static_cast<uint32_t>(runsPerRow(arrays.columns));
+    arrays.runs.resize(rows * runs);
+    arrays.rowRuns.resize(rows + 1);
+    for (size_t row = 0; row <= rows; ++row) arrays.rowRuns[row] = static_cast<uint32_t>(row) * runs;
+    arrays.rowBounds.resize(rows);
 
-    const PixelGrid& primary = *view.primaryGrid;
-    const PixelGrid& heights = heightSource(view);
-    const int32_t s = view.step;
-    for (int32_t row = 0; row <= arrays.rows; ++row) {
-        // The first row of points is no cell's corner B; any colour will do.
-        const int32_t cellRow = std::max(row - 1, 0) * s;
-        for (int32_t column = 0; column <= arrays.columns; ++column) {
-            const glm::dvec3 p = pointPosition(view, heights, row * s, column * s);
-            const CellColour colour = cellColour(primary.at(cellRow, column * s));
-            arrays.positions.insert(arrays.positions.end(),
-                                    {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
-            arrays.colours.insert(arrays.colours.end(), {colour.r, colour.g, colour.b});
-        }
-        arrays.positions.resize(3 * pointIndex(arrays, row + 1, 0));
-        arrays.colours.resize(arrays.positions.size());
+    const auto bands = static_cast<int32_t>(std::clamp<unsigned>(threads, 1, static_cast<unsigned>(arrays.rows)));
+    std::vector<std::vector<float>> scratch(static_cast<size_t>(bands),
+                                            std::vector<float>(3 * static_cast<size_t>(arrays.pointsPerRow)));
+    const BandBuilder builder(view, arrays);
+    auto buildBand = [&](int32_t band) {
+        const auto firstRow = static_cast<int32_t>(int64_t{arrays.rows} * band / bands);
+        const auto endRow = static_cast<int32_t>(int64_t{arrays.rows} * (band + 1) / bands);
+        builder.build(firstRow, endRow, scratch[static_cast<size_t>(band)].data());
+    };
+    // The calling thread builds the first band; a band whose thread cannot
+    // be started is built here too, after it.
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(bands - 1));
+    int32_t started = 1;
+    try {
+        for (; started < bands; ++started) workers.emplace_back(buildBand, started);
+    } catch (const std::system_error&) {
     }
+    buildBand(0);
+    for (int32_t band = started; band < bands; ++band) buildBand(band);
+    for (std::thread& worker : workers) worker.join();
     return arrays;
 }
 
@@ -74,24 +168,25 @@ std::vector<uint32_t> filledRowIndices(int32_t columns, int32_t pointsPerRow) {
     return indices;
 }
 
-void fillWireRow(const CellArrays& arrays, int32_t row, WireRow& entries) {
-    const size_t values = 3 * (1 + 3 * static_cast<size_t>(arrays.columns));
-    entries.positions.clear();
-    entries.colours.clear();
-    entries.positions.reserve(values);
-    entries.colours.reserve(values);
+size_t wireEntryValues(int32_t columns) { return 3 * (1 + 3 * static_cast<size_t>(columns)); }
+
+void fillWireCells(const CellArrays& arrays, int32_t row, int32_t firstCell, int32_t endCell, WireRow& entries) {
     const float* near = &arrays.positions[3 * pointIndex(arrays, row, 0)];
     const float* far = &arrays.positions[3 * pointIndex(arrays, row + 1, 0)];
     // A far point's colour is that of the cell above it, whose corner B it is.
     const float* cellColours = &arrays.colours[3 * pointIndex(arrays, row + 1, 0)];
-    appendTriple(entries.positions, near);
-    appendTriple(entries.colours, cellColours);
-    for (int32_t column = 0; column < arrays.columns; ++column) {
-        const size_t a = 3 * static_cast<size_t>(column);
-        appendTriple(entries.positions, near + a + 3);
-        appendTriple(entries.positions, far + a);
-        appendTriple(entries.positions, far + a + 3);
-        for (int k = 0; k < 3; ++k) appendTriple(entries.colours, cellColours + a);
+    auto put = [&](uint32_t entry, const float* position, const float* colour) {
+        std::copy(position, position + 3, &entries.positions[3 * size_t{entry}]);
+        std::copy(colour, colour + 3, &entries.colours[3 * size_t{entry}]);
+    };
+    // Corner A of the first cell, which is also the previous cell's C.
+    const auto first = static_cast<uint32_t>(firstCell);
+    put(wireEntryOf(Corner::A, first), near + 3 * size_t{first}, cellColours + 3 * size_t{first == 0 ? 0 : first - 1});
+    for (auto cell = first; cell < static_cast<uint32_t>(endCell); ++cell) {
+        const size_t a = 3 * size_t{cell};
+        put(wireEntryOf(Corner::C, cell), near + a + 3, cellColours + a);
+        put(wireEntryOf(Corner::B, cell), far + a, cellColours + a);
+        put(wireEntryOf(Corner::D, cell), far + a + 3, cellColours + a);
     }
 }
 

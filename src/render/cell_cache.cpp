@@ -1,6 +1,7 @@
 #include "render/cell_cache.h"
 
 #include <new>
+#include <thread>
 
 #include <GL/gl.h>
 
@@ -8,9 +9,30 @@
 
 namespace {
 
-template <typename T>
-size_t bytesOf(const std::vector<T>& v) {
+template <typename T, typename A>
+size_t bytesOf(const std::vector<T, A>& v) {
     return v.capacity() * sizeof(T);
+}
+
+size_t gridBytes(const ReliefView& view) {
+    size_t bytes = bytesOf(view.primaryGrid->samples);
+    if (view.heightGrid && view.heightGrid != view.primaryGrid) bytes += bytesOf(view.heightGrid->samples);
+    return bytes;
+}
+
+// The arrays, the row indices and, for wire cells, the entries of a row.
+size_t cacheBytes(const FrameWalk& walk, bool wireframe) {
+    if (walk.drawnRows == 0) return 0;
+    const auto columns = static_cast<size_t>(walk.drawnColumns);
+    const size_t corners = wireframe ? kWireCellCorners.size() : kFilledCellCorners.size();
+    const size_t entries = wireframe ? 2 * wireEntryValues(walk.drawnColumns) * sizeof(float) : 0;
+    return cellArrayBytes(walk) + corners * columns * sizeof(uint32_t) + entries;
+}
+
+// Small pictures are built faster than threads start.
+unsigned buildThreads(const FrameWalk& walk) {
+    const double points = double(walk.drawnRows + 1) * double(walk.drawnColumns + 1);
+    return points < (1 << 16) ? 1 : std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -30,21 +52,32 @@ CellCache::Key CellCache::keyOf(const ReliefView& view) {
                centerY,           wireframe};
 }
 
+void CellCache::release() {
+    arrays_ = CellArrays{};
+    rowIndices_ = std::vector<uint32_t>{};
+    wireRow_ = WireRow{};
+    built_ = false;
+}
+
 bool CellCache::update(const ReliefView& view) {
     const Key key = keyOf(view);
     if (key == key_) return built_;
     key_ = key;
     wireframe_ = view.wireframe;
-    wireRow_ = WireRow{};
+    release();
+    const FrameWalk walk = frameWalkOf(view);
+    if (gridBytes(view) + cacheBytes(walk, wireframe_) > budget_()) return false;
     try {
-        arrays_ = buildCellArrays(view, frameWalkOf(view));
+        arrays_ = buildCellArrays(view, walk, buildThreads(walk));
         rowIndices_ =
             wireframe_ ? wireRowIndices(arrays_.columns) : filledRowIndices(arrays_.columns, arrays_.pointsPerRow);
+        if (wireframe_) {
+            wireRow_.positions.resize(wireEntryValues(arrays_.columns));
+            wireRow_.colours.resize(wireEntryValues(arrays_.columns));
+        }
         built_ = true;
     } catch (const std::bad_alloc&) {
-        arrays_ = CellArrays{};
-        rowIndices_ = std::vector<uint32_t>{};
-        built_ = false;
+        release();
     }
     return built_;
 }
@@ -57,12 +90,37 @@ void CellCache::beginRows() const {
     glShadeModel(GL_FLAT);
 }
 
-void CellCache::drawRow(int32_t row) {
+void CellCache::drawRow(int32_t row, const Orientation& orientation, Culling culling) {
     if (row >= arrays_.rows) return;
+    const glm::dmat3& turn = orientation.matrix();
+    auto seen = [&](const Bounds& bounds) { return culling == Culling::Off || mayReachViewVolume(bounds, turn); };
+    const auto r = static_cast<size_t>(row);
+    if (!seen(arrays_.rowBounds[r])) return;
+    bool loaded = false;
+    const uint32_t endRun = arrays_.rowRuns[r + 1];
+    for (uint32_t k = arrays_.rowRuns[r]; k < endRun;) {
+        if (!seen(arrays_.runs[k].bounds)) {
+            ++k;
+            continue;
+        }
+        // Runs seen side by side go in one call.
+        const int32_t first = arrays_.runs[k].firstCell;
+        int32_t end = arrays_.runs[k].endCell;
+        while (++k < endRun && arrays_.runs[k].firstCell == end && seen(arrays_.runs[k].bounds))
+            end = arrays_.runs[k].endCell;
+        if (!loaded) {
+            orientation.load();
+            loaded = true;
+        }
+        drawCells(row, first, end);
+    }
+}
+
+void CellCache::drawCells(int32_t row, int32_t firstCell, int32_t endCell) {
     const float* positions = nullptr;
     const float* colours = nullptr;
     if (wireframe_) {
-        fillWireRow(arrays_, row, wireRow_);
+        fillWireCells(arrays_, row, firstCell, endCell, wireRow_);
         positions = wireRow_.positions.data();
         colours = wireRow_.colours.data();
     } else {
@@ -70,10 +128,11 @@ void CellCache::drawRow(int32_t row) {
         positions = &arrays_.positions[first];
         colours = &arrays_.colours[first];
     }
+    const size_t corners = wireframe_ ? kWireCellCorners.size() : kFilledCellCorners.size();
     glVertexPointer(3, GL_FLOAT, 0, positions);
     glColorPointer(3, GL_FLOAT, 0, colours);
-    glDrawElements(wireframe_ ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(rowIndices_.size()), GL_UNSIGNED_INT,
-                   rowIndices_.data());
+    glDrawElements(wireframe_ ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(corners * size_t(endCell - firstCell)),
+                   GL_UNSIGNED_INT, &rowIndices_[corners * static_cast<size_t>(firstCell)]);
 }
 
 void CellCache::endRows() const {
@@ -82,6 +141,7 @@ void CellCache::endRows() const {
 }
 
 size_t CellCache::bytesHeld() const {
-    return bytesOf(arrays_.positions) + bytesOf(arrays_.colours) + bytesOf(rowIndices_) +
-           bytesOf(wireRow_.positions) + bytesOf(wireRow_.colours);
+    return bytesOf(arrays_.positions) + bytesOf(arrays_.colours) + bytesOf(arrays_.runs) + bytesOf(arrays_.rowRuns) +
+           bytesOf(arrays_.rowBounds) + bytesOf(rowIndices_) + bytesOf(wireRow_.positions) +
+           bytesOf(wireRow_.colours);
 }

@@ -15,7 +15,6 @@ void walkFrame(const ReliefView& view, Orientation& orientation, DrawRow drawRow
     const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
     const int32_t rows = frameWalkOf(view).rows;
     for (int32_t row = 0; row < rows; ++row) {
-        orientation.load();
         drawRow(row);
         orientation.turn(turn);
     }
@@ -25,7 +24,7 @@ void walkFrame(const ReliefView& view, Orientation& orientation, DrawRow drawRow
 
 }  // namespace
 
-void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells) {
+void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, Culling culling) {
     // The arrays cost about six times the grid; a picture too big for them
     // is still shown, if slowly, cell by cell.
     if (!cells.update(view)) {
@@ -33,7 +32,7 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
         return;
     }
     cells.beginRows();
-    walkFrame(view, orientation, [&](int32_t row) { cells.drawRow(row); });
+    walkFrame(view, orientation, [&](int32_t row) { cells.drawRow(row, orientation, culling); });
     cells.endRows();
 }
 
@@ -43,6 +42,7 @@ void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
     const FrameWalk walk = frameWalkOf(view);
     const bool drawCells = view.heightDivisor != 0;
     walkFrame(view, orientation, [&](int32_t row) {
+        orientation.load();
         const int32_t r = row * s;
         for (int32_t column = 0; drawCells && column < walk.columns; ++column) {
             const int32_t c = column * s;

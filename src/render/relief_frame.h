@@ -8,11 +8,12 @@
 // context: the primary grid walked in cells of view.step samples, each row
 // drawn under the orientation, which is turned by the three spins after
 // every row walked. Leaves the orientation as GL's model-view matrix.
-// Presenting the frame is left to the caller.
+// Presenting the frame is left to the caller. Culling leaves the picture as
+// it is and only saves the work of cells that cannot reach the window.
 //
 // While heightDivisor is 0 every z would divide by zero, so no cell is drawn;
 // rows are still walked and turned.
-void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells);
+void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, Culling culling = Culling::On);
 
 // The same frame with every cell sent vertex by vertex, the way the arrays
 // of the cache must reproduce pixel for pixel.
