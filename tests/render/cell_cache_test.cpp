@@ -1,8 +1,11 @@
+// glBeginQuery and the other entry points past GL 1.1, declared by the GL
+// headers only when asked for.
+#define GL_GLEXT_PROTOTYPES
+
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,20 +21,32 @@ namespace {
 
 constexpr int kViewport = 160;
 
-// Rough, many-coloured relief, so that triangles overlap, lines cross and
-// neighbours differ in colour wherever the two ways of drawing could part.
-PixelGrid noisyGrid(int32_t width, int32_t height, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> byte(0, 255);
-    return gridOf(width, height, [&](int32_t, int32_t) {
-        return makeSample(uint8_t(byte(random)), uint8_t(byte(random)), uint8_t(byte(random)));
-    });
-}
-
+// The frames compared are of noisyGrid pictures, so that triangles overlap,
+// lines cross and neighbours differ in colour wherever the two ways of
+// drawing could part.
 std::vector<uint8_t> framePixels() {
     std::vector<uint8_t> pixels(size_t{kViewport} * kViewport * 4);
     glReadPixels(0, 0, kViewport, kViewport, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
+}
+
+std::vector<uint32_t> frameDepths() {
+    std::vector<uint32_t> depths(size_t{kViewport} * kViewport);
+    glReadPixels(0, 0, kViewport, kViewport, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depths.data());
+    return depths;
+}
+
+// How many primitives draw sends down GL's pipeline, before clipping.
+GLuint primitivesSent(const std::function<void()>& draw) {
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    draw();
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint count = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
+    glDeleteQueries(1, &query);
+    return count;
 }
 
 size_t litPixels(const std::vector<uint8_t>& pixels) {
@@ -54,8 +69,17 @@ protected:
         return view;
     }
 
+    // The view's next frame, drawn from the same orientation without moving
+    // either on.
+    std::function<void()> nextFrame(const ReliefView& view, Culling culling) {
+        return [=] {
+            Orientation o = orientation;
+            renderFrame(view, o, cells, culling);
+        };
+    }
+
     // Draws the view's next frame through the cache and cell by cell from the
-    // same orientation, expects the same primitives and the same pixels, then
+    // same orientation, expects the same primitives, pixels and depths, then
     // moves the view and the orientation on by that frame.
     void expectSameFrame(ReliefView& view, const std::string& scene) {
         SCOPED_TRACE(scene);
@@ -64,17 +88,15 @@ protected:
             Orientation o = orientation;
             renderFrameCellByCell(v, o);
         };
-        auto cached = [&] {
-            ReliefView v = view;
-            Orientation o = orientation;
-            renderFrame(v, o, cells);
-        };
+        const std::function<void()> cached = nextFrame(view, Culling::On);
         const auto expected = captureFeedback(cellByCell);
         cellByCell();
         const std::vector<uint8_t> expectedPixels = framePixels();
+        const std::vector<uint32_t> expectedDepths = frameDepths();
         const auto drawn = captureFeedback(cached);
         cached();
         EXPECT_TRUE(framePixels() == expectedPixels);
+        EXPECT_TRUE(frameDepths() == expectedDepths);
 
         ASSERT_EQ(drawn.size(), expected.size());
         for (size_t p = 0; p < drawn.size(); ++p) {
@@ -105,7 +127,24 @@ struct Scene {
     double cellsPerUnit = 24;
     double heightDivisor = 12;
     bool smallerHeightGrid = false;
+    // Moves the view and the orientation from where the scenes start.
+    void (*place)(ReliefView&, Orientation&) = nullptr;
+    // Lit pixels the frame must have beyond, unless heightDivisor is 0.
+    int moreLitThan = 500;
+    // Whether part of the picture lies outside the visible volume, so that
+    // culling must send fewer primitives.
+    bool culls = false;
 };
+
+void panToTheRight(ReliefView& view, Orientation&) { view.centerX = 0; }
+void panOffThePicture(ReliefView& view, Orientation&) { view.centerX = -200; }
+// No tilt and no spin: every row lies along the window's diagonal, the
+// middle one through two of its corners.
+void turnAlongTheDiagonal(ReliefView& view, Orientation& orientation) {
+    orientation = Orientation();
+    orientation.rotate(45, {0, 0, 1});
+    view.spinX = view.spinY = view.spinZ = 0;
+}
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
@@ -121,11 +160,15 @@ TEST_P(SceneTest, CachedCellsDrawTheSamePictureAsCellByCell) {
     view.cellsPerUnit = scene.cellsPerUnit;
     view.heightDivisor = scene.heightDivisor;
     orientation.rotate(60, {1, 0, 0});
+    if (scene.place) scene.place(view, orientation);
     // The second frame is drawn from arrays built for the first.
     expectSameFrame(view, "first frame");
     expectSameFrame(view, "second frame");
     if (scene.heightDivisor != 0) {
-        EXPECT_GT(litPixels(framePixels()), 500u);
+        EXPECT_GT(static_cast<int>(litPixels(framePixels())), scene.moreLitThan);
+    }
+    if (scene.culls) {
+        EXPECT_LT(primitivesSent(nextFrame(view, Culling::On)), primitivesSent(nextFrame(view, Culling::Off)));
     }
 }
 
@@ -142,7 +185,28 @@ INSTANTIATE_TEST_SUITE_P(
                     Scene{"wireFlatDivisor", 37, 29, 1, true, 24, 0},
                     // 256 points a row, which the arrays store with padding.
                     Scene{"filledPaddedRows", 256, 40, 1, false, 128, 12},
-                    Scene{"wirePaddedRows", 256, 40, 1, true, 128, 12}),
+                    Scene{"wirePaddedRows", 256, 40, 1, true, 128, 12},
+                    // Most of the picture outside the visible volume.
+                    Scene{"filledZoomedIn", 64, 48, 1, false, 6, 12, false, nullptr, 500, true},
+                    Scene{"wireZoomedInStep2", 64, 48, 2, true, 6, 12, false, nullptr, 100, true},
+                    Scene{"filledHalfOffScreen", 60, 40, 1, false, 30, 12, false, panToTheRight, 500, true},
+                    Scene{"wireHalfOffScreen", 60, 40, 1, true, 30, 12, false, panToTheRight, 500, true},
+                    Scene{"filledPannedOff", 37, 29, 1, false, 24, 12, false, panOffThePicture, -1, true},
+                    Scene{"wirePannedOff", 37, 29, 1, true, 24, 12, false, panOffThePicture, -1, true},
+                    Scene{"filledPastTheDepthRange", 37, 29, 1, false, 24, 3, false, nullptr, 100, true},
+                    Scene{"wirePastTheDepthRange", 37, 29, 1, true, 24, 3, false, nullptr, 100, true},
+                    Scene{"filledInvertedPastTheDepthRange", 37, 29, 1, false, 24, -3, false, nullptr, 100, true},
+                    // Points GL cannot place: infinite x, NaN at the centre.
+                    Scene{"wireNoCellsPerUnit", 37, 29, 1, true, 0, 12, false, nullptr, -1},
+                    Scene{"filledRowsAcrossTheCorners", 96, 49, 1, false, 16, 12, false, turnAlongTheDiagonal, 500, true},
+                    Scene{"wireRowsAcrossTheCorners", 96, 49, 1, true, 16, 12, false, turnAlongTheDiagonal, 500, true},
+                    // Pictures one or two samples thin: no cells, or a single
+                    // row or column of them.
+                    Scene{"filledOneColumn", 1, 30, 1, false, 24, 12, false, nullptr, -1},
+                    Scene{"wireOneRow", 30, 1, 1, true, 24, 12, false, nullptr, -1},
+                    Scene{"filledTwoColumns", 2, 30, 1, false, 24, 12, false, nullptr, 20},
+                    Scene{"wireTwoRows", 30, 2, 1, true, 24, 12, false, nullptr, 20},
+                    Scene{"filledTwoRowsZoomedIn", 200, 2, 1, false, 12, 12, false, nullptr, 20, true}),
     [](const testing::TestParamInfo<Scene>& info) { return info.param.name; });
 
 TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
@@ -217,6 +281,57 @@ TEST_F(CellCacheTest, APictureTooBigForTheArraysIsStillDrawnCellByCell) {
     }
     EXPECT_TRUE(framePixels() == expected);
     EXPECT_LT(cells.bytesHeld(), size_t{1} << 20);
+}
+
+size_t aMebibyte() { return size_t{1} << 20; }
+
+TEST_F(CellCacheTest, ArraysOverTheMemoryBudgetAreNotBuiltAndTheFrameIsDrawnCellByCell) {
+    // 60,000 cells, whose arrays need about 1.5 MB.
+    const PixelGrid grid = noisyGrid(250, 240, 5);
+    CellCache tight(aMebibyte);
+    ReliefView view = viewOf(grid);
+    view.cellsPerUnit = 150;
+    Orientation referenceOrientation = orientation;
+    renderFrameCellByCell(view, referenceOrientation);
+    const std::vector<uint8_t> expectedPixels = framePixels();
+    const std::vector<uint32_t> expectedDepths = frameDepths();
+    renderFrame(view, orientation, tight);
+    EXPECT_TRUE(framePixels() == expectedPixels);
+    EXPECT_TRUE(frameDepths() == expectedDepths);
+    EXPECT_FALSE(tight.update(view));
+    EXPECT_EQ(tight.bytesHeld(), 0u);
+    // A sixteenth of the cells fits.
+    view.step = 4;
+    EXPECT_TRUE(tight.update(view));
+    EXPECT_GT(tight.bytesHeld(), 0u);
+}
+
+size_t statusKibibytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    size_t kibibytes = 0;
+    while (status >> name && name != field) {}
+    status >> kibibytes;
+    return kibibytes;
+}
+
+TEST_F(CellCacheTest, ARebuildNeverHoldsTheOldArraysBesideTheNew) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
+#endif
+    // Eleven million cells, whose arrays hold about 260 MiB.
+    const PixelGrid grid = noisyGrid(3300, 3300, 6);
+    ReliefView view = viewOf(grid);
+    ASSERT_TRUE(cells.update(view));
+    const size_t steady = statusKibibytes("VmRSS:");
+    ASSERT_GT(steady * 1024, cells.bytesHeld());
+    // Brings the high-water mark down to what is resident now. Where the
+    // kernel does not allow it, the mark also covers the first build, which
+    // only makes the check stricter.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    view.centerX -= 5;
+    ASSERT_TRUE(cells.update(view));
+    EXPECT_LE(statusKibibytes("VmHWM:"), steady + steady / 20) << "steady " << steady << " KiB";
 }
 
 TEST_F(CellCacheTest, HoldsAtMostThirtyTwoBytesPerCell) {

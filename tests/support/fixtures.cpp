@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 #include "grid/bmp_encode.h"
@@ -16,6 +17,14 @@ PixelGrid gridOf(int32_t width, int32_t height, const std::function<Sample(int32
 
 PixelGrid solidGrid(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b) {
     return gridOf(width, height, [&](int32_t, int32_t) { return makeSample(r, g, b); });
+}
+
+PixelGrid noisyGrid(int32_t width, int32_t height, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    return gridOf(width, height, [&](int32_t, int32_t) {
+        return makeSample(uint8_t(byte(random)), uint8_t(byte(random)), uint8_t(byte(random)));
+    });
 }
 
 std::vector<uint8_t> bareBitmap(int32_t width, int32_t height, const std::vector<uint8_t>& pixelBytes) {

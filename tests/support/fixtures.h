@@ -10,6 +10,9 @@
 // A grid whose sample at (row i, column j) is colourAt(i, j).
 PixelGrid gridOf(int32_t width, int32_t height, const std::function<Sample(int32_t, int32_t)>& colourAt);
 PixelGrid solidGrid(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b);
+// Every channel of every sample drawn at random from the seed: a rough,
+// many-coloured relief, whose neighbouring cells differ in colour.
+PixelGrid noisyGrid(int32_t width, int32_t height, unsigned seed);
 
 // A bitmap file of just what the viewer reads: zeros everywhere but the width
 // at byte 18, the height at byte 22 and the given pixel bytes from byte 54.

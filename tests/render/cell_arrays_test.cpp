@@ -1,0 +1,160 @@
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/cell_arrays.h"
+#include "render/cell_bounds.h"
+#include "render/orientation.h"
+#include "support/fixtures.h"
+
+namespace {
+
+struct ArraysCase {
+    std::string name;
+    int32_t width, height, step;
+    double cellsPerUnit = 24;
+    double heightDivisor = 12;
+    bool smallerHeightGrid = false;
+};
+
+void PrintTo(const ArraysCase& c, std::ostream* out) { *out << c.name; }
+
+class ArraysTest : public testing::TestWithParam<ArraysCase> {
+protected:
+    void SetUp() override {
+        const ArraysCase& c = GetParam();
+        primary = noisyGrid(c.width, c.height, 3);
+        heights = noisyGrid(c.width / 2 + 1, c.height / 2 + 1, 4);
+        view = startingReliefView(primary, c.smallerHeightGrid ? &heights : nullptr);
+        view.step = c.step;
+        view.cellsPerUnit = c.cellsPerUnit;
+        view.heightDivisor = c.heightDivisor;
+    }
+
+    PixelGrid primary, heights;
+    ReliefView view;
+};
+
+bool contains(const Bounds& box, const float* p) {
+    for (int k = 0; k < 3; ++k)
+        if (!(box.lo[k] <= p[k] && p[k] <= box.hi[k])) return false;
+    return true;
+}
+
+TEST_P(ArraysTest, RunsTileEachRowAndTheirBoundsHoldEveryCornerOfTheirCells) {
+    const FrameWalk walk = frameWalkOf(view);
+    const CellArrays arrays = buildCellArrays(view, walk, 1);
+    ASSERT_EQ(arrays.rows, walk.drawnRows);
+    ASSERT_EQ(arrays.rowRuns.size(), size_t(arrays.rows) + 1);
+    const PixelGrid& heightGrid = heightSource(view);
+    const int32_t s = view.step;
+    for (int32_t row = 0; row < arrays.rows; ++row) {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        const Bounds& rowBounds = arrays.rowBounds[size_t(row)];
+        int32_t nextCell = 0;
+        for (uint32_t k = arrays.rowRuns[size_t(row)]; k < arrays.rowRuns[size_t(row) + 1]; ++k) {
+            const CellRun& run = arrays.runs[k];
+            ASSERT_EQ(run.firstCell, nextCell);
+            ASSERT_GT(run.endCell, run.firstCell);
+            nextCell = run.endCell;
+            for (int k2 = 0; k2 < 3; ++k2) {
+                EXPECT_FALSE(std::isnan(run.bounds.lo[k2]) || std::isnan(run.bounds.hi[k2]));
+                EXPECT_LE(rowBounds.lo[k2], run.bounds.lo[k2]);
+                EXPECT_GE(rowBounds.hi[k2], run.bounds.hi[k2]);
+            }
+            for (int32_t cell = run.firstCell; cell < run.endCell; ++cell) {
+                for (Corner corner : {Corner::A, Corner::B, Corner::C, Corner::D}) {
+                    const CornerOffset offset = offsetOf(corner);
+                    const glm::dvec3 p =
+                        pointPosition(view, heightGrid, (row + offset.rows) * s, (cell + offset.columns) * s);
+                    const float point[3] = {float(p.x), float(p.y), float(p.z)};
+                    const bool finite = std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2]);
+                    // A point GL cannot place leaves its run unbounded, so
+                    // that the run is never culled.
+                    EXPECT_TRUE(finite ? contains(run.bounds, point) : std::isinf(run.bounds.lo[0]))
+                        << "cell " << cell << " corner " << int(corner);
+                }
+            }
+        }
+        EXPECT_EQ(nextCell, arrays.columns);
+    }
+}
+
+TEST_P(ArraysTest, ThreadsBuildTheSameBytesAsOne) {
+    const FrameWalk walk = frameWalkOf(view);
+    const CellArrays one = buildCellArrays(view, walk, 1);
+    auto sameBytes = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+    };
+    for (unsigned threads : {2u, 3u, 7u, 1000u}) {
+        const CellArrays many = buildCellArrays(view, walk, threads);
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        EXPECT_EQ(many.pointsPerRow, one.pointsPerRow);
+        EXPECT_TRUE(sameBytes(many.positions, one.positions));
+        EXPECT_TRUE(sameBytes(many.colours, one.colours));
+        EXPECT_TRUE(sameBytes(many.runs, one.runs));
+        EXPECT_TRUE(sameBytes(many.rowRuns, one.rowRuns));
+        EXPECT_TRUE(sameBytes(many.rowBounds, one.rowBounds));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, ArraysTest,
+    testing::Values(ArraysCase{"oneRunAndAPart", 37, 29, 1}, ArraysCase{"step2", 79, 30, 2},
+                    ArraysCase{"step3", 100, 31, 3},
+                    // 256 points a row, stored with padding; runs fill it exactly.
+                    ArraysCase{"paddedRows", 257, 12, 1, 128},
+                    ArraysCase{"mirrored", 38, 29, 1, -24},
+                    ArraysCase{"invertedRelief", 38, 29, 1, 24, -2},
+                    ArraysCase{"smallerHeights", 70, 29, 1, 24, 12, true},
+                    ArraysCase{"oneColumnOfCells", 2, 40, 1}, ArraysCase{"oneRowOfCells", 90, 2, 1},
+                    // Every x infinite, and NaN at the centre column.
+                    ArraysCase{"noCellsPerUnit", 40, 9, 1, 0}),
+    [](const testing::TestParamInfo<ArraysCase>& info) { return info.param.name; });
+
+Bounds boxOf(float x0, float y0, float z0, float x1, float y1, float z1) {
+    Bounds box;
+    const float lo[3] = {x0, y0, z0}, hi[3] = {x1, y1, z1};
+    box.include(lo);
+    box.include(hi);
+    return box;
+}
+
+TEST(ViewVolumeTest, KeepsEveryBoxThatCanTouchTheVolumeAndNoOtherFarFromIt) {
+    const glm::dmat3 none(1.0);
+    const glm::dmat3 diagonal = rotationAbout(45, {0, 0, 1});
+    const glm::dmat3 tilted = rotationAbout(60, {1, 0, 0}) * rotationAbout(30, {0, 0, 1});
+    const float kInf = Bounds::kNone;
+    struct Case {
+        const char* name;
+        Bounds box;
+        glm::dmat3 turn;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"inside", boxOf(-0.1f, -0.1f, -0.1f, 0.1f, 0.1f, 0.1f), none, true},
+        {"around it", boxOf(-5, -5, -5, 5, 5, 5), none, true},
+        {"touching the right face", boxOf(1, 0, 0, 2, 0.5f, 0), none, true},
+        {"touching the far face", boxOf(0, 0, -3, 0, 0, -1), none, true},
+        {"touching a corner only", boxOf(1, 1, 1, 2, 2, 2), none, true},
+        {"a hair beyond the right face", boxOf(1.001f, 0, 0, 2, 0, 0), none, false},
+        {"beyond the near face", boxOf(-1, -1, 1.01f, 1, 1, 4), none, false},
+        {"left of the volume", boxOf(-9, -1, -1, -1.01f, 1, 1), none, false},
+        // A row along the window's diagonal, its middle at distance d from
+        // the centre across the diagonal; the volume reaches sqrt(2).
+        {"row across a corner", boxOf(-5, 1.41f, -0.01f, 5, 1.411f, 0.01f), diagonal, true},
+        {"row just past a corner", boxOf(-5, 1.42f, -0.01f, 5, 1.43f, 0.01f), diagonal, false},
+        {"tilted row crossing", boxOf(-40, 0.5f, 0, 40, 0.51f, 0.2f), tilted, true},
+        {"tilted row far out", boxOf(-40, 1.9f, 0, 40, 1.91f, 0.2f), tilted, false},
+        {"empty", Bounds{}, none, false},
+        {"unbounded", boxOf(kInf, 0, 0, 0, 0, 0), none, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mayReachViewVolume(c.box, c.turn), c.seen) << c.name;
+}
+
+}  // namespace
