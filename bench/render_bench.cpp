@@ -1,12 +1,17 @@
 // Times frames of a relief drawn cell by cell, drawn from the cached arrays,
 // and, as the rasteriser's floor for the same work, drawn as one array call
-// with no turn between rows. Prints one line per case and, last, the
-// smallest speed-up of the cache on the big pictures.
+// with no turn between rows; then the same arrays drawn with and without
+// culling, in the fitted views and in the viewer's start-up view of big
+// pictures, the arrays' build on one thread and on all, and the time from
+// a big picture in memory to its first frame. Prints one line per case and,
+// last, the ratios the work is judged by.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <GL/freeglut.h>
@@ -34,6 +39,10 @@ PixelGrid landscape(int32_t size) {
     return grid;
 }
 
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 double millisecondsPerFrame(int frames, const std::function<void()>& frame) {
     frame();  // settle caches and build anything built on first use
     glFinish();
@@ -42,8 +51,56 @@ double millisecondsPerFrame(int frames, const std::function<void()>& frame) {
         frame();
         glFinish();
     }
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / frames;
+    return millisecondsSince(start) / frames;
+}
+
+// Frames drawn each way in turn, every way from the same orientation in a
+// round and the order turned round by round, so that a machine shared with
+// other work slows no way more than another. Returns each way's mean frame
+// time and, for each way, the median over the rounds of its time over the
+// first way's. Leaves the orientation where the first way left it.
+struct PairedFrames {
+    std::vector<double> milliseconds;
+    std::vector<double> ratioToFirst;
+};
+
+PairedFrames pairedFrames(int rounds, Orientation& orientation,
+                          const std::vector<std::function<void(Orientation&)>>& ways) {
+    const size_t n = ways.size();
+    for (const auto& way : ways) {
+        Orientation settle = orientation;
+        way(settle);
+        glFinish();
+    }
+    std::vector<double> total(n, 0);
+    std::vector<std::vector<double>> ratios(n);
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<double> spent(n);
+        Orientation next;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t way = (k + static_cast<size_t>(round)) % n;
+            Orientation o = orientation;
+            const auto start = std::chrono::steady_clock::now();
+            ways[way](o);
+            glFinish();
+            spent[way] = millisecondsSince(start);
+            if (way == 0) next = o;
+        }
+        orientation = next;
+        for (size_t way = 0; way < n; ++way) {
+            total[way] += spent[way];
+            ratios[way].push_back(spent[way] / spent[0]);
+        }
+    }
+    PairedFrames paired;
+    for (size_t way = 0; way < n; ++way) {
+        paired.milliseconds.push_back(total[way] / rounds);
+        std::sort(ratios[way].begin(), ratios[way].end());
+        const size_t middle = ratios[way].size() / 2;
+        paired.ratioToFirst.push_back(ratios[way].size() % 2 ? ratios[way][middle]
+                                                              : (ratios[way][middle - 1] + ratios[way][middle]) / 2);
+    }
+    return paired;
 }
 
 // Every cell of the arrays in one index list, as the rows draw them. Wire
@@ -79,21 +136,59 @@ void drawAllAtOnce(const CellArrays& arrays, const std::vector<uint32_t>& indice
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// A wire frame as the viewer drew it before culling: every row's entries
+// filled afresh, one append at a time, then the whole row drawn.
+void drawWireRowsAsBefore(const ReliefView& view, Orientation& orientation, const CellArrays& arrays,
+                          const std::vector<uint32_t>& rowIndices) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glShadeModel(GL_FLAT);
+    const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
+    std::vector<float> positions, colours;
+    auto append = [](std::vector<float>& to, const float* from) { to.insert(to.end(), from, from + 3); };
+    const auto stride = 3 * static_cast<size_t>(arrays.pointsPerRow);
+    for (int32_t row = 0; row < frameWalkOf(view).rows; ++row) {
+        orientation.load();
+        if (row < arrays.rows) {
+            positions.clear();
+            colours.clear();
+            const float* near = &arrays.positions[row * stride];
+            const float* far = near + stride;
+            const float* cellColours = &arrays.colours[(row + 1) * stride];
+            append(positions, near);
+            append(colours, cellColours);
+            for (size_t a = 0; a < 3 * static_cast<size_t>(arrays.columns); a += 3) {
+                append(positions, near + a + 3);
+                append(positions, far + a);
+                append(positions, far + a + 3);
+                for (int k = 0; k < 3; ++k) append(colours, cellColours + a);
+            }
+            glVertexPointer(3, GL_FLOAT, 0, positions.data());
+            glColorPointer(3, GL_FLOAT, 0, colours.data());
+            glDrawElements(GL_LINES, static_cast<GLsizei>(rowIndices.size()), GL_UNSIGNED_INT, rowIndices.data());
+        }
+        orientation.turn(turn);
+    }
+    orientation.reorthonormalise();
+    orientation.load();
+    glShadeModel(GL_SMOOTH);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 double peakMebibytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }
 
-}  // namespace
+const char* modeName(bool wire) { return wire ? "wire" : "filled"; }
 
-int main(int argc, char** argv) {
-    keepFreedHeap();  // as the viewer does
-    glutInit(&argc, argv);
-    openViewerWindow("reliefscope render bench");
-    initGlState();
-
-    double minSpeedup = 1e300;
+// The current fitted views: reference, cached and floor, then the cached
+// cells with and without culling and, for wire cells, the rows as drawn
+// before. The second kind of line is kept for after the first.
+void benchFittedViews(double& minSpeedup, double& minFittedCulling, std::vector<std::string>& cullingLines) {
     for (int32_t size : {256, 1024, 2048}) {
         const PixelGrid grid = landscape(size);
         const int frames = size == 256 ? 20 : size == 1024 ? 4 : 3;
@@ -112,8 +207,8 @@ int main(int argc, char** argv) {
                 const auto buildStart = std::chrono::steady_clock::now();
                 CellCache cells;
                 cells.update(view);
-                const std::chrono::duration<double, std::milli> rebuild =
-                    std::chrono::steady_clock::now() - buildStart;
+                const double rebuild = millisecondsSince(buildStart);
+                const Orientation beforeCached = orientation;
                 const double cached = millisecondsPerFrame(frames, [&] { renderFrame(view, orientation, cells); });
 
                 const CellArrays& arrays = cells.arrays();
@@ -127,11 +222,131 @@ int main(int argc, char** argv) {
                 std::printf(
                     "%4d x %-4d  %-6s  step %d  reference %8.1f ms  cached %8.1f ms  floor %8.1f ms  "
                     "speed-up %5.2fx  cached/floor %4.2f  rebuild %6.1f ms  cache %4.1f B/cell  peak %6.0f MiB\n",
-                    size, size, wire ? "wire" : "filled", step, reference, cached, floor, speedup, cached / floor,
-                    rebuild.count(), cells.bytesHeld() / cellCount, peakMebibytes());
+                    size, size, modeName(wire), step, reference, cached, floor, speedup, cached / floor, rebuild,
+                    cells.bytesHeld() / cellCount, peakMebibytes());
                 std::fflush(stdout);
+
+                // Culled, unculled and, for wire cells, the rows as drawn before,
+                // frame by frame in turn from where the cached frames started.
+                Orientation paired = beforeCached;
+                const std::vector<uint32_t> rowIndices = wireRowIndices(arrays.columns);
+                std::vector<std::function<void(Orientation&)>> ways = {
+                    [&](Orientation& o) { renderFrame(view, o, cells); },
+                    [&](Orientation& o) { renderFrame(view, o, cells, Culling::Off); }};
+                if (wire) ways.push_back([&](Orientation& o) { drawWireRowsAsBefore(view, o, arrays, rowIndices); });
+                const PairedFrames figures = pairedFrames(frames + 2, paired, ways);
+                minFittedCulling = std::min(minFittedCulling, figures.ratioToFirst[1]);
+                char line[256];
+                int used = std::snprintf(line, sizeof line,
+                                         "%4d x %-4d  %-6s  step %d  fitted    culled %8.1f ms  unculled %8.1f ms  "
+                                         "unculled/culled %4.2f",
+                                         size, size, modeName(wire), step, figures.milliseconds[0],
+                                         figures.milliseconds[1], figures.ratioToFirst[1]);
+                if (wire)
+                    std::snprintf(line + used, sizeof line - size_t(used),
+                                  "  rows as before %8.1f ms  before/culled %4.2f", figures.milliseconds[2],
+                                  figures.ratioToFirst[2]);
+                cullingLines.push_back(line);
             }
         }
     }
+}
+
+// The viewer's start-up view of big pictures, tilted 60 degrees, with and
+// without culling; for the 8192 picture, first the time from the picture in
+// memory to its first frame. Returns the filled culled frames at 1024 and
+// 8192 and the smallest culling speed-up at 2048 and above.
+struct StartupFigures {
+    double filled1024 = 0, filled8192 = 0;
+    double minCulling = 1e300;
+};
+
+StartupFigures benchStartupView() {
+    StartupFigures figures;
+    for (int32_t size : {1024, 2048, 4096, 8192}) {
+        const PixelGrid grid = landscape(size);
+        const int rounds = size <= 2048 ? 6 : 2;
+        for (bool wire : {false, true}) {
+            ReliefView view = startingReliefView(grid, nullptr);
+            view.wireframe = wire;
+            Orientation orientation;
+            orientation.rotate(60, {1, 0, 0});
+            CellCache cells;
+            if (size == 8192 && !wire) {
+                const auto start = std::chrono::steady_clock::now();
+                cells.update(view);
+                const double arrays = millisecondsSince(start);
+                renderFrame(view, orientation, cells);
+                glFinish();
+                const double total = millisecondsSince(start);
+                std::printf("%4d x %-4d  picture in memory to its first frame %8.1f ms  (arrays %.1f ms, frame %.1f ms)\n",
+                            size, size, total, arrays, total - arrays);
+                orientation = Orientation();
+                orientation.rotate(60, {1, 0, 0});
+            }
+            cells.update(view);
+            const PairedFrames paired =
+                pairedFrames(rounds, orientation,
+                             {[&](Orientation& o) { renderFrame(view, o, cells); },
+                              [&](Orientation& o) { renderFrame(view, o, cells, Culling::Off); }});
+            const double culled = paired.milliseconds[0];
+            std::printf("%4d x %-4d  %-6s  start-up  culled %8.1f ms  unculled %8.1f ms  unculled/culled %6.2f  "
+                        "peak %6.0f MiB\n",
+                        size, size, modeName(wire), culled, paired.milliseconds[1], paired.ratioToFirst[1],
+                        peakMebibytes());
+            std::fflush(stdout);
+            if (!wire && size == 1024) figures.filled1024 = culled;
+            if (!wire && size == 8192) figures.filled8192 = culled;
+            if (size >= 2048) figures.minCulling = std::min(figures.minCulling, paired.ratioToFirst[1]);
+        }
+    }
+    return figures;
+}
+
+// The arrays of a 4096 x 4096 picture built on one thread and on all;
+// returns the speed-up and the number of threads.
+double benchBuild(unsigned& threads) {
+    constexpr int32_t kSize = 4096;
+    const PixelGrid grid = landscape(kSize);
+    const ReliefView view = startingReliefView(grid, nullptr);
+    const FrameWalk walk = frameWalkOf(view);
+    threads = std::max(1u, std::thread::hardware_concurrency());
+    auto timeBuild = [&](unsigned n) {
+        double best = 1e300;
+        for (int k = 0; k < 2; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            const CellArrays arrays = buildCellArrays(view, walk, n);
+            best = std::min(best, millisecondsSince(start));
+        }
+        return best;
+    };
+    const double one = timeBuild(1);
+    const double all = timeBuild(threads);
+    std::printf("%4d x %-4d  array build  1 thread %8.1f ms  %u threads %8.1f ms\n", kSize, kSize, one, threads, all);
+    return one / all;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    keepFreedHeap();  // as the viewer does
+    glutInit(&argc, argv);
+    openViewerWindow("reliefscope render bench");
+    initGlState();
+
+    double minSpeedup = 1e300;
+    double minFittedCulling = 1e300;
+    std::vector<std::string> cullingLines;
+    benchFittedViews(minSpeedup, minFittedCulling, cullingLines);
+    for (const std::string& line : cullingLines) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    const StartupFigures startup = benchStartupView();
+    unsigned threads = 1;
+    const double buildSpeedup = benchBuild(threads);
+
+    std::printf("start-up view growth 1024 -> 8192: %.2fx\n", startup.filled8192 / startup.filled1024);
+    std::printf("culling speed-up at the start-up view, 2048 and above: %.2fx\n", startup.minCulling);
+    std::printf("fitted view, culled vs unculled, min: %.2fx\n", minFittedCulling);
+    std::printf("array build speed-up, %u threads: %.2fx\n", threads, buildSpeedup);
     std::printf("min speedup at 1024 and above: %.2fx\n", minSpeedup);
 }

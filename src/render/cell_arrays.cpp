@@ -175,9 +175,14 @@ void fillWireCells(const CellArrays& arrays, int32_t row, int32_t firstCell, int
     const float* far = &arrays.positions[3 * pointIndex(arrays, row + 1, 0)];
     // A far point's colour is that of the cell above it, whose corner B it is.
     const float* cellColours = &arrays.colours[3 * pointIndex(arrays, row + 1, 0)];
+    float* positions = entries.positions.data();
+    float* colours = entries.colours.data();
+    // Element by element: a copy of three floats becomes a call to memmove.
     auto put = [&](uint32_t entry, const float* position, const float* colour) {
-        std::copy(position, position + 3, &entries.positions[3 * size_t{entry}]);
-        std::copy(colour, colour + 3, &entries.colours[3 * size_t{entry}]);
+        float* p = positions + 3 * size_t{entry};
+        float* c = colours + 3 * size_t{entry};
+        p[0] = position[0], p[1] = position[1], p[2] = position[2];
+        c[0] = colour[0], c[1] = colour[1], c[2] = colour[2];
     };
     // Corner A of the first cell, which is also the previous cell's C.
     const auto first = static_cast<uint32_t>(firstCell);

@@ -25,8 +25,9 @@ void walkFrame(const ReliefView& view, Orientation& orientation, DrawRow drawRow
 }  // namespace
 
 void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, Culling culling) {
-    // The arrays cost about six times the grid; a picture too big for them
-    // is still shown, if slowly, cell by cell.
+    // The arrays cost about six times the grid; a picture whose arrays are
+    // over the memory budget, or do not fit, is still shown, if slowly, cell
+    // by cell.
     if (!cells.update(view)) {
         renderFrameCellByCell(view, orientation);
         return;
