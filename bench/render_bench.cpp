@@ -234,7 +234,7 @@ void benchFittedViews(double& minSpeedup, double& minFittedCulling, std::vector<
                     [&](Orientation& o) { renderFrame(view, o, cells); },
                     [&](Orientation& o) { renderFrame(view, o, cells, Culling::Off); }};
                 if (wire) ways.push_back([&](Orientation& o) { drawWireRowsAsBefore(view, o, arrays, rowIndices); });
-                const PairedFrames figures = pairedFrames(frames + 2, paired, ways);
+                const PairedFrames figures = pairedFrames(size == 256 ? 21 : size == 1024 ? 11 : 7, paired, ways);
                 minFittedCulling = std::min(minFittedCulling, figures.ratioToFirst[1]);
                 char line[256];
                 int used = std::snprintf(line, sizeof line,

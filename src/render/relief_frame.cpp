@@ -8,6 +8,8 @@
 
 namespace {
 
+// drawRow loads the orientation itself when it sends anything, so that a
+// row with nothing to send makes no GL call.
 template <typename DrawRow>
 void walkFrame(const ReliefView& view, Orientation& orientation, DrawRow drawRow) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

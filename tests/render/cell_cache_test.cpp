@@ -242,19 +242,24 @@ TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
     }
 }
 
+// A size the kernel reports for this process, such as "VmRSS:".
+size_t statusKibibytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    size_t kibibytes = 0;
+    while (status >> name && name != field) {}
+    status >> kibibytes;
+    return kibibytes;
+}
+
 // Lowers the process's address-space limit to what it uses now plus
 // headroom, for as long as it lives.
 class AddressSpaceLimit {
 public:
     explicit AddressSpaceLimit(size_t headroom) {
         getrlimit(RLIMIT_AS, &saved_);
-        std::ifstream status("/proc/self/status");
-        std::string field;
-        size_t kibibytes = 0;
-        while (status >> field && field != "VmSize:") {}
-        status >> kibibytes;
         rlimit lowered = saved_;
-        lowered.rlim_cur = kibibytes * 1024 + headroom;
+        lowered.rlim_cur = statusKibibytes("VmSize:") * 1024 + headroom;
         setrlimit(RLIMIT_AS, &lowered);
     }
     ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
@@ -304,15 +309,6 @@ TEST_F(CellCacheTest, ArraysOverTheMemoryBudgetAreNotBuiltAndTheFrameIsDrawnCell
     view.step = 4;
     EXPECT_TRUE(tight.update(view));
     EXPECT_GT(tight.bytesHeld(), 0u);
-}
-
-size_t statusKibibytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    size_t kibibytes = 0;
-    while (status >> name && name != field) {}
-    status >> kibibytes;
-    return kibibytes;
 }
 
 TEST_F(CellCacheTest, ARebuildNeverHoldsTheOldArraysBesideTheNew) {
