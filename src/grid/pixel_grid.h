@@ -33,10 +33,22 @@ struct PixelGrid {
     // height rows of width samples each, one block so a big picture costs a
     // single allocation.
     std::vector<Sample> samples;
+    // Heights finer than the 256 levels of Sample::h, on the same 0..255
+    // scale, one per sample, for elevation rasters; empty for pictures, whose
+    // heights are their samples' h. NaN marks a point with no data.
+    std::vector<float> fineHeights;
 
     const Sample* row(int32_t i) const { return samples.data() + static_cast<size_t>(i) * static_cast<size_t>(width); }
     Sample* row(int32_t i) { return samples.data() + static_cast<size_t>(i) * static_cast<size_t>(width); }
     const Sample& at(int32_t i, int32_t j) const { return row(i)[j]; }
+    size_t indexOf(int32_t i, int32_t j) const {
+        return static_cast<size_t>(i) * static_cast<size_t>(width) + static_cast<size_t>(j);
+    }
+    // The height the relief gives point (row i, column j): NaN where an
+    // elevation raster has no data.
+    double heightAt(int32_t i, int32_t j) const {
+        return fineHeights.empty() ? at(i, j).h : fineHeights[indexOf(i, j)];
+    }
 };
 
 inline int32_t paddedWidthOf(int32_t width) { return width + width % 4; }

@@ -1,0 +1,21 @@
+#include "support/raster_files.h"
+
+#include <stdexcept>
+
+std::string writeRasterFile(const TempDir& dir, const std::string& name, const std::string& driver,
+                            const RasterImage& image, const std::vector<std::string>& options) {
+    const std::string file = dir.path(name);
+    std::string reason;
+    if (!writeRaster(file, driver, image, options, reason)) throw std::runtime_error("cannot write " + file + ": " + reason);
+    return file;
+}
+
+RasterImage bandOf(int32_t width, int32_t height, RasterImage::Type type,
+                   std::function<double(int32_t row, int32_t column)> value) {
+    RasterImage image;
+    image.width = width;
+    image.height = height;
+    image.type = type;
+    image.value = [value = std::move(value)](int, int32_t row, int32_t column) { return value(row, column); };
+    return image;
+}
