@@ -215,7 +215,6 @@ TEST(Raster, OpeningWritesNothingBesideTheFile) {
         writeRasterFile(dir, "p.png", "PNG", rasterOfGrid(colourfulGrid(3, 3))),
         writeRasterFile(dir, "p.jpg", "JPEG", rasterOfGrid(colourfulGrid(3, 3))),
     };
-    // The ASCII grid's writer leaves a projection file beside it.
     const std::set<std::string> before = filesIn(dir.path(""));
     for (const std::string& file : files) loadOrFail(file);
     EXPECT_EQ(filesIn(dir.path("")), before);
