@@ -39,6 +39,7 @@ agx = angle
 Le boutton button a ete enfoncer en x, y
 Le boutton button a ete relacher en x, y
 reliefscope: file: reason
+reliefscope: file: shown at 1/n, w x h of w0 x h0
 reliefscope colours.bmp heights.bmp
 --help
 TEXTS
