@@ -13,7 +13,7 @@
 #include <sys/resource.h>
 
 #include "app/heap.h"
-#include "app/startup.h"
+#include "app/window.h"
 #include "render/cell_arrays.h"
 #include "render/relief_frame.h"
 
@@ -49,25 +49,23 @@ double millisecondsPerFrame(int frames, const std::function<void()>& frame) {
 // Every cell of the arrays in one index list, as the rows draw them. Wire
 // cells use the shared points as they are, which colours some segments
 // from a neighbour: the same work for the rasteriser.
-std::vector<GLuint> allCellIndices(const CellArrays& arrays, bool wire) {
-    const auto pointsPerRow = static_cast<GLuint>(arrays.pointsPerRow);
-    const std::vector<GLuint> filledRow = filledRowIndices(arrays.columns, arrays.pointsPerRow);
-    std::vector<GLuint> indices;
-    for (GLuint row = 0; row < static_cast<GLuint>(arrays.rows); ++row) {
-        const GLuint first = row * pointsPerRow;
+std::vector<uint32_t> allCellIndices(const CellArrays& arrays, bool wire) {
+    const auto pointsPerRow = static_cast<uint32_t>(arrays.pointsPerRow);
+    const std::vector<uint32_t> filledRow = filledRowIndices(arrays.columns, arrays.pointsPerRow);
+    std::vector<uint32_t> indices;
+    for (uint32_t row = 0; row < static_cast<uint32_t>(arrays.rows); ++row) {
+        const uint32_t first = row * pointsPerRow;
         if (!wire) {
-            for (GLuint index : filledRow) indices.push_back(first + index);
+            for (uint32_t index : filledRow) indices.push_back(first + index);
             continue;
         }
-        for (GLuint a = first; a < first + static_cast<GLuint>(arrays.columns); ++a) {
-            const GLuint b = a + pointsPerRow, c = a + 1, d = b + 1;
-            indices.insert(indices.end(), {a, b, a, c, b, d, d, c, c, b});
-        }
+        for (uint32_t a = first; a < first + static_cast<uint32_t>(arrays.columns); ++a)
+            for (Corner corner : kWireCellCorners) indices.push_back(pointOfCorner(corner, a, pointsPerRow));
     }
     return indices;
 }
 
-void drawAllAtOnce(const CellArrays& arrays, const std::vector<GLuint>& indices, bool wire) {
+void drawAllAtOnce(const CellArrays& arrays, const std::vector<uint32_t>& indices, bool wire) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -92,10 +90,7 @@ double peakMebibytes() {
 int main(int argc, char** argv) {
     keepFreedHeap();  // as the viewer does
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);
-    glutInitWindowSize(640, 640);
-    glutInitWindowPosition(0, 0);
-    glutCreateWindow("reliefscope render bench");
+    openViewerWindow("reliefscope render bench");
     initGlState();
 
     double minSpeedup = 1e300;
@@ -104,7 +99,7 @@ int main(int argc, char** argv) {
         const int frames = size == 256 ? 20 : size == 1024 ? 4 : 3;
         for (bool wire : {false, true}) {
             for (int32_t step : {1, 2}) {
-                ViewState view = startingView(grid, nullptr, "bench");
+                ReliefView view = startingReliefView(grid, nullptr);
                 view.cellsPerUnit = size / 2.0;
                 view.wireframe = wire;
                 view.step = step;
@@ -122,7 +117,7 @@ int main(int argc, char** argv) {
                 const double cached = millisecondsPerFrame(frames, [&] { renderFrame(view, orientation, cells); });
 
                 const CellArrays& arrays = cells.arrays();
-                const std::vector<GLuint> indices = allCellIndices(arrays, wire);
+                const std::vector<uint32_t> indices = allCellIndices(arrays, wire);
                 orientation.load();
                 const double floor = millisecondsPerFrame(frames, [&] { drawAllAtOnce(arrays, indices, wire); });
 

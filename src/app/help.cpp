@@ -2,10 +2,12 @@
 
 #include <cstring>
 
-bool wantsHelp(int argc, char** argv) {
-    for (int k = 1; k < argc; ++k)
-        if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) return true;
-    return false;
+InfoRequest infoRequestOf(int argc, char** argv) {
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) return InfoRequest::Help;
+        if (std::strcmp(argv[k], "--version") == 0) return InfoRequest::Version;
+    }
+    return InfoRequest::None;
 }
 
 const char* const kHelpText =
@@ -13,6 +15,10 @@ const char* const kHelpText =
     "Shows a bitmap as a turning 3D relief: each pixel's colour paints the surface and\n"
     "its brightness gives the height. With two pictures the first gives the colours and\n"
     "the second the heights.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the version and exit\n"
     "\n"
     "Keys:\n"
     "  8 / 2    spin faster / slower about x\n"
@@ -27,4 +33,7 @@ const char* const kHelpText =
     "  r        reload the first picture\n"
     "  Esc      quit\n"
     "\n"
-    "Exit status: 0 after Esc or --help, 1 without a picture or when one cannot be read.\n";
+    "Exit status: 0 after Esc, --help or --version, 1 without a picture or when one\n"
+    "cannot be read.\n";
+
+const char* const kVersionLine = "reliefscope " RELIEFSCOPE_VERSION "\n";

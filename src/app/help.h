@@ -1,7 +1,14 @@
 #pragma once
 
-// Whether the arguments ask for help (--help or -h) rather than name files.
-bool wantsHelp(int argc, char** argv);
+// What the command line asks for besides showing pictures.
+enum class InfoRequest { None, Help, Version };
+
+// --help or -h asks for the usage, --version for the version, wherever they
+// stand among the arguments; the first one found wins.
+InfoRequest infoRequestOf(int argc, char** argv);
 
 // The English usage and key map that --help prints.
 extern const char* const kHelpText;
+
+// The line that --version prints.
+extern const char* const kVersionLine;

@@ -4,11 +4,13 @@
 
 #include <GL/freeglut.h>
 
+#include "app/angle_line.h"
 #include "app/controls.h"
 #include "app/grid_store.h"
 #include "app/heap.h"
 #include "app/help.h"
 #include "app/startup.h"
+#include "app/window.h"
 #include "grid/load_pixel_grid.h"
 #include "render/relief_frame.h"
 
@@ -34,7 +36,7 @@ bool loadOrReport(PixelGrid& grid, const char* path) {
 
 void drawFrame() {
     renderFrame(view, orientation, cells);
-    std::printf("\ragx = %f", view.agx);
+    std::fputs(advanceAngle(view).c_str(), stdout);
     std::fflush(stdout);
     glutSwapBuffers();
 }
@@ -60,12 +62,27 @@ void onMouse(int button, int state, int x, int y) {
     std::fflush(stdout);
 }
 
+void registerCallbacks() {
+    // Draws from the view, the grids, the orientation and the cell cache;
+    // turns the orientation and advances the angle. As the idle callback
+    // too, so that frames follow one another without pause.
+    glutDisplayFunc(drawFrame);
+    glutIdleFunc(drawFrame);
+    // Sets the viewport alone.
+    glutReshapeFunc(onReshape);
+    // Changes the view; reloads into the grids; ends the program on Esc.
+    glutKeyboardFunc(onKeyboard);
+    // Prints, and changes nothing.
+    glutMouseFunc(onMouse);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (wantsHelp(argc, argv)) {
-        std::fputs(kHelpText, stdout);
-        return EXIT_SUCCESS;
+    switch (infoRequestOf(argc, argv)) {
+    case InfoRequest::Help: std::fputs(kHelpText, stdout); return EXIT_SUCCESS;
+    case InfoRequest::Version: std::fputs(kVersionLine, stdout); return EXIT_SUCCESS;
+    case InfoRequest::None: break;
     }
     // GLUT takes the options it knows (-display, -geometry, ...) out of the
     // arguments; without any argument there is nothing for it, and the usage
@@ -83,18 +100,10 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
 
     keepFreedHeap();
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);
-    glutInitWindowSize(640, 640);
-    glutInitWindowPosition(0, 0);
-    const int windowId = glutCreateWindow("reliefscope");
-    glutDisplayFunc(drawFrame);
-    glutIdleFunc(drawFrame);
-    glutReshapeFunc(onReshape);
-    glutKeyboardFunc(onKeyboard);
-    glutMouseFunc(onMouse);
-
+    const int windowId = openViewerWindow("reliefscope");
     view = startingView(grids.first, twoFiles ? &grids.second : nullptr, argv[1]);
     view.windowId = windowId;
+    registerCallbacks();
     std::printf("%d x %d\n", grids.first.paddedWidth, grids.first.height);
     std::fflush(stdout);
 

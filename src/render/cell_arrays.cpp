@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "render/cell_drawing.h"
-
 namespace {
 
 size_t pointIndex(const CellArrays& arrays, int32_t row, int32_t column) {
@@ -12,6 +10,18 @@ size_t pointIndex(const CellArrays& arrays, int32_t row, int32_t column) {
 }
 
 void appendTriple(std::vector<float>& to, const float* from) { to.insert(to.end(), from, from + 3); }
+
+// Where a corner of wire cell k stands among its row's entries: corner A is
+// the previous cell's C, or the row's first point.
+uint32_t wireEntryOf(Corner corner, uint32_t cell) {
+    switch (corner) {
+    case Corner::A: return cell == 0 ? 0 : 3 * cell - 2;
+    case Corner::C: return 3 * cell + 1;
+    case Corner::B: return 3 * cell + 2;
+    case Corner::D: return 3 * cell + 3;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -21,7 +31,7 @@ int32_t rowStride(int32_t points) {
     return stride;
 }
 
-CellArrays buildCellArrays(const ViewState& view, const FrameWalk& walk) {
+CellArrays buildCellArrays(const ReliefView& view, const FrameWalk& walk) {
     CellArrays arrays;
     if (walk.drawnRows == 0) return arrays;
     arrays.rows = walk.drawnRows;
@@ -32,7 +42,7 @@ CellArrays buildCellArrays(const ViewState& view, const FrameWalk& walk) {
     arrays.colours.reserve(3 * points);
 
     const PixelGrid& primary = *view.primaryGrid;
-    const PixelGrid& heights = view.heightGrid ? *view.heightGrid : primary;
+    const PixelGrid& heights = heightSource(view);
     const int32_t s = view.step;
     for (int32_t row = 0; row <= arrays.rows; ++row) {
         // The first row of points is no cell's corner B; any colour will do.
@@ -50,14 +60,17 @@ CellArrays buildCellArrays(const ViewState& view, const FrameWalk& walk) {
     return arrays;
 }
 
-std::vector<GLuint> filledRowIndices(int32_t columns, int32_t pointsPerRow) {
-    std::vector<GLuint> indices;
-    indices.reserve(6 * static_cast<size_t>(columns));
-    const auto far = static_cast<GLuint>(pointsPerRow);
-    for (GLuint a = 0; a < static_cast<GLuint>(columns); ++a) {
-        const GLuint b = far + a, c = a + 1, d = far + a + 1;
-        indices.insert(indices.end(), {c, a, b, c, d, b});
-    }
+uint32_t pointOfCorner(Corner corner, uint32_t a, uint32_t pointsPerRow) {
+    const CornerOffset offset = offsetOf(corner);
+    return a + static_cast<uint32_t>(offset.rows) * pointsPerRow + static_cast<uint32_t>(offset.columns);
+}
+
+std::vector<uint32_t> filledRowIndices(int32_t columns, int32_t pointsPerRow) {
+    std::vector<uint32_t> indices;
+    indices.reserve(kFilledCellCorners.size() * static_cast<size_t>(columns));
+    for (uint32_t a = 0; a < static_cast<uint32_t>(columns); ++a)
+        for (Corner corner : kFilledCellCorners)
+            indices.push_back(pointOfCorner(corner, a, static_cast<uint32_t>(pointsPerRow)));
     return indices;
 }
 
@@ -82,14 +95,10 @@ void fillWireRow(const CellArrays& arrays, int32_t row, WireRow& entries) {
     }
 }
 
-std::vector<GLuint> wireRowIndices(int32_t columns) {
-    std::vector<GLuint> indices;
-    indices.reserve(10 * static_cast<size_t>(columns));
-    for (GLuint cell = 0; cell < static_cast<GLuint>(columns); ++cell) {
-        // Corner A is the previous cell's C, or the row's first point.
-        const GLuint a = cell == 0 ? 0 : 3 * cell - 2;
-        const GLuint c = 3 * cell + 1, b = c + 1, d = c + 2;
-        indices.insert(indices.end(), {a, b, a, c, b, d, d, c, c, b});
-    }
+std::vector<uint32_t> wireRowIndices(int32_t columns) {
+    std::vector<uint32_t> indices;
+    indices.reserve(kWireCellCorners.size() * static_cast<size_t>(columns));
+    for (uint32_t cell = 0; cell < static_cast<uint32_t>(columns); ++cell)
+        for (Corner corner : kWireCellCorners) indices.push_back(wireEntryOf(corner, cell));
     return indices;
 }

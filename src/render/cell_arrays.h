@@ -3,16 +3,15 @@
 #include <cstdint>
 #include <vector>
 
-#include <GL/gl.h>
-
-#include "app/view_state.h"
+#include "render/cell_geometry.h"
 #include "render/frame_walk.h"
+#include "render/relief_view.h"
 
-// The cells a frame draws, as GL vertex arrays. Neighbouring cells share
-// their corner points, so each point is stored once. The cells are drawn
-// flat shaded, which colours each triangle or segment from its last vertex,
-// so a point carries the colour of the cell whose corner B it is: both
-// triangles of a filled cell end on B.
+// The cells a frame draws, as vertex arrays. Neighbouring cells share their
+// corner points, so each point is stored once. The cells are drawn flat
+// shaded, which colours each triangle or segment from its last vertex, so a
+// point carries the colour of the cell whose corner B it is: both triangles
+// of a filled cell end on B.
 //
 // Positions are the doubles of pointPosition narrowed to float, just as GL
 // narrows what glVertex3d is given.
@@ -35,11 +34,15 @@ struct CellArrays {
 // such rows are stretched by a few unused points.
 int32_t rowStride(int32_t points);
 
-CellArrays buildCellArrays(const ViewState& view, const FrameWalk& walk);
+CellArrays buildCellArrays(const ReliefView& view, const FrameWalk& walk);
 
-// One row of filled cells, C A B then C D B each, as indices from the row's
-// first point.
-std::vector<GLuint> filledRowIndices(int32_t columns, int32_t pointsPerRow);
+// The index of a corner of the cell whose corner A is point a, in arrays of
+// pointsPerRow points a row.
+uint32_t pointOfCorner(Corner corner, uint32_t a, uint32_t pointsPerRow);
+
+// One row of filled cells, in the order of kFilledCellCorners, as indices
+// from the row's first point.
+std::vector<uint32_t> filledRowIndices(int32_t columns, int32_t pointsPerRow);
 
 // Wire segments end on corners B, C and D, which one shared point cannot
 // colour for every cell it belongs to, so a row of wire cells is drawn from
@@ -52,6 +55,6 @@ struct WireRow {
 
 void fillWireRow(const CellArrays& arrays, int32_t row, WireRow& entries);
 
-// One row of wire cells, A B, A C, B D, D C, C B each, as indices into its
-// WireRow.
-std::vector<GLuint> wireRowIndices(int32_t columns);
+// One row of wire cells, in the order of kWireCellCorners, as indices into
+// its WireRow.
+std::vector<uint32_t> wireRowIndices(int32_t columns);

@@ -1,7 +1,8 @@
 #include "render/cell_cache.h"
 
 #include <new>
-#include <tuple>
+
+#include <GL/gl.h>
 
 #include "render/frame_walk.h"
 
@@ -14,36 +15,22 @@ size_t bytesOf(const std::vector<T>& v) {
 
 }  // namespace
 
-bool CellCache::Key::operator==(const Key& other) const {
-    auto fields = [](const Key& k) {
-        return std::tie(k.primary, k.width, k.height, k.paddedWidth, k.heights, k.heightsWidth, k.heightsHeight,
-                        k.primaryGeneration, k.step, k.cellsPerUnit, k.heightDivisor, k.centerX, k.centerY, k.wireframe);
-    };
-    return fields(*this) == fields(other);
+CellCache::Key CellCache::keyOf(const ReliefView& view) {
+    // Every field of the view is named here, so that one added to it does
+    // not compile until it is either part of the key or said not to be.
+    const auto& [spinX, spinY, spinZ, centerX, centerY, cellsPerUnit, heightDivisor, step, wireframe, primaryGrid,
+                 heightGrid, primaryGeneration] = view;
+    // The spins turn the arrays as they are drawn; they do not change them.
+    static_cast<void>(spinX), static_cast<void>(spinY), static_cast<void>(spinZ);
+    const PixelGrid none;
+    const PixelGrid& heights = heightGrid ? *heightGrid : none;
+    return Key{primaryGrid,       primaryGrid->width, primaryGrid->height, primaryGrid->paddedWidth,
+               heightGrid,        heights.width,      heights.height,      primaryGeneration,
+               step,              cellsPerUnit,       heightDivisor,       centerX,
+               centerY,           wireframe};
 }
 
-CellCache::Key CellCache::keyOf(const ViewState& view) {
-    Key key;
-    key.primary = view.primaryGrid;
-    key.width = view.primaryGrid->width;
-    key.height = view.primaryGrid->height;
-    key.paddedWidth = view.primaryGrid->paddedWidth;
-    if (view.heightGrid) {
-        key.heights = view.heightGrid;
-        key.heightsWidth = view.heightGrid->width;
-        key.heightsHeight = view.heightGrid->height;
-    }
-    key.primaryGeneration = view.primaryGeneration;
-    key.step = view.step;
-    key.cellsPerUnit = view.cellsPerUnit;
-    key.heightDivisor = view.heightDivisor;
-    key.centerX = view.centerX;
-    key.centerY = view.centerY;
-    key.wireframe = view.wireframe;
-    return key;
-}
-
-bool CellCache::update(const ViewState& view) {
+bool CellCache::update(const ReliefView& view) {
     const Key key = keyOf(view);
     if (key == key_) return built_;
     key_ = key;
@@ -56,7 +43,7 @@ bool CellCache::update(const ViewState& view) {
         built_ = true;
     } catch (const std::bad_alloc&) {
         arrays_ = CellArrays{};
-        rowIndices_ = std::vector<GLuint>{};
+        rowIndices_ = std::vector<uint32_t>{};
         built_ = false;
     }
     return built_;

@@ -2,12 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
-#include <GL/gl.h>
-
-#include "app/view_state.h"
 #include "render/cell_arrays.h"
+#include "render/relief_view.h"
 
 // The cells of the frame kept as vertex arrays between frames, rebuilt when
 // the grids or any view value they are made from change. Grids are told
@@ -18,7 +17,7 @@ public:
     // call before each frame.
     // Returns false when the arrays for this view do not fit in memory; the
     // cache then holds nothing until the view changes.
-    bool update(const ViewState& view);
+    bool update(const ReliefView& view);
 
     // Draws row k of the walk, between beginRows() and endRows(), which set
     // up and restore the GL state the arrays need.
@@ -30,24 +29,16 @@ public:
     size_t bytesHeld() const;
 
 private:
-    struct Key {
-        const PixelGrid* primary = nullptr;
-        int32_t width = 0, height = 0, paddedWidth = 0;
-        const PixelGrid* heights = nullptr;
-        int32_t heightsWidth = 0, heightsHeight = 0;
-        uint64_t primaryGeneration = 0;
-        int32_t step = 0;
-        double cellsPerUnit = 0, heightDivisor = 0, centerX = 0, centerY = 0;
-        bool wireframe = false;
+    // What the arrays are made of: the grids (identity, size, generation)
+    // and every view value but the spins.
+    using Key = std::tuple<const PixelGrid*, int32_t, int32_t, int32_t, const PixelGrid*, int32_t, int32_t, uint64_t,
+                           int32_t, double, double, double, double, bool>;
+    static Key keyOf(const ReliefView& view);
 
-        bool operator==(const Key& other) const;
-    };
-    static Key keyOf(const ViewState& view);
-
-    Key key_;
+    Key key_{};
     bool wireframe_ = false;
     bool built_ = false;
     CellArrays arrays_;
-    std::vector<GLuint> rowIndices_;
+    std::vector<uint32_t> rowIndices_;
     WireRow wireRow_;
 };

@@ -11,15 +11,15 @@ int32_t stridesBelow(int64_t limit, int32_t step) {
 
 }  // namespace
 
-FrameWalk frameWalkOf(const ViewState& view) {
+FrameWalk frameWalkOf(const ReliefView& view) {
     const PixelGrid& grid = *view.primaryGrid;
     const int32_t s = view.step;
     FrameWalk walk;
     walk.rows = stridesBelow(int64_t{grid.height} - s, s);
-    const int32_t columns = stridesBelow(int64_t{grid.paddedWidth} - grid.width % 4 - s, s);
+    walk.columns = stridesBelow(int64_t{grid.width} - s, s);
     if (view.heightDivisor == 0) return walk;
     walk.drawnRows = walk.rows;
-    walk.drawnColumns = columns;
+    walk.drawnColumns = walk.columns;
     if (const PixelGrid* heights = view.heightGrid) {
         walk.drawnRows = std::min(walk.drawnRows, stridesBelow(int64_t{heights->height} - s, s));
         walk.drawnColumns = std::min(walk.drawnColumns, stridesBelow(int64_t{heights->width} - s, s));

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/view_state.h"
+#include "render/relief_view.h"
 
 // How a frame walks the primary grid: rows r = 0, step, 2 step... while
 // r < height - step, each followed by a turn, and in each row cells at the
@@ -12,8 +12,9 @@
 // drawnRows rows.
 struct FrameWalk {
     int32_t rows = 0;
+    int32_t columns = 0;
     int32_t drawnRows = 0;
     int32_t drawnColumns = 0;
 };
 
-FrameWalk frameWalkOf(const ViewState& view);
+FrameWalk frameWalkOf(const ReliefView& view);

@@ -3,12 +3,13 @@
 #include <GL/gl.h>
 
 #include "render/cell_drawing.h"
+#include "render/cell_geometry.h"
 #include "render/frame_walk.h"
 
 namespace {
 
 template <typename DrawRow>
-void walkFrame(ViewState& view, Orientation& orientation, DrawRow drawRow) {
+void walkFrame(const ReliefView& view, Orientation& orientation, DrawRow drawRow) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
@@ -20,12 +21,11 @@ void walkFrame(ViewState& view, Orientation& orientation, DrawRow drawRow) {
     }
     orientation.reorthonormalise();
     orientation.load();
-    view.agx += view.spinX;
 }
 
 }  // namespace
 
-void renderFrame(ViewState& view, Orientation& orientation, CellCache& cells) {
+void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells) {
     // The arrays cost about six times the grid; a picture too big for them
     // is still shown, if slowly, cell by cell.
     if (!cells.update(view)) {
@@ -37,14 +37,15 @@ void renderFrame(ViewState& view, Orientation& orientation, CellCache& cells) {
     cells.endRows();
 }
 
-void renderFrameCellByCell(ViewState& view, Orientation& orientation) {
+void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
     const PixelGrid& grid = *view.primaryGrid;
     const int32_t s = view.step;
-    const int32_t columnLimit = grid.paddedWidth - grid.width % 4 - s;
+    const FrameWalk walk = frameWalkOf(view);
     const bool drawCells = view.heightDivisor != 0;
     walkFrame(view, orientation, [&](int32_t row) {
         const int32_t r = row * s;
-        for (int32_t c = 0; drawCells && c < columnLimit; c += s) {
+        for (int32_t column = 0; drawCells && column < walk.columns; ++column) {
+            const int32_t c = column * s;
             const CellColour colour = cellColour(grid.at(r, c));
             glColor3f(colour.r, colour.g, colour.b);
             if (view.wireframe)

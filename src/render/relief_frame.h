@@ -1,19 +1,19 @@
 #pragma once
 
-#include "app/view_state.h"
 #include "render/cell_cache.h"
 #include "render/orientation.h"
+#include "render/relief_view.h"
 
 // Clears the buffers and draws one frame of the relief into the current GL
 // context: the primary grid walked in cells of view.step samples, each row
 // drawn under the orientation, which is turned by the three spins after
-// every row walked. Leaves the orientation as GL's model-view matrix and
-// adds spinX to agx. Presenting the frame is left to the caller.
+// every row walked. Leaves the orientation as GL's model-view matrix.
+// Presenting the frame is left to the caller.
 //
 // While heightDivisor is 0 every z would divide by zero, so no cell is drawn;
 // rows are still walked and turned.
-void renderFrame(ViewState& view, Orientation& orientation, CellCache& cells);
+void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells);
 
 // The same frame with every cell sent vertex by vertex, the way the arrays
 // of the cache must reproduce pixel for pixel.
-void renderFrameCellByCell(ViewState& view, Orientation& orientation);
+void renderFrameCellByCell(const ReliefView& view, Orientation& orientation);

@@ -1,4 +1,6 @@
+#include <cctype>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,28 @@ std::string repeated(char key, int times) { return std::string(static_cast<size_
 const std::string kTwelvePlus = repeated('+', 12), kThirteenPlus = repeated('+', 13);
 const std::string kThirtyTwoP = repeated('p', 32), kThirtyThreeP = repeated('p', 33);
 
+// A test name for a key sequence: each run of one key, named, with its count.
+std::string keysName(const std::string& keys) {
+    std::string name;
+    for (size_t k = 0; k < keys.size();) {
+        const char key = keys[k];
+        size_t run = 1;
+        while (k + run < keys.size() && keys[k + run] == key) ++run;
+        k += run;
+        const std::string token = key == '+'    ? "plus"
+                                  : key == '-'  ? "minus"
+                                  : key == ' '  ? "space"
+                                  : key == '\t' ? "tab"
+                                  : key == 27   ? "esc"
+                                  : std::isdigit(static_cast<unsigned char>(key)) ? std::string("digit") + key
+                                                : std::string(1, key);
+        name += (name.empty() ? "" : "_") + token + (run > 1 ? "x" + std::to_string(run) : "");
+    }
+    return name;
+}
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << keysName(c.keys); }
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyTest,
     testing::Values(
@@ -74,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Keys are case-sensitive; keys outside the map change nothing.
         KeyCase{"RVBZPQ+D", [](ViewState& v) { v.cellsPerUnit = 118; }}, KeyCase{"x7\t0", [](ViewState&) {}},
         // r only asks for a reload; it does nothing else.
-        KeyCase{"r", [](ViewState&) {}, KeyRequest::Reload}, KeyCase{"\x1b", [](ViewState&) {}, KeyRequest::Quit}));
+        KeyCase{"r", [](ViewState&) {}, KeyRequest::Reload}, KeyCase{"\x1b", [](ViewState&) {}, KeyRequest::Quit}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return keysName(info.param.keys); });
 
 TEST(ApplyKey, EveryKeyClampsTheStrideToOne) {
     const PixelGrid grid = solidGrid(4, 4, 0, 0, 0);
@@ -92,16 +117,18 @@ TEST(MouseLine, ReportsPressesAndReleasesOnly) {
     EXPECT_EQ(mouseLine(1, 2, 5, 5), "");
 }
 
-TEST(WantsHelp, OnlyTheTwoHelpOptions) {
+TEST(InfoRequest, OnlyTheHelpAndVersionOptions) {
     const auto asks = [](std::vector<std::string> args) {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
-        return wantsHelp(static_cast<int>(argv.size()), argv.data());
+        return infoRequestOf(static_cast<int>(argv.size()), argv.data());
     };
-    EXPECT_TRUE(asks({"reliefscope", "--help"}));
-    EXPECT_TRUE(asks({"reliefscope", "a.bmp", "-h"}));
-    EXPECT_FALSE(asks({"reliefscope"}));
-    EXPECT_FALSE(asks({"reliefscope", "-help", "--h", "h.bmp"}));
+    EXPECT_EQ(asks({"reliefscope", "--help"}), InfoRequest::Help);
+    EXPECT_EQ(asks({"reliefscope", "a.bmp", "-h"}), InfoRequest::Help);
+    EXPECT_EQ(asks({"reliefscope", "--version"}), InfoRequest::Version);
+    EXPECT_EQ(asks({"reliefscope", "a.bmp", "--version", "--help"}), InfoRequest::Version);
+    EXPECT_EQ(asks({"reliefscope"}), InfoRequest::None);
+    EXPECT_EQ(asks({"reliefscope", "-help", "--h", "h.bmp", "-v", "--versions"}), InfoRequest::None);
 }
 
 class ReloadTest : public testing::Test {

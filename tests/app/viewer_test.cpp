@@ -139,6 +139,15 @@ TEST_F(ViewerTest, HelpPrintsTheKeyMapWithoutADisplay) {
     }
 }
 
+TEST_F(ViewerTest, VersionPrintsTheVersionWithoutADisplay) {
+    ViewerProcess run({"--version"}, "");
+    EXPECT_EQ(run.waitForExit(20s), 0);
+    EXPECT_EQ(run.standardOutput(), kVersionLine);
+    const std::string version = run.standardOutput().substr(std::string("reliefscope ").size());
+    EXPECT_EQ(version.find_first_not_of("0123456789."), version.size() - 1) << version;
+    EXPECT_EQ(run.standardError(), "");
+}
+
 TEST_F(ViewerTest, AnUnreadablePictureIsReportedAndEndsTheRun) {
     const std::string absent = dir.path("absent.bmp");
     const std::string shortFile = dir.writeBytes("short.bmp", {'B', 'M'});
@@ -239,6 +248,22 @@ TEST_F(ViewerTest, KeysVisiblyChangeThePicture) {
         EXPECT_NE(after.rgb, before.rgb) << key;
         before = std::move(after);
     }
+}
+
+TEST_F(ViewerTest, TheAngleGrowsBySpinXOnceAFrame) {
+    // 199 rows walked a frame: an angle that grew by row would show it.
+    start({dir.writeBitmap("p.bmp", solidGrid(16, 200, 9, 9, 9))});
+    ASSERT_TRUE(viewer->waitForOutput("\ragx = 0.000000", 20s));
+    x.typeKey(window, "8");
+    ASSERT_TRUE(viewer->waitForOutput("\ragx = 0.050000", 20s));
+    std::vector<double> angles;
+    const std::string out = viewer->standardOutput();
+    for (size_t at = out.find("\ragx = "); at != std::string::npos; at = out.find("\ragx = ", at + 1))
+        angles.push_back(std::stod(out.substr(at + 7)));
+    const auto firstTurn = std::find_if(angles.begin(), angles.end(), [](double a) { return a != 0; });
+    ASSERT_NE(firstTurn, angles.end());
+    EXPECT_NEAR(*firstTurn, 0.005, 1e-9);
+    for (auto a = firstTurn + 1; a < angles.end() && *a <= 0.05; ++a) EXPECT_NEAR(*a - a[-1], 0.005, 2e-6);
 }
 
 TEST_F(ViewerTest, MouseButtonsArePrintedAfterTheAngle) {

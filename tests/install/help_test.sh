@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed binary answers --help and -h, without a display, with exit
-# status 0 and a usage whose key map lists every key.
+# status 0 and a usage whose key map lists every key; and --version with the
+# project's version.
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
@@ -17,4 +18,11 @@ for option in --help -h; do
         sed 's| / |\n|g' | key_names)
     expect_equal "$option key map" "$key_map" "$listed_keys"
 done
+
+version=$(sed -n 's/^project(reliefscope VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+status=0
+env -u DISPLAY "$binary" --version >"$scratch/out" 2>"$scratch/err" || status=$?
+expect_equal "--version status" 0 "$status"
+expect_equal "--version output" "reliefscope $version" "$(cat "$scratch/out")"
+expect_equal "--version standard error" "" "$(cat "$scratch/err")"
 finish

@@ -42,5 +42,6 @@ reliefscope: file: reason
 reliefscope: file: shown at 1/n, w x h of w0 x h0
 reliefscope colours.bmp heights.bmp
 --help
+--version
 TEXTS
 finish

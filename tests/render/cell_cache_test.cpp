@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include "app/startup.h"
 #include "frame_context.h"
 #include "render/relief_frame.h"
 #include "support/feedback.h"
@@ -45,8 +44,8 @@ class CellCacheTest : public testing::Test {
 protected:
     void SetUp() override { prepareFrameContext(kViewport); }
 
-    ViewState viewOf(const PixelGrid& primary, const PixelGrid* heights = nullptr) {
-        ViewState view = startingView(primary, heights, "unused");
+    ReliefView viewOf(const PixelGrid& primary, const PixelGrid* heights = nullptr) {
+        ReliefView view = startingReliefView(primary, heights);
         view.cellsPerUnit = 24;
         view.heightDivisor = 12;
         view.spinX = 0.9;
@@ -58,15 +57,15 @@ protected:
     // Draws the view's next frame through the cache and cell by cell from the
     // same orientation, expects the same primitives and the same pixels, then
     // moves the view and the orientation on by that frame.
-    void expectSameFrame(ViewState& view, const std::string& scene) {
+    void expectSameFrame(ReliefView& view, const std::string& scene) {
         SCOPED_TRACE(scene);
         auto cellByCell = [&] {
-            ViewState v = view;
+            ReliefView v = view;
             Orientation o = orientation;
             renderFrameCellByCell(v, o);
         };
         auto cached = [&] {
-            ViewState v = view;
+            ReliefView v = view;
             Orientation o = orientation;
             renderFrame(v, o, cells);
         };
@@ -116,7 +115,7 @@ TEST_P(SceneTest, CachedCellsDrawTheSamePictureAsCellByCell) {
     const Scene& scene = GetParam();
     const PixelGrid primary = noisyGrid(scene.width, scene.height, 7);
     const PixelGrid heights = noisyGrid(scene.width / 2 + 1, scene.height / 2, 8);
-    ViewState view = viewOf(primary, scene.smallerHeightGrid ? &heights : nullptr);
+    ReliefView view = viewOf(primary, scene.smallerHeightGrid ? &heights : nullptr);
     view.step = scene.step;
     view.wireframe = scene.wireframe;
     view.cellsPerUnit = scene.cellsPerUnit;
@@ -150,7 +149,7 @@ TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
     PixelGrid primary = noisyGrid(33, 27, 1);
     const PixelGrid other = noisyGrid(29, 31, 2);
     const PixelGrid heights = noisyGrid(20, 18, 3);
-    ViewState view = viewOf(primary);
+    ReliefView view = viewOf(primary);
     const std::pair<std::string, std::function<void()>> changes[] = {
         {"step", [&] { view.step = 2; }},
         {"cellsPerUnit", [&] { view.cellsPerUnit = 30; }},
@@ -206,9 +205,9 @@ TEST_F(CellCacheTest, APictureTooBigForTheArraysIsStillDrawnCellByCell) {
 #endif
     // Four million cells, whose arrays need about 100 MB.
     const PixelGrid grid = noisyGrid(2048, 2048, 8);
-    ViewState view = viewOf(grid);
+    ReliefView view = viewOf(grid);
     view.cellsPerUnit = 1200;
-    ViewState reference = view;
+    ReliefView reference = view;
     Orientation referenceOrientation = orientation;
     renderFrameCellByCell(reference, referenceOrientation);
     const std::vector<uint8_t> expected = framePixels();
@@ -218,14 +217,13 @@ TEST_F(CellCacheTest, APictureTooBigForTheArraysIsStillDrawnCellByCell) {
     }
     EXPECT_TRUE(framePixels() == expected);
     EXPECT_LT(cells.bytesHeld(), size_t{1} << 20);
-    EXPECT_DOUBLE_EQ(view.agx, reference.agx);
 }
 
 TEST_F(CellCacheTest, HoldsAtMostThirtyTwoBytesPerCell) {
     const PixelGrid grid = noisyGrid(256, 256, 9);
     for (bool wire : {false, true}) {
         for (int32_t step : {1, 2}) {
-            ViewState view = viewOf(grid);
+            ReliefView view = viewOf(grid);
             view.wireframe = wire;
             view.step = step;
             renderFrame(view, orientation, cells);

@@ -1,11 +1,11 @@
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <utility>
 
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
 #include "frame_context.h"
 #include "render/relief_frame.h"
 #include "support/feedback.h"
@@ -21,29 +21,29 @@ protected:
 
     // A view over primary that keeps small pictures well inside the visible
     // cube: 16 cells per unit, z at most (255 - H) / 1024.
-    ViewState viewOf(const PixelGrid& primary, const PixelGrid* heights = nullptr) {
-        ViewState view = startingView(primary, heights, "unused");
+    ReliefView viewOf(const PixelGrid& primary, const PixelGrid* heights = nullptr) {
+        ReliefView view = startingReliefView(primary, heights);
         view.cellsPerUnit = 16;
         view.heightDivisor = 64;
         view.spinZ = 0;
         return view;
     }
 
-    void frame(ViewState& view) { renderFrame(view, orientation, cells); }
+    void frame(ReliefView& view) { renderFrame(view, orientation, cells); }
 
-    std::vector<FedPrimitive> drawnBy(ViewState& view) {
+    std::vector<FedPrimitive> drawnBy(ReliefView& view) {
         return captureFeedback([&] { frame(view); });
     }
 
     // The arrays colour each primitive only at its last vertex, which flat
     // shading takes; sending cell by cell colours every vertex.
-    std::vector<FedPrimitive> drawnCellByCell(ViewState& view) {
+    std::vector<FedPrimitive> drawnCellByCell(ReliefView& view) {
         return captureFeedback([&] { renderFrameCellByCell(view, orientation); });
     }
 
     // Where grid point (i, j) at height H lands in window coordinates with
     // no rotation.
-    static FedVertex expectedVertex(const ViewState& view, int32_t i, int32_t j, int h) {
+    static FedVertex expectedVertex(const ReliefView& view, int32_t i, int32_t j, int h) {
         const double x = (j - view.centerX) / view.cellsPerUnit;
         const double y = (i - view.centerY) / view.cellsPerUnit;
         const double z = (255 - h) / (view.heightDivisor * view.cellsPerUnit);
@@ -85,7 +85,7 @@ TEST_F(FrameTest, FilledCellIsTwoTrianglesSharingTheDiagonalCB) {
         const int h = heights[i][j];
         return makeSample(h, h, h);
     });
-    ViewState view = viewOf(grid);
+    ReliefView view = viewOf(grid);
     const auto primitives = drawnCellByCell(view);
     ASSERT_EQ(primitives.size(), 2u);
     // C, A, B then C, D, B.
@@ -105,7 +105,7 @@ TEST_F(FrameTest, FilledCellIsTwoTrianglesSharingTheDiagonalCB) {
 
 TEST_F(FrameTest, WireCellIsFourSidesAndTheDiagonal) {
     const PixelGrid grid = gridOf(2, 2, [](int32_t i, int32_t j) { return makeSample(i * 100, j * 100, 0); });
-    ViewState view = viewOf(grid);
+    ReliefView view = viewOf(grid);
     view.wireframe = true;
     const auto primitives = drawnBy(view);
     ASSERT_EQ(primitives.size(), 5u);
@@ -125,7 +125,7 @@ TEST_F(FrameTest, WireCellIsFourSidesAndTheDiagonal) {
 
 TEST_F(FrameTest, CellColourIsTheFirstCornerOverTwoFiftyFive) {
     const PixelGrid grid = gridOf(2, 2, [](int32_t i, int32_t j) { return makeSample(255 - 77 * (i + j), 128, 1); });
-    ViewState view = viewOf(grid);
+    ReliefView view = viewOf(grid);
     const auto primitives = drawnCellByCell(view);
     ASSERT_EQ(primitives.size(), 2u);
     for (const FedVertex& v : primitives[0].vertices) {
@@ -140,13 +140,17 @@ struct WalkCase {
     std::vector<int> rows, columns;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << "_step" << c.step;
+}
+
 class WalkTest : public FrameTest, public testing::WithParamInterface<WalkCase> {};
 
 TEST_P(WalkTest, CellsStopOneStepShortOfEachEdge) {
     const WalkCase& c = GetParam();
     const PixelGrid grid = placeColoured(c.width, c.height);
     for (bool wire : {false, true}) {
-        ViewState view = viewOf(grid);
+        ReliefView view = viewOf(grid);
         view.step = c.step;
         view.wireframe = wire;
         std::set<std::pair<int, int>> expected;
@@ -165,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WalkCase{7, 2, 1, {0}, {0, 1, 2, 3, 4, 5}}, WalkCase{10, 10, 4, {0, 4}, {0, 4}},
                     WalkCase{5, 5, 2, {0, 2}, {0, 2}}, WalkCase{6, 7, 3, {0, 3}, {0}},
                     WalkCase{3, 3, 3, {}, {}}, WalkCase{1, 5, 1, {0, 1, 2, 3}, {}}, WalkCase{5, 1, 1, {}, {0, 1, 2, 3}},
-                    WalkCase{2, 2, 5, {}, {}}));
+                    WalkCase{2, 2, 5, {}, {}}),
+    [](const testing::TestParamInfo<WalkCase>& info) { return testing::PrintToString(info.param); });
 
 TEST_F(FrameTest, SmallerHeightGridEndsTheReliefAndGivesTheHeights) {
     const PixelGrid primary = placeColoured(6, 6);
@@ -173,7 +178,7 @@ TEST_F(FrameTest, SmallerHeightGridEndsTheReliefAndGivesTheHeights) {
         const uint8_t v = static_cast<uint8_t>(20 * i + 50 * j);
         return makeSample(v, v, v);
     });
-    ViewState view = viewOf(primary, &heights);
+    ReliefView view = viewOf(primary, &heights);
     const auto primitives = drawnBy(view);
     // Rows 0..1 and columns 0..2 fit in a 4 x 3 height grid at step 1.
     std::set<std::pair<int, int>> expected;
@@ -188,7 +193,7 @@ TEST_F(FrameTest, SmallerHeightGridEndsTheReliefAndGivesTheHeights) {
 
 TEST_F(FrameTest, EachRowIsDrawnAfterTheRotationsOfTheRowsBefore) {
     const PixelGrid grid = solidGrid(2, 3, 255, 255, 255);
-    ViewState view = viewOf(grid);
+    ReliefView view = viewOf(grid);
     view.centerX = 0;
     view.centerY = 0;
     view.spinZ = 90;
@@ -223,7 +228,7 @@ TEST_F(FrameTest, RotationsAreAboutXThenYThenZOncePerRowWalked) {
     };
     for (const Case& c : cases) {
         const PixelGrid grid = solidGrid(c.width, c.height, 9, 9, 9);
-        ViewState view = viewOf(grid);
+        ReliefView view = viewOf(grid);
         view.step = c.step;
         view.spinX = c.spinX;
         view.spinY = c.spinY;
@@ -240,7 +245,7 @@ TEST_F(FrameTest, RotationsAreAboutXThenYThenZOncePerRowWalked) {
 
 TEST_F(FrameTest, ZeroHeightDivisorDrawsNothingButStillTurns) {
     const PixelGrid grid = solidGrid(3, 3, 1, 2, 3);
-    ViewState view = viewOf(grid);
+    ReliefView view = viewOf(grid);
     view.heightDivisor = 0;
     view.spinX = 45;
     EXPECT_TRUE(drawnBy(view).empty());
@@ -248,17 +253,6 @@ TEST_F(FrameTest, ZeroHeightDivisorDrawsNothingButStillTurns) {
     const auto m = modelView();
     EXPECT_NEAR(m[5], 0, 1e-6);
     EXPECT_NEAR(m[6], 1, 1e-6);
-    EXPECT_DOUBLE_EQ(view.agx, 45);
-}
-
-TEST_F(FrameTest, AngleGrowsBySpinXOncePerFrame) {
-    const PixelGrid grid = solidGrid(2, 50, 1, 2, 3);
-    ViewState view = viewOf(grid);
-    view.spinX = 0.005;
-    for (int k = 0; k < 100; ++k) frame(view);
-    char line[32];
-    std::snprintf(line, sizeof line, "%f", view.agx);
-    EXPECT_STREQ(line, "0.500000");
 }
 
 }  // namespace

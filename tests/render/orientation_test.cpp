@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
 #include "frame_context.h"
 #include "render/relief_frame.h"
 #include "support/fixtures.h"
@@ -38,10 +38,28 @@ TEST(OrientationTest, StaysARigidTurnThroughAHundredMillionRows) {
     EXPECT_LE(largestDifference(m, closedForm), 1e-9);
 }
 
+TEST(OrientationTest, AFrameLeavesARigidTurn) {
+    prepareFrameContext(100);
+    const PixelGrid grid = solidGrid(4, 6, 200, 100, 50);
+    const ReliefView view = startingReliefView(grid, nullptr);
+    Orientation orientation;
+    orientation.rotate(60, {1, 0, 0});
+    // What rounding would make of a turn, much magnified: a scale and a shear.
+    glm::dmat3 crooked(1.0);
+    crooked[0][0] = 1.01;
+    crooked[1][0] = 0.02;
+    orientation.turn(crooked);
+    CellCache cells;
+    renderFrame(view, orientation, cells);
+    const glm::dmat3& m = orientation.matrix();
+    EXPECT_LE(largestDifference(glm::transpose(m) * m, glm::dmat3(1.0)), 1e-12);
+    EXPECT_NEAR(glm::determinant(m), 1, 1e-12);
+}
+
 TEST(OrientationTest, FramesTurnAsGlRotatedAfterEveryRowWould) {
     prepareFrameContext(100);
     const PixelGrid grid = solidGrid(4, 6, 200, 100, 50);
-    ViewState view = startingView(grid, nullptr, "unused");
+    ReliefView view = startingReliefView(grid, nullptr);
     view.spinX = 1.5;
     view.spinY = -2.5;
     view.spinZ = 4;

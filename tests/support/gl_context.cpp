@@ -5,9 +5,10 @@
 
 #include <GL/freeglut.h>
 
+#include "app/window.h"
 #include "support/x_server.h"
 
-void ensureGlWindow(int width, int height) {
+void ensureGlWindow() {
     static std::unique_ptr<XvfbServer> server;
     if (server) return;
     server = std::make_unique<XvfbServer>();
@@ -16,8 +17,5 @@ void ensureGlWindow(int width, int height) {
     char name[] = "tests";
     char* argv[] = {name, nullptr};
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);
-    glutInitWindowSize(width, height);
-    glutInitWindowPosition(0, 0);
-    glutCreateWindow("reliefscope tests");
+    openViewerWindow("reliefscope tests");
 }

@@ -1,0 +1,3 @@
+// Compiled against one library's include folders to see which headers it
+// can reach.
+#include PROBE_HEADER
