@@ -3,7 +3,7 @@
 glm::dvec3 pointPosition(const ReliefView& view, const PixelGrid& heights, int32_t i, int32_t j) {
     const double x = (1 / view.cellsPerUnit) * (j - view.centerX);
     const double y = (1 / view.cellsPerUnit) * (i - view.centerY);
-    const double z = (255 - heights.at(i, j).h) / (view.heightDivisor * view.cellsPerUnit);
+    const double z = (255 - heights.heightAt(i, j)) / (view.heightDivisor * view.cellsPerUnit);
     return {x, y, z};
 }
 

@@ -9,8 +9,9 @@
 #include "render/relief_view.h"
 
 // Where grid point (row i, column j) stands in drawing units: x and y from
-// its place relative to the view centre, z from how dark its height sample
-// is in heights.
+// its place relative to the view centre, z from how far its height in
+// heights (heightAt: the fine height of an elevation model, else the
+// sample's H) lies below white.
 glm::dvec3 pointPosition(const ReliefView& view, const PixelGrid& heights, int32_t i, int32_t j);
 
 // A cell's colour, each channel over 255 in double and narrowed for GL.
