@@ -20,6 +20,11 @@ namespace {
 // background does.
 constexpr Sample kNoDataSample{0, 0, 0, 0};
 
+// GDAL allocates a whole block of the file at once, at whatever size the
+// file claims: a few hundred bytes of TIFF can ask for gigabytes. Real
+// files keep blocks far smaller (a strip or a tile, a row of a PNG).
+constexpr int64_t kMaxBlockBytes = int64_t{256} << 20;
+
 // The level of every point of a raster whose values are all one: the
 // picture plane, where white stands.
 constexpr float kFlatLevel = 255;
@@ -148,6 +153,32 @@ bool readElevation(GDALDatasetH dataset, PixelGrid& grid) {
     return true;
 }
 
+// What can be checked of an open raster before any pixel is read.
+bool isReadable(GDALDatasetH dataset, std::string& reason) {
+    const int bands = GDALGetRasterCount(dataset);
+    if (bands == 0 || GDALGetRasterXSize(dataset) <= 0 || GDALGetRasterYSize(dataset) <= 0) {
+        reason = "the file holds no raster";
+        return false;
+    }
+    GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
+    const GDALDataType type = GDALGetRasterDataType(first);
+    if (GDALDataTypeIsComplex(type)) {
+        reason = "complex-valued rasters are not read";
+        return false;
+    }
+    int blockWidth = 0, blockHeight = 0;
+    GDALGetBlockSize(first, &blockWidth, &blockHeight);
+    // Counted for every band, as a block may hold them all.
+    const double blockBytes = double(blockWidth) * double(blockHeight) * GDALGetDataTypeSizeBytes(type) * bands;
+    if (blockBytes > double(kMaxBlockBytes)) {
+        reason = "blocks of " + std::to_string(blockWidth) + " x " + std::to_string(blockHeight) + " samples in " +
+                 std::to_string(bands) + " bands are larger than the limit of " + std::to_string(kMaxBlockBytes) +
+                 " bytes";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string reductionNote(const GridReduction& reduction, const PixelGrid& grid) {
@@ -173,17 +204,10 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
         reason = errors.firstFailure("not a raster file");
         return known ? RasterOutcome::Refused : RasterOutcome::NotRecognised;
     }
+    if (!isReadable(dataset.get(), reason)) return RasterOutcome::Refused;
     const int bands = GDALGetRasterCount(dataset.get());
     const int64_t width = GDALGetRasterXSize(dataset.get()), height = GDALGetRasterYSize(dataset.get());
-    if (bands == 0 || width <= 0 || height <= 0) {
-        reason = "the file holds no raster";
-        return RasterOutcome::Refused;
-    }
     GDALRasterBandH first = GDALGetRasterBand(dataset.get(), 1);
-    if (GDALDataTypeIsComplex(GDALGetRasterDataType(first))) {
-        reason = "complex-valued rasters are not read";
-        return RasterOutcome::Refused;
-    }
     const int32_t factor = smallestReduction(width, height);
     const auto shrunk = [&](int64_t side) { return static_cast<int32_t>((side + factor - 1) / factor); };
     PixelGrid decoded;

@@ -256,6 +256,21 @@ TEST(Raster, BrokenAndUnknownFilesAreRefusedWithOneLine) {
     }
 }
 
+TEST(Raster, BlocksTooLargeToAllocateAreRefusedBeforeAnyIsRead) {
+    TempDir dir;
+    // A row of pixels of 15000 bands each is one block of 300 MB.
+    RasterImage image;
+    image.width = 20000;
+    image.height = 2;
+    image.bands = 15000;
+    const std::string path =
+        writeRasterFile(dir, "bands.tif", "GTiff", image, {"SPARSE_OK=TRUE", "INTERLEAVE=PIXEL", "BLOCKYSIZE=1"});
+    PixelGrid grid;
+    std::string reason;
+    EXPECT_FALSE(loadPixelGrid(grid, path, reason));
+    EXPECT_EQ(reason, "blocks of 20000 x 1 samples in 15000 bands are larger than the limit of 268435456 bytes");
+}
+
 TEST(Raster, ABitmapHeaderThatSaysNothingIsStillABitmap) {
     TempDir dir;
     const std::vector<uint8_t> pixel = {10, 20, 30, 0};
