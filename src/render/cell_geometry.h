@@ -31,6 +31,11 @@ constexpr CornerOffset offsetOf(Corner corner) {
     return {corner == Corner::B || corner == Corner::D ? 1 : 0, corner == Corner::C || corner == Corner::D ? 1 : 0};
 }
 
+// Whether every corner of the cell whose corner A is (r, c), for a stride
+// s, has a height in heights: cells touching a point without data are not
+// drawn.
+bool cellHasHeights(const PixelGrid& heights, int32_t r, int32_t c, int32_t s);
+
 // The order in which a cell's vertices are sent. A filled cell is two
 // triangles sharing the diagonal from C to B; a wire cell is its four sides
 // and the same diagonal.
