@@ -1,6 +1,8 @@
 // Frames of rasters read through GDAL from real files: fine heights reach
 // the frame, and a picture draws the same whatever file format holds it.
+#include <cmath>
 #include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,7 @@ class RasterFrameTest : public testing::Test {
 protected:
     void SetUp() override { prepareFrameContext(kViewport); }
 
-    // Every cell in sight.
+    // Every cell in sight, if heightDivisor keeps z too.
     static ReliefView viewOf(const PixelGrid& primary, const PixelGrid* heights = nullptr) {
         ReliefView view = startingReliefView(primary, heights);
         view.cellsPerUnit = std::max(primary.width, primary.height);
@@ -60,6 +62,84 @@ TEST_F(RasterFrameTest, ASixteenBitRampDrawsMoreThan256Depths) {
         for (const FedPrimitive& p : drawn(view, cached))
             for (const FedVertex& v : p.vertices) depths.insert(v.z);
         EXPECT_GT(depths.size(), 256u) << (cached ? "cached" : "cell by cell");
+    }
+}
+
+// Each sample's colour names its place, so a drawn cell tells which first
+// corner it was coloured from.
+PixelGrid placeColoured(int32_t width, int32_t height) {
+    return gridOf(width, height, [](int32_t i, int32_t j) { return makeSample(i * 10, j * 10, 255); });
+}
+
+std::set<std::pair<int, int>> cellsDrawn(const std::vector<FedPrimitive>& primitives) {
+    std::set<std::pair<int, int>> cells;
+    for (const FedPrimitive& p : primitives)
+        cells.insert({int(std::lround(p.vertices.back().r * 255 / 10)), int(std::lround(p.vertices.back().g * 255 / 10))});
+    return cells;
+}
+
+TEST_F(RasterFrameTest, CellsTouchingNoDataAreNotDrawn) {
+    TempDir dir;
+    // Rows from the top; grid rows from the bottom: no data at grid points
+    // (3, 1) and (0, 5).
+    RasterImage image = bandOf(7, 5, RasterImage::Type::Int16, [](int32_t i, int32_t j) {
+        return (i == 1 && j == 1) || (i == 4 && j == 5) ? -9999 : 100 * i + j;
+    });
+    image.noData = -9999;
+    const PixelGrid heights = loadOrFail(writeRasterFile(dir, "holes.tif", "GTiff", image));
+    const PixelGrid colours = placeColoured(7, 5);
+    std::set<std::pair<int, int>> expected;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 6; ++c) {
+            const bool touchesFirst = (r == 2 || r == 3) && (c == 0 || c == 1);
+            const bool touchesSecond = r == 0 && (c == 4 || c == 5);
+            if (!touchesFirst && !touchesSecond) expected.insert({r, c});
+        }
+    for (bool wire : {false, true}) {
+        ReliefView view = viewOf(colours, &heights);
+        view.heightDivisor = 64;
+        view.wireframe = wire;
+        for (bool cached : {true, false}) {
+            const auto primitives = drawn(view, cached);
+            EXPECT_EQ(cellsDrawn(primitives), expected) << (wire ? "wire" : "filled") << (cached ? " cached" : "");
+            EXPECT_EQ(primitives.size(), expected.size() * (wire ? 5 : 2));
+        }
+    }
+}
+
+// The colour and depth of every pixel of one frame, turned so that the
+// relief shows its depth.
+std::vector<float> framePixelsAndDepths(const PixelGrid& grid, bool wire) {
+    ReliefView view = startingReliefView(grid, nullptr);
+    view.cellsPerUnit = 40;
+    view.heightDivisor = 4;
+    view.spinX = 0.3;
+    view.spinZ = 0.7;
+    view.wireframe = wire;
+    Orientation orientation;
+    orientation.rotate(60, {1, 0, 0});
+    CellCache cells;
+    renderFrame(view, orientation, cells);
+    std::vector<float> values(size_t{kViewport} * kViewport * 5);
+    glReadPixels(0, 0, kViewport, kViewport, GL_RGBA, GL_FLOAT, values.data());
+    glReadPixels(0, 0, kViewport, kViewport, GL_DEPTH_COMPONENT, GL_FLOAT, values.data() + size_t{kViewport} * kViewport * 4);
+    return values;
+}
+
+TEST_F(RasterFrameTest, APngAndTheBitmapOfTheSamePixelsDrawTheSameFrames) {
+    TempDir dir;
+    const PixelGrid pixels = gridOf(61, 45, [](int32_t i, int32_t j) {
+        return makeSample(static_cast<uint8_t>(4 * i + 3 * j), static_cast<uint8_t>(200 - 3 * i),
+                          static_cast<uint8_t>(j * j % 256));
+    });
+    const PixelGrid bitmap = loadOrFail(dir.writeBitmap("p.bmp", pixels));
+    const PixelGrid png = loadOrFail(writeRasterFile(dir, "p.png", "PNG", rasterOfGrid(pixels)));
+    for (bool wire : {false, true}) {
+        const std::vector<float> expected = framePixelsAndDepths(bitmap, wire);
+        EXPECT_TRUE(framePixelsAndDepths(png, wire) == expected) << (wire ? "wire" : "filled");
+        // Something was drawn, at more than one depth.
+        const std::set<float> depths(expected.end() - kViewport * kViewport, expected.end());
+        EXPECT_GT(depths.size(), 100u);
     }
 }
 
