@@ -11,10 +11,11 @@ InfoRequest infoRequestOf(int argc, char** argv) {
 }
 
 const char* const kHelpText =
-    "Usage: reliefscope PICTURE.bmp [HEIGHTS.bmp]\n"
-    "Shows a bitmap as a turning 3D relief: each pixel's colour paints the surface and\n"
-    "its brightness gives the height. With two pictures the first gives the colours and\n"
-    "the second the heights.\n"
+    "Usage: reliefscope PICTURE [HEIGHTS]\n"
+    "Shows a picture as a turning 3D relief: each pixel's colour paints the surface and\n"
+    "its brightness gives the height; an elevation model gives its own heights. With two\n"
+    "files the first gives the colours and the second the heights. Reads BMP, PNG, JPEG,\n"
+    "GIF, TIFF and GeoTIFF, SRTM .hgt and ASCII grids.\n"
     "\n"
     "Options:\n"
     "  -h, --help   print this help and exit\n"

@@ -23,15 +23,25 @@ ViewState view;
 Orientation orientation;
 CellCache cells;
 
-void reportRefusal(const std::string& path, const std::string& reason) {
-    std::fprintf(stderr, "reliefscope: %s: %s\n", path.c_str(), reason.c_str());
+// A refusal, or how a picture too large for the grid is shown.
+void reportOnFile(const std::string& path, const std::string& text) {
+    std::fprintf(stderr, "reliefscope: %s: %s\n", path.c_str(), text.c_str());
+}
+
+void reportReduction(const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
+    const std::string note = reductionNote(reduction, grid);
+    if (!note.empty()) reportOnFile(path, note);
 }
 
 bool loadOrReport(PixelGrid& grid, const char* path) {
+    GridReduction reduction;
     std::string reason;
-    if (loadPixelGrid(grid, path, reason)) return true;
-    reportRefusal(path, reason);
-    return false;
+    if (!loadPixelGrid(grid, path, reduction, reason)) {
+        reportOnFile(path, reason);
+        return false;
+    }
+    reportReduction(path, reduction, grid);
+    return true;
 }
 
 void drawFrame() {
@@ -44,8 +54,12 @@ void drawFrame() {
 void onKeyboard(unsigned char key, int, int) {
     switch (applyKey(view, key)) {
     case KeyRequest::Reload: {
+        GridReduction reduction;
         std::string reason;
-        if (!reloadPrimaryGrid(view, grids, reason)) reportRefusal(view.primaryPath, reason);
+        if (reloadPrimaryGrid(view, grids, reduction, reason))
+            reportReduction(view.primaryPath, reduction, *view.primaryGrid);
+        else
+            reportOnFile(view.primaryPath, reason);
         break;
     }
     case KeyRequest::Quit:

@@ -1,5 +1,7 @@
 // The real binary, driven through a private X server as a user would drive it.
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -8,6 +10,7 @@
 
 #include "app/help.h"
 #include "support/fixtures.h"
+#include "support/raster_files.h"
 #include "support/viewer_process.h"
 #include "support/x_server.h"
 #include "support/x_window.h"
@@ -313,6 +316,63 @@ TEST_F(ViewerTest, EscapeClosesTheWindowAndSucceeds) {
     x.typeKey(window, "Escape");
     EXPECT_EQ(viewer->waitForExit(20s), 0);
     EXPECT_FALSE(x.hasWindow("reliefscope"));
+}
+
+TEST_F(ViewerTest, BrokenAndUnknownFilesAreRefusedOnOneLine) {
+    const std::string png = writeRasterFile(dir, "whole.png", "PNG", rasterOfGrid(solidGrid(64, 64, 1, 2, 3)));
+    std::vector<uint8_t> bytes(std::filesystem::file_size(png));
+    std::FILE* file = std::fopen(png.c_str(), "rb");
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    bytes.resize(bytes.size() / 2);
+    const std::string text = "a shopping list\nmilk\n";
+    for (const std::string& path : {dir.writeBytes("cut.png", bytes),
+                                    dir.writeBytes("list.txt", std::vector<uint8_t>(text.begin(), text.end()))}) {
+        ViewerProcess run({path}, server.display());
+        EXPECT_EQ(run.waitForExit(20s), 1);
+        const std::string error = run.standardError();
+        EXPECT_EQ(error.rfind("reliefscope: " + path + ": ", 0), 0u) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_EQ(error.back(), '\n');
+        EXPECT_EQ(run.standardOutput(), "");
+    }
+    EXPECT_FALSE(x.hasWindow("reliefscope"));
+}
+
+TEST_F(ViewerTest, APngShowsExactlyAsTheBitmapOfTheSamePixels) {
+    const PixelGrid pixels = gridOf(90, 70, [](int32_t i, int32_t j) {
+        return makeSample(static_cast<uint8_t>(3 * i + 2 * j), static_cast<uint8_t>(250 - 3 * j), 60);
+    });
+    const std::string path = dir.writeBitmap("picture", pixels);
+    start({path});
+    holdStill();
+    const XClient::Picture fromBitmap = settledPicture();
+    // Reloaded from the same path, which keeps the orientation: first other
+    // pixels, to see the reload happen, then the same pixels as a PNG.
+    writeRasterFile(dir, "picture", "PNG", rasterOfGrid(solidGrid(90, 70, kRed.r, kRed.g, kRed.b)));
+    const XClient::Picture other = pictureChangedBy("r", fromBitmap);
+    EXPECT_GT(coverageOf(other, kRed).matching, 1000u);
+    writeRasterFile(dir, "picture", "PNG", rasterOfGrid(pixels));
+    const XClient::Picture fromPng = pictureChangedBy("r", other);
+    EXPECT_TRUE(fromPng.rgb == fromBitmap.rgb);
+    EXPECT_EQ(viewer->standardError(), "");
+}
+
+TEST_F(ViewerTest, ARasterOverTheGridLimitIsShownReducedWithANote) {
+    // One sample wider than the limit allows a side: every second sample of
+    // every second row.
+    RasterImage image;
+    image.width = (1 << 20) + 1;
+    image.height = 2;
+    const std::string path = writeRasterFile(dir, "wide.tif", "GTiff", image, {"TILED=YES", "SPARSE_OK=TRUE"});
+    const std::string note = "reliefscope: " + path + ": shown at 1/2, 524289 x 1 of 1048577 x 2\n";
+    start({path});
+    ASSERT_TRUE(viewer->waitForOutput("524290 x 1\n", 20s));
+    EXPECT_EQ(viewer->standardError(), note);
+    x.typeKey(window, "r");
+    for (int attempt = 0; attempt < 200 && viewer->standardError() != note + note; ++attempt)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(viewer->standardError(), note + note);
 }
 
 }  // namespace
