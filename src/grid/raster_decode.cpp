@@ -190,9 +190,11 @@ std::string reductionNote(const GridReduction& reduction, const PixelGrid& grid)
 
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
                            GridReduction& reduction, std::string& reason) {
-    prepareGdal();
     const GdalMemoryFile file(bytes, size, name.empty() ? "input" : name);
     GdalErrorCatcher errors(file.path(), name);
+    // Inside the catcher, so that what GDAL says while it sets up prints
+    // nothing either.
+    prepareGdal();
     if (!file.made()) {
         reason = errors.firstFailure("cannot hand the file to GDAL");
         return RasterOutcome::Refused;

@@ -72,8 +72,8 @@ RasterImage rasterOfGrid(const PixelGrid& grid) {
 
 bool writeRaster(const std::string& path, const std::string& driver, const RasterImage& image,
                  const std::vector<std::string>& options, std::string& reason) {
-    prepareGdal();
     GdalErrorCatcher errors("", "");
+    prepareGdal();
     std::unique_ptr<char*, OptionsFreer> creationOptions(nullptr);
     for (const std::string& option : options)
         creationOptions.reset(CSLAddString(creationOptions.release(), option.c_str()));

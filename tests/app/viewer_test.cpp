@@ -1,7 +1,5 @@
 // The real binary, driven through a private X server as a user would drive it.
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -319,14 +317,8 @@ TEST_F(ViewerTest, EscapeClosesTheWindowAndSucceeds) {
 }
 
 TEST_F(ViewerTest, BrokenAndUnknownFilesAreRefusedOnOneLine) {
-    const std::string png = writeRasterFile(dir, "whole.png", "PNG", rasterOfGrid(solidGrid(64, 64, 1, 2, 3)));
-    std::vector<uint8_t> bytes(std::filesystem::file_size(png));
-    std::FILE* file = std::fopen(png.c_str(), "rb");
-    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
-    std::fclose(file);
-    bytes.resize(bytes.size() / 2);
     const std::string text = "a shopping list\nmilk\n";
-    for (const std::string& path : {dir.writeBytes("cut.png", bytes),
+    for (const std::string& path : {writeCutPng(dir, "cut.png"),
                                     dir.writeBytes("list.txt", std::vector<uint8_t>(text.begin(), text.end()))}) {
         ViewerProcess run({path}, server.display());
         EXPECT_EQ(run.waitForExit(20s), 1);

@@ -231,15 +231,9 @@ TEST(Raster, NamesThatMeanSomethingToGdalAreJustNames) {
 
 TEST(Raster, BrokenAndUnknownFilesAreRefusedWithOneLine) {
     TempDir dir;
-    const std::string png = writeRasterFile(dir, "whole.png", "PNG", rasterOfGrid(colourfulGrid(64, 64)));
-    std::vector<uint8_t> bytes(std::filesystem::file_size(png));
-    std::FILE* file = std::fopen(png.c_str(), "rb");
-    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
-    std::fclose(file);
-    bytes.resize(bytes.size() / 2);
     const std::string text = "Some notes\nabout nothing in particular.\n";
     const std::string files[] = {
-        dir.writeBytes("cut.png", bytes),
+        writeCutPng(dir, "cut.png"),
         dir.writeBytes("notes.txt", std::vector<uint8_t>(text.begin(), text.end())),
         dir.writeBytes("empty.tif", {}),
     };

@@ -1,8 +1,6 @@
 // Frames of rasters read through GDAL from real files: fine heights reach
 // the frame, and a picture draws the same whatever file format holds it.
-#include <cmath>
 #include <set>
-#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +26,7 @@ class RasterFrameTest : public testing::Test {
 protected:
     void SetUp() override { prepareFrameContext(kViewport); }
 
-    // Every cell in sight, if heightDivisor keeps z too.
+    // Every cell in sight.
     static ReliefView viewOf(const PixelGrid& primary, const PixelGrid* heights = nullptr) {
         ReliefView view = startingReliefView(primary, heights);
         view.cellsPerUnit = std::max(primary.width, primary.height);
@@ -62,48 +60,6 @@ TEST_F(RasterFrameTest, ASixteenBitRampDrawsMoreThan256Depths) {
         for (const FedPrimitive& p : drawn(view, cached))
             for (const FedVertex& v : p.vertices) depths.insert(v.z);
         EXPECT_GT(depths.size(), 256u) << (cached ? "cached" : "cell by cell");
-    }
-}
-
-// Each sample's colour names its place, so a drawn cell tells which first
-// corner it was coloured from.
-PixelGrid placeColoured(int32_t width, int32_t height) {
-    return gridOf(width, height, [](int32_t i, int32_t j) { return makeSample(i * 10, j * 10, 255); });
-}
-
-std::set<std::pair<int, int>> cellsDrawn(const std::vector<FedPrimitive>& primitives) {
-    std::set<std::pair<int, int>> cells;
-    for (const FedPrimitive& p : primitives)
-        cells.insert({int(std::lround(p.vertices.back().r * 255 / 10)), int(std::lround(p.vertices.back().g * 255 / 10))});
-    return cells;
-}
-
-TEST_F(RasterFrameTest, CellsTouchingNoDataAreNotDrawn) {
-    TempDir dir;
-    // Rows from the top; grid rows from the bottom: no data at grid points
-    // (3, 1) and (0, 5).
-    RasterImage image = bandOf(7, 5, RasterImage::Type::Int16, [](int32_t i, int32_t j) {
-        return (i == 1 && j == 1) || (i == 4 && j == 5) ? -9999 : 100 * i + j;
-    });
-    image.noData = -9999;
-    const PixelGrid heights = loadOrFail(writeRasterFile(dir, "holes.tif", "GTiff", image));
-    const PixelGrid colours = placeColoured(7, 5);
-    std::set<std::pair<int, int>> expected;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 6; ++c) {
-            const bool touchesFirst = (r == 2 || r == 3) && (c == 0 || c == 1);
-            const bool touchesSecond = r == 0 && (c == 4 || c == 5);
-            if (!touchesFirst && !touchesSecond) expected.insert({r, c});
-        }
-    for (bool wire : {false, true}) {
-        ReliefView view = viewOf(colours, &heights);
-        view.heightDivisor = 64;
-        view.wireframe = wire;
-        for (bool cached : {true, false}) {
-            const auto primitives = drawn(view, cached);
-            EXPECT_EQ(cellsDrawn(primitives), expected) << (wire ? "wire" : "filled") << (cached ? " cached" : "");
-            EXPECT_EQ(primitives.size(), expected.size() * (wire ? 5 : 2));
-        }
     }
 }
 

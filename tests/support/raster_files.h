@@ -14,3 +14,7 @@ std::string writeRasterFile(const TempDir& dir, const std::string& name, const s
 // A one-band raster whose value at (row from the top, column) is value(i, j).
 RasterImage bandOf(int32_t width, int32_t height, RasterImage::Type type,
                    std::function<double(int32_t row, int32_t column)> value);
+
+// A PNG of 64 x 64 pixels cut off after half its bytes, written into dir as
+// name; returns its path.
+std::string writeCutPng(const TempDir& dir, const std::string& name);
