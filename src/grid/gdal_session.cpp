@@ -55,6 +55,8 @@ void prepareGdal() {
     (void)prepared;
 }
 
+void GdalDatasetCloser::operator()(void* dataset) const { GDALClose(dataset); }
+
 const char* const* allowedRasterDrivers() {
     static const char* const drivers[] = {"GTiff", "PNG", "JPEG", "GIF", "SRTMHGT", "AAIGrid", nullptr};
     return drivers;

@@ -2,12 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // GDAL as the loader uses it: registered once for the process, its block
 // cache bounded, and no side files (.aux.xml) read or written beside any
 // input. Safe to call from any thread, any number of times.
 void prepareGdal();
+
+// An open GDAL dataset, closed with the object.
+struct GdalDatasetCloser {
+    void operator()(void* dataset) const;
+};
+using GdalDataset = std::unique_ptr<void, GdalDatasetCloser>;
 
 // The drivers of the formats the viewer claims, the only ones GDAL may use
 // for it, as the null-terminated list GDALOpenEx takes.

@@ -33,11 +33,6 @@ static_assert(sizeof(Sample) == 4 && offsetof(Sample, r) == 0 && offsetof(Sample
                   offsetof(Sample, b) == 2,
               "GDAL writes red, green and blue straight into the samples");
 
-struct DatasetCloser {
-    void operator()(void* dataset) const { GDALClose(dataset); }
-};
-using Dataset = std::unique_ptr<void, DatasetCloser>;
-
 enum class RasterKind { Grey, Palette, Colour, Elevation };
 
 RasterKind kindOf(GDALRasterBandH first, int bands) {
@@ -199,7 +194,7 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
         reason = errors.firstFailure("cannot hand the file to GDAL");
         return RasterOutcome::Refused;
     }
-    const Dataset dataset(GDALOpenEx(file.path().c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
+    const GdalDataset dataset(GDALOpenEx(file.path().c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
                                      allowedRasterDrivers(), nullptr, nullptr));
     if (!dataset) {
         const bool known = GDALIdentifyDriverEx(file.path().c_str(), GDAL_OF_RASTER, allowedRasterDrivers(), nullptr);
@@ -216,8 +211,8 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
     const RasterKind kind = kindOf(first, bands);
     try {
         decoded = makePixelGrid(shrunk(width), shrunk(height));
-        const bool read =
-            kind == RasterKind::Elevation ? readElevation(dataset.get(), decoded) : readPicture(dataset.get(), kind, decoded);
+        const bool read = kind == RasterKind::Elevation ? readElevation(dataset.get(), decoded)
+                                                        : readPicture(dataset.get(), kind, decoded);
         if (!read) {
             reason = errors.firstFailure("cannot read the raster's values");
             return RasterOutcome::Refused;

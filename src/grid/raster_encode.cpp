@@ -9,11 +9,6 @@
 
 namespace {
 
-struct DatasetCloser {
-    void operator()(void* dataset) const { GDALClose(dataset); }
-};
-using Dataset = std::unique_ptr<void, DatasetCloser>;
-
 struct OptionsFreer {
     void operator()(char** options) const { CSLDestroy(options); }
 };
@@ -87,7 +82,7 @@ bool writeRaster(const std::string& path, const std::string& driver, const Raste
     // written into it.
     const bool direct = !image.value;
     GDALDriverH maker = direct ? target : GDALGetDriverByName("MEM");
-    const Dataset made(GDALCreate(maker, direct ? path.c_str() : "", image.width, image.height, image.bands,
+    const GdalDataset made(GDALCreate(maker, direct ? path.c_str() : "", image.width, image.height, image.bands,
                                   gdalTypeOf(image.type), direct ? creationOptions.get() : nullptr));
     bool written = made != nullptr;
     if (written && image.geoTransform) {
@@ -96,7 +91,7 @@ bool writeRaster(const std::string& path, const std::string& driver, const Raste
     }
     written = written && fillBands(made.get(), image);
     if (written && !direct) {
-        const Dataset copy(GDALCreateCopy(target, path.c_str(), made.get(), FALSE, creationOptions.get(), nullptr,
+        const GdalDataset copy(GDALCreateCopy(target, path.c_str(), made.get(), FALSE, creationOptions.get(), nullptr,
                                           nullptr));
         written = copy != nullptr;
     }

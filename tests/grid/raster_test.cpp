@@ -127,7 +127,8 @@ TEST(Raster, SrtmTileOpensByItsName) {
 
 // Colours that differ in every channel from pixel to pixel and row to row.
 PixelGrid colourfulGrid(int32_t width, int32_t height) {
-    return gridOf(width, height, [](int32_t i, int32_t j) { return makeSample(30 * j + 7, 50 * i + 3, 255 - 20 * (i + j)); });
+    return gridOf(width, height,
+                  [](int32_t i, int32_t j) { return makeSample(30 * j + 7, 50 * i + 3, 255 - 20 * (i + j)); });
 }
 
 void expectSameGrid(const PixelGrid& got, const PixelGrid& want) {
@@ -279,7 +280,8 @@ TEST(Raster, RastersOverTheGridLimitOpenReduced) {
     RasterImage image;
     image.width = image.height = 12000;
     const std::string path =
-        writeRasterFile(dir, "sparse.tif", "GTiff", image, {"TILED=YES", "SPARSE_OK=TRUE", "BLOCKXSIZE=512", "BLOCKYSIZE=512"});
+        writeRasterFile(dir, "sparse.tif", "GTiff", image,
+                        {"TILED=YES", "SPARSE_OK=TRUE", "BLOCKXSIZE=512", "BLOCKYSIZE=512"});
     EXPECT_LT(std::filesystem::file_size(path), 1u << 20);
     GridReduction reduction;
     const PixelGrid grid = loadOrFail(path, &reduction);
@@ -295,7 +297,8 @@ TEST(Raster, WholeRastersAndBitmapsHaveNoNote) {
     GridReduction reduction;
     const PixelGrid bitmap = loadOrFail(dir.writeBitmap("p.bmp", colourfulGrid(3, 2)), &reduction);
     EXPECT_EQ(reductionNote(reduction, bitmap), "");
-    const PixelGrid png = loadOrFail(writeRasterFile(dir, "p.png", "PNG", rasterOfGrid(colourfulGrid(3, 2))), &reduction);
+    const PixelGrid png =
+        loadOrFail(writeRasterFile(dir, "p.png", "PNG", rasterOfGrid(colourfulGrid(3, 2))), &reduction);
     EXPECT_EQ(reductionNote(reduction, png), "");
 }
 

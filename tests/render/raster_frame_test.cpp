@@ -78,7 +78,8 @@ std::vector<float> framePixelsAndDepths(const PixelGrid& grid, bool wire) {
     renderFrame(view, orientation, cells);
     std::vector<float> values(size_t{kViewport} * kViewport * 5);
     glReadPixels(0, 0, kViewport, kViewport, GL_RGBA, GL_FLOAT, values.data());
-    glReadPixels(0, 0, kViewport, kViewport, GL_DEPTH_COMPONENT, GL_FLOAT, values.data() + size_t{kViewport} * kViewport * 4);
+    float* depths = values.data() + size_t{kViewport} * kViewport * 4;
+    glReadPixels(0, 0, kViewport, kViewport, GL_DEPTH_COMPONENT, GL_FLOAT, depths);
     return values;
 }
 

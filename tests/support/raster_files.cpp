@@ -8,7 +8,8 @@ std::string writeRasterFile(const TempDir& dir, const std::string& name, const s
                             const RasterImage& image, const std::vector<std::string>& options) {
     const std::string file = dir.path(name);
     std::string reason;
-    if (!writeRaster(file, driver, image, options, reason)) throw std::runtime_error("cannot write " + file + ": " + reason);
+    if (!writeRaster(file, driver, image, options, reason))
+        throw std::runtime_error("cannot write " + file + ": " + reason);
     return file;
 }
 
