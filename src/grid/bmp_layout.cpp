@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "grid/bmp_decode.h"
-#include "grid/byte_reader.h"
+#include "grid/little_endian.h"
 
 namespace {
 
