@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "grid/bmp_decode.h"
 #include "grid/little_endian.h"
 
 namespace {

@@ -41,6 +41,13 @@ struct PixelGrid {
 
 inline int32_t paddedWidthOf(int32_t width) { return width + width % 4; }
 
+// The largest picture the viewer accepts: no side longer than kMaxGridSide
+// and no more than kMaxGridSamples pixels in all (a 512 MiB grid, e.g.
+// 8192 x 16384). A decoder checks dimensions against these before anything
+// is allocated.
+constexpr int32_t kMaxGridSide = 1 << 20;
+constexpr int64_t kMaxGridSamples = int64_t{1} << 27;
+
 // A grid of the given non-negative size, every sample zero. Throws
 // std::bad_alloc when the samples do not fit in memory.
 inline PixelGrid makePixelGrid(int32_t width, int32_t height) {
