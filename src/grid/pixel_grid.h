@@ -20,8 +20,9 @@ inline Sample makeSample(uint8_t r, uint8_t g, uint8_t b) {
 // What the viewer shows where a file gives no colour.
 constexpr Sample kWhiteSample{255, 255, 255, 255};
 
-// A loaded bitmap. Row 0 is the first row stored in the file (the bottom of a
-// bottom-up picture) and column 0 the first pixel of a row.
+// A loaded bitmap. Row 0 is the bottom row of the picture, whichever way the
+// file stores its rows (top-down files are flipped), and column 0 the first
+// pixel of a row.
 //
 // paddedWidth is width + (width mod 4): the width plus the pad bytes that
 // close each stored 24-bit row. The viewer centres and reports sizes by it
