@@ -1,7 +1,10 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "grid/load_pixel_grid.h"
 #include "grid/ppm_picture.h"
+#include "support/address_space_limit.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -63,8 +66,20 @@ TEST(LoadPixelGrid, RefusalsSayWhy) {
 TEST(LoadPixelGrid, RefusesAHugeClaimWithoutAllocatingIt) {
     PixelGrid grid;
     std::string reason;
-    EXPECT_FALSE(loadPixelGrid(grid, BMPSUITE_DIR "/b/reallybig.bmp", reason));
+    {
+        // Room to read the file but not to try the grid: a load that tried
+        // it would fail at once, for want of memory. AddressSanitizer's
+        // allocator aborts rather than fail under such a limit, so there the
+        // load goes without.
+        std::optional<AddressSpaceLimit> limit;
+#ifndef __SANITIZE_ADDRESS__
+        limit.emplace(size_t{32} << 20);
+#endif
+        EXPECT_FALSE(loadPixelGrid(grid, BMPSUITE_DIR "/b/reallybig.bmp", reason));
+    }
     EXPECT_NE(reason.find("3000000 x 2000000"), std::string::npos) << reason;
+    EXPECT_EQ(reason,
+              "picture of 3000000 x 2000000 pixels is larger than the limit of 134217728 pixels, 1048576 a side");
 }
 
 }  // namespace
