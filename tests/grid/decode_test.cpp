@@ -211,6 +211,22 @@ TEST(DecodeBmp, PaletteValuesItDoesNotDefineAndPixelsPastTheEndAreWhite) {
     expectSample(grid.at(1, 3), 255, 255, 255, 255);
 }
 
+TEST(DecodeBmp, APaletteStoredShorterThanDeclaredEndsWhereThePixelsStart) {
+    // Four colours declared, three stored, the pixels right after them.
+    BitmapFields fields;
+    fields.bitCount = 8;
+    fields.width = 4;
+    fields.colours = 4;
+    fields.tables = paletteOf({{10, 20, 30}, {40, 50, 60}, {70, 80, 90}});
+    fields.dataOffset = 14 + 40 + 3 * 4;
+    fields.pixels = {1, 0, 2, 3};
+    const PixelGrid grid = decodeOrFail(bitmapFile(fields));
+    expectSample(grid.at(0, 0), 40, 50, 60, 50);
+    expectSample(grid.at(0, 1), 10, 20, 30, 20);
+    expectSample(grid.at(0, 2), 70, 80, 90, 80);
+    expectSample(grid.at(0, 3), 255, 255, 255, 255);
+}
+
 TEST(DecodeBmp, SixteenBitChannelsExpandWithRounding) {
     BitmapFields fields;
     fields.bitCount = 16;
