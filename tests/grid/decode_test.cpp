@@ -1,5 +1,7 @@
 #include <array>
 #include <climits>
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,8 @@ struct RowCase {
     int32_t paddedWidth;
 };
 
+void PrintTo(const RowCase& c, std::ostream* out) { *out << "width " << c.width << ", padded " << c.paddedWidth; }
+
 class StoredRowTest : public testing::TestWithParam<RowCase> {};
 
 TEST_P(StoredRowTest, PadsAreSkippedAndPaddedWidthAddsThem) {
@@ -84,7 +88,8 @@ TEST_P(StoredRowTest, PadsAreSkippedAndPaddedWidthAddsThem) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, StoredRowTest,
                          testing::Values(RowCase{1, 2}, RowCase{2, 4}, RowCase{3, 6}, RowCase{4, 4}, RowCase{5, 6},
-                                         RowCase{7, 10}, RowCase{8, 8}));
+                                         RowCase{7, 10}, RowCase{8, 8}),
+                         [](const auto& info) { return "width_" + std::to_string(info.param.width); });
 
 struct PixelCase {
     const char* what;
