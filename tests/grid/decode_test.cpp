@@ -97,6 +97,8 @@ struct PixelCase {
     int r, g, b, h;
 };
 
+void PrintTo(const PixelCase& c, std::ostream* out) { *out << c.what; }
+
 class PixelTest : public testing::TestWithParam<PixelCase> {};
 
 TEST_P(PixelTest, ChannelsAndTruncatedMean) {
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Pixels, PixelTest,
                              return name;
                          });
 
-TEST(DecodeBmp, RowZeroIsTheFirstStoredRow) {
+TEST(DecodeBmp, RowZeroOfABottomUpFileIsTheFirstStoredRow) {
     // Stored bottom row red, top row blue; no flipping.
     const std::vector<uint8_t> rows = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0};
     const PixelGrid grid = decodeOrFail(bareBitmap(2, 2, rows));
