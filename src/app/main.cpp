@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     std::printf("%d x %d\n", grids.first.paddedWidth, grids.first.height);
     std::fflush(stdout);
 
-    orientation.rotate(60, {1, 0, 0});
+    orientation = startingOrientation();
     initGlState();
     glutMainLoop();
 }

@@ -8,3 +8,9 @@ ViewState startingView(const PixelGrid& primaryGrid, const PixelGrid* heightGrid
     view.primaryPath = primaryPath;
     return view;
 }
+
+Orientation startingOrientation() {
+    Orientation orientation;
+    orientation.rotate(60, {1, 0, 0});
+    return orientation;
+}
