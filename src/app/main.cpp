@@ -53,6 +53,7 @@ void onKeyboard(unsigned char key, int, int) {
     case KeyRequest::Quit:
         glutDestroyWindow(view.windowId);
         std::exit(EXIT_SUCCESS);
+    case KeyRequest::ResetOrientation: orientation = startingOrientation(); break;
     case KeyRequest::None: break;
     }
 }
@@ -77,7 +78,8 @@ void registerCallbacks() {
     glutIdleFunc(drawFrame);
     // Sets the viewport alone.
     glutReshapeFunc(onReshape);
-    // Changes the view; reloads into the grids; ends the program on Esc.
+    // Changes the view; reloads into the grids; puts the orientation back
+    // to the start-up tilt on 0; ends the program on Esc.
     glutKeyboardFunc(onKeyboard);
     // Prints; starts and ends drags; the wheel zooms the view.
     glutMouseFunc(onMouse);
