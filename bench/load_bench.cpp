@@ -24,6 +24,7 @@
 #include "grid/bmp_encode.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/raster_encode.h"
+#include "support/bitmap_builder.h"
 
 namespace {
 
@@ -80,31 +81,20 @@ std::vector<uint8_t> terrainBitmap(const std::vector<int16_t>& values) {
     return encodeBmp24(grid);
 }
 
-void putU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<uint8_t>(value >> (8 * k));
-}
-
 std::vector<uint8_t> picture8() {
-    constexpr size_t kPixelsAt = 54 + 256 * 4;
-    std::vector<uint8_t> bytes(kPixelsAt + static_cast<size_t>(kSide) * kSide, 0);
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    putU32(bytes, 2, static_cast<uint32_t>(bytes.size()));
-    putU32(bytes, 10, kPixelsAt);
-    putU32(bytes, 14, 40);
-    putU32(bytes, 18, kSide);
-    putU32(bytes, 22, kSide);
-    bytes[26] = 1;
-    bytes[28] = 8;
-    for (int k = 0; k < 256; ++k) {
-        bytes[54 + 4 * k] = static_cast<uint8_t>(255 - k);
-        bytes[54 + 4 * k + 1] = static_cast<uint8_t>(k / 2);
-        bytes[54 + 4 * k + 2] = static_cast<uint8_t>(k);
-    }
+    BitmapFields fields;
+    fields.writesFileSize = true;
+    fields.width = kSide;
+    fields.height = kSide;
+    fields.bitCount = 8;
+    for (int k = 0; k < 256; ++k)
+        fields.tables.insert(fields.tables.end(),
+                             {static_cast<uint8_t>(255 - k), static_cast<uint8_t>(k / 2), static_cast<uint8_t>(k), 0});
+    fields.pixels.resize(static_cast<size_t>(kSide) * kSide);
     Noise noise;
-    for (size_t p = kPixelsAt; p < bytes.size(); ++p)
-        bytes[p] = static_cast<uint8_t>(((p - kPixelsAt) % kSide) / 32 + noise.next() % 128);
-    return bytes;
+    for (size_t p = 0; p < fields.pixels.size(); ++p)
+        fields.pixels[p] = static_cast<uint8_t>((p % kSide) / 32 + noise.next() % 128);
+    return bitmapFile(fields);
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {

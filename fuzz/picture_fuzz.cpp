@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "grid/bmp_decode.h"
 #include "grid/picture_decode.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "app/grid_store.h"
 #include "app/heap.h"
 #include "app/help.h"
+#include "app/mouse.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "grid/load_pixel_grid.h"
@@ -22,6 +23,7 @@ GridStore grids;
 ViewState view;
 Orientation orientation;
 CellCache cells;
+DragState drag;
 
 // A refusal, or how a picture too large for the grid is shown.
 void reportOnFile(const std::string& path, const std::string& text) {
@@ -65,6 +67,7 @@ void onKeyboard(unsigned char key, int, int) {
     case KeyRequest::Quit:
         glutDestroyWindow(view.windowId);
         std::exit(EXIT_SUCCESS);
+    case KeyRequest::ResetOrientation: orientation = startingOrientation(); break;
     case KeyRequest::None: break;
     }
 }
@@ -74,6 +77,11 @@ void onMouse(int button, int state, int x, int y) {
     if (line.empty()) return;
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
+    applyMouseButton(drag, view, button, state, x, y);
+}
+
+void onMotion(int x, int y) {
+    applyDrag(drag, view, orientation, x, y, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
 }
 
 void registerCallbacks() {
@@ -84,10 +92,14 @@ void registerCallbacks() {
     glutIdleFunc(drawFrame);
     // Sets the viewport alone.
     glutReshapeFunc(onReshape);
-    // Changes the view; reloads into the grids; ends the program on Esc.
+    // Changes the view; reloads into the grids; puts the orientation back
+    // to the start-up tilt on 0; ends the program on Esc.
     glutKeyboardFunc(onKeyboard);
-    // Prints, and changes nothing.
+    // Prints; starts and ends drags; the wheel zooms the view.
     glutMouseFunc(onMouse);
+    // Turns the orientation (left drag) or moves the view's centre (right
+    // drag).
+    glutMotionFunc(onMotion);
 }
 
 }  // namespace
@@ -121,7 +133,7 @@ int main(int argc, char** argv) {
     std::printf("%d x %d\n", grids.first.paddedWidth, grids.first.height);
     std::fflush(stdout);
 
-    orientation.rotate(60, {1, 0, 0});
+    orientation = startingOrientation();
     initGlState();
     glutMainLoop();
 }

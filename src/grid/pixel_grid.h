@@ -20,8 +20,9 @@ inline Sample makeSample(uint8_t r, uint8_t g, uint8_t b) {
 // What the viewer shows where a file gives no colour.
 constexpr Sample kWhiteSample{255, 255, 255, 255};
 
-// A loaded bitmap. Row 0 is the first row stored in the file (the bottom of a
-// bottom-up picture) and column 0 the first pixel of a row.
+// A loaded picture. Row 0 is the bottom row of the picture, whichever way the
+// file stores its rows (top-down files are flipped), and column 0 the first
+// pixel of a row.
 //
 // paddedWidth is width + (width mod 4): the width plus the pad bytes that
 // close each stored 24-bit row. The viewer centres and reports sizes by it
@@ -52,6 +53,13 @@ struct PixelGrid {
 };
 
 inline int32_t paddedWidthOf(int32_t width) { return width + width % 4; }
+
+// The largest picture the viewer accepts: no side longer than kMaxGridSide
+// and no more than kMaxGridSamples pixels in all (a 512 MiB grid, e.g.
+// 8192 x 16384). A decoder checks dimensions against these before anything
+// is allocated.
+constexpr int32_t kMaxGridSide = 1 << 20;
+constexpr int64_t kMaxGridSamples = int64_t{1} << 27;
 
 // A grid of the given non-negative size, every sample zero. Throws
 // std::bad_alloc when the samples do not fit in memory.

@@ -10,7 +10,6 @@
 
 #include <gdal.h>
 
-#include "grid/bmp_decode.h"
 #include "grid/gdal_session.h"
 
 namespace {

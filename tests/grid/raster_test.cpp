@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/bmp_decode.h"
 #include "grid/load_pixel_grid.h"
+#include "support/bitmap_builder.h"
 #include "support/fixtures.h"
 #include "support/raster_files.h"
 

@@ -1,6 +1,5 @@
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -8,10 +7,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "frame_context.h"
 #include "render/relief_frame.h"
+#include "support/address_space_limit.h"
 #include "support/feedback.h"
 #include "support/fixtures.h"
 
@@ -205,27 +204,6 @@ TEST_F(CellCacheTest, CellsTouchingPointsWithoutDataAreLeftOutAlike) {
             }
     EXPECT_GT(litPixels(framePixels()), 500u);
 }
-
-// Lowers the process's address-space limit to what it uses now plus
-// headroom, for as long as it lives.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(size_t headroom) {
-        getrlimit(RLIMIT_AS, &saved_);
-        std::ifstream status("/proc/self/status");
-        std::string field;
-        size_t kibibytes = 0;
-        while (status >> field && field != "VmSize:") {}
-        status >> kibibytes;
-        rlimit lowered = saved_;
-        lowered.rlim_cur = kibibytes * 1024 + headroom;
-        setrlimit(RLIMIT_AS, &lowered);
-    }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
-
-private:
-    rlimit saved_{};
-};
 
 TEST_F(CellCacheTest, APictureTooBigForTheArraysIsStillDrawnCellByCell) {
 #ifdef __SANITIZE_ADDRESS__
