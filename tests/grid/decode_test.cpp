@@ -48,8 +48,14 @@ std::vector<uint8_t> numberedRow(int32_t width) {
 
 // Palette entries (blue, green, red, unused) of colours 0, 1, 2 ...
 std::vector<uint8_t> paletteOf(std::initializer_list<std::array<uint8_t, 3>> rgbs) {
-    std::vector<uint8_t> bytes;
-    for (const auto& rgb : rgbs) bytes.insert(bytes.end(), {rgb[2], rgb[1], rgb[0], 0});
+    std::vector<uint8_t> bytes(4 * rgbs.size(), 0);
+    size_t at = 0;
+    for (const auto& rgb : rgbs) {
+        bytes[at] = rgb[2];
+        bytes[at + 1] = rgb[1];
+        bytes[at + 2] = rgb[0];
+        at += 4;
+    }
     return bytes;
 }
 
