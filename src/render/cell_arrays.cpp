@@ -1,6 +1,7 @@
 #include "render/cell_arrays.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -30,17 +31,21 @@ public:
     BandBuilder(const ReliefView& view, CellArrays& arrays)
         : view_(view), primary_(*view.primaryGrid), heights_(heightSource(view)), arrays_(arrays) {}
 
-    // Cell rows firstRow up to endRow. Their last row of far corners is the
-    // next band's first row of points, which that band stores; this one
-    // works it out again in scratch (3 pointsPerRow floats) for the bounds.
-    void build(int32_t firstRow, int32_t endRow, float* scratch) const {
+    // Cell rows firstRow up to endRow, their runs appended to runs and each
+    // row's count of them left in rowRuns[row + 1]. Their last row of far
+    // corners is the next band's first row of points, which that band
+    // stores; this one works it out again in scratch (3 pointsPerRow
+    // floats) for the bounds.
+    void build(int32_t firstRow, int32_t endRow, float* scratch, std::vector<CellRun>& runs) const {
         fillPointRow(firstRow, positionsOf(firstRow), coloursOf(firstRow));
         for (int32_t row = firstRow; row < endRow; ++row) {
             const int32_t next = row + 1;
             const bool stored = next < endRow || next == arrays_.rows;
             float* far = stored ? positionsOf(next) : scratch;
             fillPointRow(next, far, stored ? coloursOf(next) : nullptr);
-            boundRow(row, positionsOf(row), far);
+            const size_t before = runs.size();
+            appendRuns(row, positionsOf(row), far, runs);
+            arrays_.rowRuns[static_cast<size_t>(next)] = static_cast<uint32_t>(runs.size() - before);
         }
     }
 
@@ -71,23 +76,30 @@ private:
         if (colours) std::fill(colours + used, colours + stored, 0.0f);
     }
 
-    void boundRow(int32_t row, const float* near, const float* far) const {
+    // The row's drawn cells in runs of up to kCellsPerRun, with their
+    // bounds: a cell touching a point without a height ends a run.
+    void appendRuns(int32_t row, const float* near, const float* far, std::vector<CellRun>& runs) const {
+        const int32_t s = view_.step;
+        const bool everyCellDrawn = heights_.fineHeights.empty();
+        auto drawn = [&](int32_t cell) { return everyCellDrawn || cellHasHeights(heights_, row * s, cell * s, s); };
         Bounds& rowBounds = arrays_.rowBounds[static_cast<size_t>(row)];
         rowBounds = Bounds{};
-        int32_t first = 0;
-        for (uint32_t k = arrays_.rowRuns[static_cast<size_t>(row)]; k < arrays_.rowRuns[static_cast<size_t>(row) + 1];
-             ++k) {
-            CellRun& run = arrays_.runs[k];
-            run.firstCell = first;
-            run.endCell = std::min(first + kCellsPerRun, arrays_.columns);
-            run.bounds = Bounds{};
+        for (int32_t cell = 0; cell < arrays_.columns;) {
+            if (!drawn(cell)) {
+                ++cell;
+                continue;
+            }
+            CellRun run;
+            run.firstCell = cell;
+            while (cell < arrays_.columns && cell - run.firstCell < kCellsPerRun && drawn(cell)) ++cell;
+            run.endCell = cell;
             // A run's cells have corners from its first column to its end.
             for (int32_t column = run.firstCell; column <= run.endCell; ++column) {
                 run.bounds.include(near + 3 * column);
                 run.bounds.include(far + 3 * column);
             }
             rowBounds.include(run.bounds);
-            first = run.endCell;
+            runs.push_back(run);
         }
     }
 
@@ -124,20 +136,28 @@ CellArrays buildCellArrays(const ReliefView& view, const FrameWalk& walk, unsign
     arrays.positions.resize(3 * points);
     arrays.colours.resize(3 * points);
     const auto rows = static_cast<size_t>(arrays.rows);
-    const auto runs = static_cast<uint32_t>(runsPerRow(arrays.columns));
-    arrays.runs.resize(rows * runs);
     arrays.rowRuns.resize(rows + 1);
-    for (size_t row = 0; row <= rows; ++row) arrays.rowRuns[row] = static_cast<uint32_t>(row) * runs;
     arrays.rowBounds.resize(rows);
 
     const auto bands = static_cast<int32_t>(std::clamp<unsigned>(threads, 1, static_cast<unsigned>(arrays.rows)));
+    auto firstRowOf = [&](int32_t band) { return static_cast<int32_t>(int64_t{arrays.rows} * band / bands); };
     std::vector<std::vector<float>> scratch(static_cast<size_t>(bands),
                                             std::vector<float>(3 * static_cast<size_t>(arrays.pointsPerRow)));
+    // Each band's runs, room made here for a picture's, which has no gaps.
+    std::vector<std::vector<CellRun>> bandRuns(static_cast<size_t>(bands));
+    for (int32_t band = 0; band < bands; ++band)
+        bandRuns[static_cast<size_t>(band)].reserve(static_cast<size_t>(firstRowOf(band + 1) - firstRowOf(band)) *
+                                                    static_cast<size_t>(runsPerRow(arrays.columns)));
+    // A worker thread cannot throw to the caller; it says so instead.
+    std::vector<char> outOfMemory(static_cast<size_t>(bands), 0);
     const BandBuilder builder(view, arrays);
     auto buildBand = [&](int32_t band) {
-        const auto firstRow = static_cast<int32_t>(int64_t{arrays.rows} * band / bands);
-        const auto endRow = static_cast<int32_t>(int64_t{arrays.rows} * (band + 1) / bands);
-        builder.build(firstRow, endRow, scratch[static_cast<size_t>(band)].data());
+        const auto k = static_cast<size_t>(band);
+        try {
+            builder.build(firstRowOf(band), firstRowOf(band + 1), scratch[k].data(), bandRuns[k]);
+        } catch (const std::bad_alloc&) {
+            outOfMemory[k] = 1;
+        }
     };
     // The calling thread builds the first band; a band whose thread cannot
     // be started is built here too, after it.
@@ -151,6 +171,19 @@ CellArrays buildCellArrays(const ReliefView& view, const FrameWalk& walk, unsign
     buildBand(0);
     for (int32_t band = started; band < bands; ++band) buildBand(band);
     for (std::thread& worker : workers) worker.join();
+    if (std::find(outOfMemory.begin(), outOfMemory.end(), 1) != outOfMemory.end()) throw std::bad_alloc();
+
+    // The bands' runs one after another, each band let go once copied.
+    for (size_t row = 0; row < rows; ++row) arrays.rowRuns[row + 1] += arrays.rowRuns[row];
+    if (bands == 1) {
+        arrays.runs = std::move(bandRuns[0]);
+        return arrays;
+    }
+    arrays.runs.reserve(arrays.rowRuns[rows]);
+    for (std::vector<CellRun>& runs : bandRuns) {
+        arrays.runs.insert(arrays.runs.end(), runs.begin(), runs.end());
+        runs = std::vector<CellRun>{};
+    }
     return arrays;
 }
 

@@ -14,10 +14,11 @@ size_t bytesOf(const std::vector<T, A>& v) {
     return v.capacity() * sizeof(T);
 }
 
+size_t gridBytes(const PixelGrid& grid) { return bytesOf(grid.samples) + bytesOf(grid.fineHeights); }
+
 size_t gridBytes(const ReliefView& view) {
-    size_t bytes = bytesOf(view.primaryGrid->samples);
-    if (view.heightGrid && view.heightGrid != view.primaryGrid) bytes += bytesOf(view.heightGrid->samples);
-    return bytes;
+    const PixelGrid* heights = view.heightGrid;
+    return gridBytes(*view.primaryGrid) + (heights && heights != view.primaryGrid ? gridBytes(*heights) : 0);
 }
 
 // The arrays, the row indices and, for wire cells, the entries of a row.

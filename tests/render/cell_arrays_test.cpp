@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@ struct ArraysCase {
     double cellsPerUnit = 24;
     double heightDivisor = 12;
     bool smallerHeightGrid = false;
+    // Fine heights with points without data: alone, in a stretch longer
+    // than a run, and a whole row.
+    bool holes = false;
 };
 
 void PrintTo(const ArraysCase& c, std::ostream* out) { *out << c.name; }
@@ -30,6 +34,14 @@ protected:
         const ArraysCase& c = GetParam();
         primary = noisyGrid(c.width, c.height, 3);
         heights = noisyGrid(c.width / 2 + 1, c.height / 2 + 1, 4);
+        if (c.holes) {
+            primary.fineHeights.assign(primary.samples.size(), 100.5f);
+            const float noData = std::nanf("");
+            for (auto [i, j] : {std::pair{0, 0}, {3, 40}, {7, c.width - 1}})
+                primary.fineHeights[primary.indexOf(i, j)] = noData;
+            for (int32_t j = 5; j < 75; ++j) primary.fineHeights[primary.indexOf(10, j)] = noData;
+            for (int32_t j = 0; j < c.width; ++j) primary.fineHeights[primary.indexOf(15, j)] = noData;
+        }
         view = startingReliefView(primary, c.smallerHeightGrid ? &heights : nullptr);
         view.step = c.step;
         view.cellsPerUnit = c.cellsPerUnit;
@@ -46,7 +58,7 @@ bool contains(const Bounds& box, const float* p) {
     return true;
 }
 
-TEST_P(ArraysTest, RunsTileEachRowAndTheirBoundsHoldEveryCornerOfTheirCells) {
+TEST_P(ArraysTest, RunsHoldEveryDrawnCellAndTheirBoundsEveryCornerOfTheirCells) {
     const FrameWalk walk = frameWalkOf(view);
     const CellArrays arrays = buildCellArrays(view, walk, 1);
     ASSERT_EQ(arrays.rows, walk.drawnRows);
@@ -56,18 +68,21 @@ TEST_P(ArraysTest, RunsTileEachRowAndTheirBoundsHoldEveryCornerOfTheirCells) {
     for (int32_t row = 0; row < arrays.rows; ++row) {
         SCOPED_TRACE(testing::Message() << "row " << row);
         const Bounds& rowBounds = arrays.rowBounds[size_t(row)];
-        int32_t nextCell = 0;
+        std::vector<bool> inARun(size_t(arrays.columns), false);
+        int32_t previousEnd = 0;
         for (uint32_t k = arrays.rowRuns[size_t(row)]; k < arrays.rowRuns[size_t(row) + 1]; ++k) {
             const CellRun& run = arrays.runs[k];
-            ASSERT_EQ(run.firstCell, nextCell);
+            ASSERT_GE(run.firstCell, previousEnd);
             ASSERT_GT(run.endCell, run.firstCell);
-            nextCell = run.endCell;
+            ASSERT_LE(run.endCell - run.firstCell, kCellsPerRun);
+            previousEnd = run.endCell;
             for (int k2 = 0; k2 < 3; ++k2) {
                 EXPECT_FALSE(std::isnan(run.bounds.lo[k2]) || std::isnan(run.bounds.hi[k2]));
                 EXPECT_LE(rowBounds.lo[k2], run.bounds.lo[k2]);
                 EXPECT_GE(rowBounds.hi[k2], run.bounds.hi[k2]);
             }
             for (int32_t cell = run.firstCell; cell < run.endCell; ++cell) {
+                inARun[size_t(cell)] = true;
                 for (Corner corner : {Corner::A, Corner::B, Corner::C, Corner::D}) {
                     const CornerOffset offset = offsetOf(corner);
                     const glm::dvec3 p =
@@ -81,7 +96,9 @@ TEST_P(ArraysTest, RunsTileEachRowAndTheirBoundsHoldEveryCornerOfTheirCells) {
                 }
             }
         }
-        EXPECT_EQ(nextCell, arrays.columns);
+        // Exactly the cells the frame draws are in runs.
+        for (int32_t cell = 0; cell < arrays.columns; ++cell)
+            EXPECT_EQ(inARun[size_t(cell)], cellHasHeights(heightGrid, row * s, cell * s, s)) << "cell " << cell;
     }
 }
 
@@ -113,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ArraysCase{"invertedRelief", 38, 29, 1, 24, -2},
                     ArraysCase{"smallerHeights", 70, 29, 1, 24, 12, true},
                     ArraysCase{"oneColumnOfCells", 2, 40, 1}, ArraysCase{"oneRowOfCells", 90, 2, 1},
+                    ArraysCase{"pointsWithoutData", 90, 20, 1, 24, 12, false, true},
+                    ArraysCase{"pointsWithoutDataStep2", 91, 21, 2, 24, 12, false, true},
                     // Every x infinite, and NaN at the centre column.
                     ArraysCase{"noCellsPerUnit", 40, 9, 1, 0}),
     [](const testing::TestParamInfo<ArraysCase>& info) { return info.param.name; });

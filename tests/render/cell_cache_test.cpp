@@ -2,18 +2,20 @@
 // headers only when asked for.
 #define GL_GLEXT_PROTOTYPES
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "frame_context.h"
 #include "render/relief_frame.h"
+#include "support/address_space_limit.h"
 #include "support/feedback.h"
 #include "support/fixtures.h"
 
@@ -242,6 +244,33 @@ TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
     }
 }
 
+TEST_F(CellCacheTest, CellsTouchingPointsWithoutDataAreLeftOutAlike) {
+    // Fine heights with holes of one point, of a run and of whole rows, at
+    // the edges and inside, over colours of another grid.
+    PixelGrid heights = noisyGrid(37, 29, 10);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> height(0, 255);
+    heights.fineHeights.resize(heights.samples.size());
+    for (float& h : heights.fineHeights) h = height(random);
+    const float noData = std::nanf("");
+    for (auto [i, j] : {std::pair{0, 0}, {5, 36}, {28, 17}, {12, 12}, {13, 13}})
+        heights.fineHeights[heights.indexOf(i, j)] = noData;
+    for (int32_t j = 3; j < 20; ++j) heights.fineHeights[heights.indexOf(20, j)] = noData;
+    for (int32_t j = 0; j < 37; ++j) heights.fineHeights[heights.indexOf(8, j)] = noData;
+    const PixelGrid colours = noisyGrid(37, 29, 12);
+    const PixelGrid* primaries[] = {&heights, &colours};
+    for (const PixelGrid* primary : primaries)
+        for (bool wire : {false, true})
+            for (int32_t step : {1, 2}) {
+                ReliefView view = viewOf(*primary, primary == &colours ? &heights : nullptr);
+                view.wireframe = wire;
+                view.step = step;
+                expectSameFrame(view, std::string(wire ? "wire" : "filled") + " step " + std::to_string(step) +
+                                          (primary == &colours ? " under colours" : ""));
+            }
+    EXPECT_GT(litPixels(framePixels()), 500u);
+}
+
 // A size the kernel reports for this process, such as "VmRSS:".
 size_t statusKibibytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
@@ -251,22 +280,6 @@ size_t statusKibibytes(const std::string& field) {
     status >> kibibytes;
     return kibibytes;
 }
-
-// Lowers the process's address-space limit to what it uses now plus
-// headroom, for as long as it lives.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(size_t headroom) {
-        getrlimit(RLIMIT_AS, &saved_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = statusKibibytes("VmSize:") * 1024 + headroom;
-        setrlimit(RLIMIT_AS, &lowered);
-    }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
-
-private:
-    rlimit saved_{};
-};
 
 TEST_F(CellCacheTest, APictureTooBigForTheArraysIsStillDrawnCellByCell) {
 #ifdef __SANITIZE_ADDRESS__
