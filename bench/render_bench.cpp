@@ -234,7 +234,9 @@ void benchFittedViews(double& minSpeedup, double& minFittedCulling, std::vector<
                     [&](Orientation& o) { renderFrame(view, o, cells); },
                     [&](Orientation& o) { renderFrame(view, o, cells, Culling::Off); }};
                 if (wire) ways.push_back([&](Orientation& o) { drawWireRowsAsBefore(view, o, arrays, rowIndices); });
-                const PairedFrames figures = pairedFrames(size == 256 ? 21 : size == 1024 ? 11 : 7, paired, ways);
+                // Some eight seconds of each way, in an odd number of rounds.
+                const int rounds = std::clamp(static_cast<int>(4000 / cached), 3, 20) * 2 + 1;
+                const PairedFrames figures = pairedFrames(rounds, paired, ways);
                 minFittedCulling = std::min(minFittedCulling, figures.ratioToFirst[1]);
                 char line[256];
                 int used = std::snprintf(line, sizeof line,

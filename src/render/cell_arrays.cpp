@@ -160,13 +160,15 @@ CellArrays buildCellArrays(const ReliefView& view, const FrameWalk& walk, unsign
         }
     };
     // The calling thread builds the first band; a band whose thread cannot
-    // be started is built here too, after it.
+    // be started is built here too, after it. Throwing past started threads
+    // would end the process.
     std::vector<std::thread> workers;
     workers.reserve(static_cast<size_t>(bands - 1));
     int32_t started = 1;
     try {
         for (; started < bands; ++started) workers.emplace_back(buildBand, started);
     } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
     }
     buildBand(0);
     for (int32_t band = started; band < bands; ++band) buildBand(band);
