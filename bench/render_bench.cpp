@@ -226,28 +226,33 @@ void benchFittedViews(double& minSpeedup, double& minFittedCulling, std::vector<
                     cells.bytesHeld() / cellCount, peakMebibytes());
                 std::fflush(stdout);
 
-                // Culled, unculled and, for wire cells, the rows as drawn before,
-                // frame by frame in turn from where the cached frames started.
+                // Culled against unculled and, for wire cells, against the rows
+                // as drawn before, each pair frame by frame in turn from where
+                // the cached frames started: with two ways taken in turn, each
+                // follows the other as often as itself. Some six seconds of each
+                // way, in an odd number of rounds.
+                const int rounds = std::clamp(static_cast<int>(3000 / cached), 3, 20) * 2 + 1;
                 Orientation paired = beforeCached;
-                const std::vector<uint32_t> rowIndices = wireRowIndices(arrays.columns);
-                std::vector<std::function<void(Orientation&)>> ways = {
-                    [&](Orientation& o) { renderFrame(view, o, cells); },
-                    [&](Orientation& o) { renderFrame(view, o, cells, Culling::Off); }};
-                if (wire) ways.push_back([&](Orientation& o) { drawWireRowsAsBefore(view, o, arrays, rowIndices); });
-                // Some eight seconds of each way, in an odd number of rounds.
-                const int rounds = std::clamp(static_cast<int>(4000 / cached), 3, 20) * 2 + 1;
-                const PairedFrames figures = pairedFrames(rounds, paired, ways);
-                minFittedCulling = std::min(minFittedCulling, figures.ratioToFirst[1]);
+                const std::function<void(Orientation&)> culled = [&](Orientation& o) { renderFrame(view, o, cells); };
+                const PairedFrames unculled = pairedFrames(
+                    rounds, paired, {culled, [&](Orientation& o) { renderFrame(view, o, cells, Culling::Off); }});
+                minFittedCulling = std::min(minFittedCulling, unculled.ratioToFirst[1]);
                 char line[256];
                 int used = std::snprintf(line, sizeof line,
                                          "%4d x %-4d  %-6s  step %d  fitted    culled %8.1f ms  unculled %8.1f ms  "
                                          "unculled/culled %4.2f",
-                                         size, size, modeName(wire), step, figures.milliseconds[0],
-                                         figures.milliseconds[1], figures.ratioToFirst[1]);
-                if (wire)
+                                         size, size, modeName(wire), step, unculled.milliseconds[0],
+                                         unculled.milliseconds[1], unculled.ratioToFirst[1]);
+                if (wire) {
+                    const std::vector<uint32_t> rowIndices = wireRowIndices(arrays.columns);
+                    paired = beforeCached;
+                    const PairedFrames asBefore = pairedFrames(
+                        rounds, paired,
+                        {culled, [&](Orientation& o) { drawWireRowsAsBefore(view, o, arrays, rowIndices); }});
                     std::snprintf(line + used, sizeof line - size_t(used),
-                                  "  rows as before %8.1f ms  before/culled %4.2f", figures.milliseconds[2],
-                                  figures.ratioToFirst[2]);
+                                  "  rows as before %8.1f ms  before/culled %4.2f", asBefore.milliseconds[1],
+                                  asBefore.ratioToFirst[1]);
+                }
                 cullingLines.push_back(line);
             }
         }
