@@ -47,9 +47,10 @@ CellArrays buildCellArrays(const ReliefView& view, const FrameWalk& walk) {
     for (int32_t row = 0; row <= arrays.rows; ++row) {
         // The first row of points is no cell's corner B; any colour will do.
         const int32_t cellRow = std::max(row - 1, 0) * s;
+        const std::vector<double> shades = rowShades(view, heights, cellRow, arrays.columns + 1);
         for (int32_t column = 0; column <= arrays.columns; ++column) {
             const glm::dvec3 p = pointPosition(view, heights, row * s, column * s);
-            const CellColour colour = cellColour(primary.at(cellRow, column * s));
+            const CellColour colour = cellColour(primary.at(cellRow, column * s), shades[column]);
             arrays.positions.insert(arrays.positions.end(),
                                     {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
             arrays.colours.insert(arrays.colours.end(), {colour.r, colour.g, colour.b});

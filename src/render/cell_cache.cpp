@@ -18,8 +18,8 @@ size_t bytesOf(const std::vector<T>& v) {
 CellCache::Key CellCache::keyOf(const ReliefView& view) {
     // Every field of the view is named here, so that one added to it does
     // not compile until it is either part of the key or said not to be.
-    const auto& [spinX, spinY, spinZ, centerX, centerY, cellsPerUnit, heightDivisor, step, wireframe, primaryGrid,
-                 heightGrid, primaryGeneration] = view;
+    const auto& [spinX, spinY, spinZ, centerX, centerY, cellsPerUnit, heightDivisor, step, wireframe, shaded,
+                 primaryGrid, heightGrid, primaryGeneration] = view;
     // The spins turn the arrays as they are drawn; they do not change them.
     static_cast<void>(spinX), static_cast<void>(spinY), static_cast<void>(spinZ);
     const PixelGrid none;
@@ -27,7 +27,7 @@ CellCache::Key CellCache::keyOf(const ReliefView& view) {
     return Key{primaryGrid,       primaryGrid->width, primaryGrid->height, primaryGrid->paddedWidth,
                heightGrid,        heights.width,      heights.height,      primaryGeneration,
                step,              cellsPerUnit,       heightDivisor,       centerX,
-               centerY,           wireframe};
+               centerY,           wireframe,          shaded};
 }
 
 bool CellCache::update(const ReliefView& view) {

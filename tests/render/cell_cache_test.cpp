@@ -4,6 +4,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -109,15 +110,17 @@ struct Scene {
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
-class SceneTest : public CellCacheTest, public testing::WithParamInterface<Scene> {};
+// Each scene plain and shaded.
+class SceneTest : public CellCacheTest, public testing::WithParamInterface<std::tuple<Scene, bool>> {};
 
 TEST_P(SceneTest, CachedCellsDrawTheSamePictureAsCellByCell) {
-    const Scene& scene = GetParam();
+    const auto& [scene, shaded] = GetParam();
     const PixelGrid primary = noisyGrid(scene.width, scene.height, 7);
     const PixelGrid heights = noisyGrid(scene.width / 2 + 1, scene.height / 2, 8);
     ReliefView view = viewOf(primary, scene.smallerHeightGrid ? &heights : nullptr);
     view.step = scene.step;
     view.wireframe = scene.wireframe;
+    view.shaded = shaded;
     view.cellsPerUnit = scene.cellsPerUnit;
     view.heightDivisor = scene.heightDivisor;
     orientation.rotate(60, {1, 0, 0});
@@ -131,7 +134,7 @@ TEST_P(SceneTest, CachedCellsDrawTheSamePictureAsCellByCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, SceneTest,
-    testing::Values(Scene{"filled", 37, 29, 1, false}, Scene{"wire", 37, 29, 1, true},
+    testing::Combine(testing::Values(Scene{"filled", 37, 29, 1, false}, Scene{"wire", 37, 29, 1, true},
                     Scene{"filledStep2", 39, 30, 2, false}, Scene{"wireStep2", 39, 30, 2, true},
                     Scene{"filledStep3", 41, 31, 3, false}, Scene{"wireStep3", 41, 31, 3, true},
                     Scene{"filledSmallerHeights", 37, 29, 1, false, 24, 12, true},
@@ -143,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // 256 points a row, which the arrays store with padding.
                     Scene{"filledPaddedRows", 256, 40, 1, false, 128, 12},
                     Scene{"wirePaddedRows", 256, 40, 1, true, 128, 12}),
-    [](const testing::TestParamInfo<Scene>& info) { return info.param.name; });
+                     testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<Scene, bool>>& info) {
+        return std::get<0>(info.param).name + (std::get<1>(info.param) ? "Shaded" : "");
+    });
 
 TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
     PixelGrid primary = noisyGrid(33, 27, 1);
@@ -157,6 +163,7 @@ TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
         {"centerX", [&] { view.centerX -= 5; }},
         {"centerY", [&] { view.centerY += 5; }},
         {"wireframe", [&] { view.wireframe = true; }},
+
         {"heightGrid", [&] { view.heightGrid = &heights; }},
         {"primaryGrid", [&] { view.primaryGrid = &other; }},
         {"primaryGrid back", [&] { view.primaryGrid = &primary; }},
@@ -170,6 +177,10 @@ TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
              primary = noisyGrid(25, 22, 5);
              ++view.primaryGeneration;
          }},
+        {"shaded", [&] { view.shaded = true; }},
+        {"filled shaded", [&] { view.wireframe = false; }},
+        {"heightDivisor shaded", [&] { view.heightDivisor = 3; }},
+        {"plain again", [&] { view.shaded = false; }},
     };
     expectSameFrame(view, "start");
     for (const auto& [name, change] : changes) {
