@@ -10,13 +10,24 @@ InfoRequest infoRequestOf(int argc, char** argv) {
     return InfoRequest::None;
 }
 
+bool takeShadeOption(int& argc, char** argv) {
+    int kept = 1;
+    for (int k = 1; k < argc; ++k)
+        if (std::strcmp(argv[k], "--shade") != 0) argv[kept++] = argv[k];
+    const bool taken = kept < argc;
+    argc = kept;
+    argv[argc] = nullptr;
+    return taken;
+}
+
 const char* const kHelpText =
-    "Usage: reliefscope PICTURE.bmp [HEIGHTS.bmp]\n"
+    "Usage: reliefscope [--shade] PICTURE.bmp [HEIGHTS.bmp]\n"
     "Shows a bitmap as a turning 3D relief: each pixel's colour paints the surface and\n"
     "its brightness gives the height. With two pictures the first gives the colours and\n"
     "the second the heights.\n"
     "\n"
     "Options:\n"
+    "  --shade      start with the relief shaded (as key h does)\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"
@@ -30,6 +41,7 @@ const char* const kHelpText =
     "  s / z    move the centre 5 rows down / up\n"
     "  v / b    coarser / finer sampling\n"
     "  space    wire mesh / filled surface\n"
+    "  h        shaded / plain colours (a light from the top-left)\n"
     "  r        reload the first picture\n"
     "  Esc      quit\n"
     "\n"

@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
     case InfoRequest::Version: std::fputs(kVersionLine, stdout); return EXIT_SUCCESS;
     case InfoRequest::None: break;
     }
+    // Taken out before GLUT looks at the arguments, so that --shade alone
+    // still counts as no picture.
+    const bool shaded = takeShadeOption(argc, argv);
     // GLUT takes the options it knows (-display, -geometry, ...) out of the
     // arguments; without any argument there is nothing for it, and the usage
     // must show even where no display can be opened.
@@ -103,6 +106,7 @@ int main(int argc, char** argv) {
     const int windowId = openViewerWindow("reliefscope");
     view = startingView(grids.first, twoFiles ? &grids.second : nullptr, argv[1]);
     view.windowId = windowId;
+    view.shaded = shaded;
     registerCallbacks();
     std::printf("%d x %d\n", grids.first.paddedWidth, grids.first.height);
     std::fflush(stdout);

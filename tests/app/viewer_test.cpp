@@ -1,5 +1,7 @@
 // The real binary, driven through a private X server as a user would drive it.
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -248,6 +250,76 @@ TEST_F(ViewerTest, KeysVisiblyChangeThePicture) {
         EXPECT_NE(after.rgb, before.rgb) << key;
         before = std::move(after);
     }
+}
+
+// A pyramid of heights under one colour: lit, its north and west faces show
+// one brighter colour and its south and east faces one darker.
+constexpr Rgb kSand{200, 160, 120};
+
+std::vector<std::string> pyramidPictures(const TempDir& dir) {
+    const PixelGrid heights = gridOf(128, 128, [](int32_t i, int32_t j) {
+        const auto h = static_cast<uint8_t>(255 - 3 * std::max(std::abs(i - 64), std::abs(j - 64)));
+        return makeSample(h, h, h);
+    });
+    return {dir.writeBitmap("sand.bmp", solidGrid(128, 128, kSand.r, kSand.g, kSand.b)),
+            dir.writeBitmap("pyramid.bmp", heights)};
+}
+
+// The colours that each cover a tenth or more of what is drawn, which the
+// turn of the relief does not change.
+std::map<std::vector<uint8_t>, size_t> mainColours(const XClient::Picture& picture) {
+    std::map<std::vector<uint8_t>, size_t> pixels;
+    size_t drawn = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = picture.at(x, y);
+            if (p[0] || p[1] || p[2]) ++pixels[{p, p + 3}], ++drawn;
+        }
+    for (auto colour = pixels.begin(); colour != pixels.end();)
+        colour = colour->second * 10 < drawn ? pixels.erase(colour) : std::next(colour);
+    return pixels;
+}
+
+std::vector<std::vector<uint8_t>> keysOf(const std::map<std::vector<uint8_t>, size_t>& colours) {
+    std::vector<std::vector<uint8_t>> keys;
+    for (const auto& [colour, pixels] : colours) keys.push_back(colour);
+    return keys;
+}
+
+TEST_F(ViewerTest, HShadesTheReliefAndAgainShowsItPlain) {
+    start(pyramidPictures(dir));
+    holdStill();
+    const XClient::Picture plain = settledPicture();
+    EXPECT_EQ(coverageOf(plain, kSand).other, 0u);
+    const XClient::Picture shaded = pictureChangedBy("h", plain);
+    const auto colours = keysOf(mainColours(shaded));
+    ASSERT_EQ(colours.size(), 2u);
+    // Sorted: the darker faces first.
+    for (int k = 0; k < 3; ++k) {
+        const uint8_t sand[3] = {kSand.r, kSand.g, kSand.b};
+        EXPECT_LT(colours[0][k], sand[k]);
+        EXPECT_GT(colours[1][k], sand[k]);
+    }
+    EXPECT_EQ(pictureChangedBy("h", shaded).rgb, plain.rgb);
+}
+
+TEST_F(ViewerTest, ShadeStartsAsIfHWerePressedFirst) {
+    const std::vector<std::string> pictures = pyramidPictures(dir);
+    std::vector<std::string> withOption = pictures;
+    withOption.insert(withOption.begin() + 1, "--shade");
+    start(withOption);
+    holdStill();
+    const XClient::Picture started = settledPicture();
+    EXPECT_EQ(coverageOf(pictureChangedBy("h", started), kSand).other, 0u);
+    viewer.reset();
+
+    start(pictures);
+    x.typeKey(window, "h");
+    holdStill();
+    const XClient::Picture pressed = settledPicture();
+    // The relief has turned further in one run than in the other.
+    EXPECT_EQ(keysOf(mainColours(started)), keysOf(mainColours(pressed)));
+    EXPECT_EQ(mainColours(started).size(), 2u);
 }
 
 TEST_F(ViewerTest, TheAngleGrowsBySpinXOnceAFrame) {

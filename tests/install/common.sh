@@ -39,7 +39,7 @@ key_names() {
 }
 
 # The key map in that form: the keys the manual page and --help must list.
-key_map=$(printf '%s\n' r v b Space 8 2 6 4 9 1 + - p l q d s z Esc | key_names)
+key_map=$(printf '%s\n' r v b Space h 8 2 6 4 9 1 + - p l q d s z Esc | key_names)
 
 # The files below prefix, one relative path a line, sorted.
 files_below() {

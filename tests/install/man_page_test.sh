@@ -28,7 +28,7 @@ listed_keys=$(section_text KEYS | awk 'previous == "" && substr($0, 1, 7) ~ /^ +
 expect_equal "keys in KEYS" "$key_map" "$listed_keys"
 
 # Said word for word: the console messages as the program prints them, the
-# two-file form and the option.
+# two-file form and the options.
 while IFS= read -r text; do
     grep -qF -- "$text" "$rendered" || fail "text missing: $text"
 done <<'TEXTS'
@@ -42,5 +42,6 @@ reliefscope: file: reason
 reliefscope colours.bmp heights.bmp
 --help
 --version
+--shade
 TEXTS
 finish
