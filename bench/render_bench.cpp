@@ -1,7 +1,7 @@
 // Times frames of a relief drawn cell by cell, drawn from the cached arrays,
 // and, as the rasteriser's floor for the same work, drawn as one array call
-// with no turn between rows. Prints one line per case and, last, the
-// smallest speed-up of the cache on the big pictures.
+// with no turn between rows. Prints one line per case, the smallest speed-up
+// of the cache on the big pictures, and last what shading adds to a rebuild.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -79,6 +79,19 @@ void drawAllAtOnce(const CellArrays& arrays, const std::vector<uint32_t>& indice
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// The mean time to build the arrays for view into an empty cache, as a key
+// press that changes them does.
+double rebuildMilliseconds(const ReliefView& view, int builds) {
+    double spent = 0;
+    for (int k = 0; k < builds; ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        CellCache cells;
+        cells.update(view);
+        spent += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    return spent / builds;
+}
+
 double peakMebibytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -134,4 +147,15 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("min speedup at 1024 and above: %.2fx\n", minSpeedup);
+
+    // Shading computes each cell's normal from its four corners while the
+    // arrays are built; drawing them costs the same.
+    const PixelGrid grid = landscape(2048);
+    ReliefView view = startingReliefView(grid, nullptr);
+    view.cellsPerUnit = 1024;
+    const double plain = rebuildMilliseconds(view, 3);
+    view.shaded = true;
+    const double shaded = rebuildMilliseconds(view, 3);
+    std::printf("2048 x 2048  filled  step 1  rebuild plain %6.1f ms  shaded %6.1f ms  shaded/plain %4.2fx\n", plain,
+                shaded, shaded / plain);
 }
