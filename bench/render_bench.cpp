@@ -79,17 +79,13 @@ void drawAllAtOnce(const CellArrays& arrays, const std::vector<uint32_t>& indice
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// The mean time to build the arrays for view into an empty cache, as a key
-// press that changes them does.
-double rebuildMilliseconds(const ReliefView& view, int builds) {
-    double spent = 0;
-    for (int k = 0; k < builds; ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        CellCache cells;
-        cells.update(view);
-        spent += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
-    return spent / builds;
+// The time to build the arrays for view into an empty cache, as a key press
+// that changes them does.
+double rebuildMilliseconds(const ReliefView& view) {
+    const auto start = std::chrono::steady_clock::now();
+    CellCache cells;
+    cells.update(view);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 double peakMebibytes() {
@@ -151,11 +147,17 @@ int main(int argc, char** argv) {
     // Shading computes each cell's normal from its four corners while the
     // arrays are built; drawing them costs the same.
     const PixelGrid grid = landscape(2048);
-    ReliefView view = startingReliefView(grid, nullptr);
-    view.cellsPerUnit = 1024;
-    const double plain = rebuildMilliseconds(view, 3);
-    view.shaded = true;
-    const double shaded = rebuildMilliseconds(view, 3);
+    ReliefView plainView = startingReliefView(grid, nullptr);
+    plainView.cellsPerUnit = 1024;
+    ReliefView shadedView = plainView;
+    shadedView.shaded = true;
+    // Means of three builds each, taken in turn so that a change in the
+    // machine's load falls on both.
+    double plain = 0, shaded = 0;
+    for (int k = 0; k < 3; ++k) {
+        plain += rebuildMilliseconds(plainView) / 3;
+        shaded += rebuildMilliseconds(shadedView) / 3;
+    }
     std::printf("2048 x 2048  filled  step 1  rebuild plain %6.1f ms  shaded %6.1f ms  shaded/plain %4.2fx\n", plain,
                 shaded, shaded / plain);
 }
