@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/startup.h"
+
 namespace {
 
 constexpr unsigned char kEscape = 27;
@@ -41,6 +43,11 @@ KeyRequest applyKey(ViewState& view, unsigned char key) {
     case 'd': view.centerX += kPanIncrement; break;
     case 's': view.centerY -= kPanIncrement; break;
     case 'z': view.centerY += kPanIncrement; break;
+    case '0':
+        restoreStartingView(view);
+        request = KeyRequest::ResetOrientation;
+        break;
+    case '5': view.spinX = view.spinY = view.spinZ = 0; break;
     case kEscape: request = KeyRequest::Quit; break;
     default: break;
     }

@@ -21,10 +21,11 @@ bool takeShadeOption(int& argc, char** argv) {
 }
 
 const char* const kHelpText =
-    "Usage: reliefscope [--shade] PICTURE.bmp [HEIGHTS.bmp]\n"
-    "Shows a bitmap as a turning 3D relief: each pixel's colour paints the surface and\n"
-    "its brightness gives the height. With two pictures the first gives the colours and\n"
-    "the second the heights.\n"
+    "Usage: reliefscope [--shade] PICTURE [HEIGHTS]\n"
+    "Shows a picture as a turning 3D relief: each pixel's colour paints the surface and\n"
+    "its brightness gives the height; an elevation model gives its own heights. With two\n"
+    "files the first gives the colours and the second the heights. Reads BMP, PNG, JPEG,\n"
+    "GIF, TIFF and GeoTIFF, SRTM .hgt and ASCII grids.\n"
     "\n"
     "Options:\n"
     "  --shade      start with the relief shaded (as key h does)\n"
@@ -35,6 +36,7 @@ const char* const kHelpText =
     "  8 / 2    spin faster / slower about x\n"
     "  6 / 4    spin faster / slower about y\n"
     "  9 / 1    spin faster / slower about z\n"
+    "  5        stop the three spins\n"
     "  + / -    zoom in / out\n"
     "  p / l    more / less relief\n"
     "  q / d    move the centre 5 columns left / right\n"
@@ -42,8 +44,14 @@ const char* const kHelpText =
     "  v / b    coarser / finer sampling\n"
     "  space    wire mesh / filled surface\n"
     "  h        shaded / plain colours (a light from the top-left)\n"
+    "  0        back to the start: the view, the angle and the tilt\n"
     "  r        reload the first picture\n"
     "  Esc      quit\n"
+    "\n"
+    "Mouse:\n"
+    "  left drag    turn about the screen's axes, half a degree a pixel\n"
+    "  right drag   move the picture with the pointer\n"
+    "  wheel        zoom in / out, as + / -\n"
     "\n"
     "Exit status: 0 after Esc, --help or --version, 1 without a picture or when one\n"
     "cannot be read.\n";

@@ -9,6 +9,7 @@
 #include "app/grid_store.h"
 #include "app/heap.h"
 #include "app/help.h"
+#include "app/mouse.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "grid/load_pixel_grid.h"
@@ -22,16 +23,27 @@ GridStore grids;
 ViewState view;
 Orientation orientation;
 CellCache cells;
+DragState drag;
 
-void reportRefusal(const std::string& path, const std::string& reason) {
-    std::fprintf(stderr, "reliefscope: %s: %s\n", path.c_str(), reason.c_str());
+// A refusal, or how a picture too large for the grid is shown.
+void reportOnFile(const std::string& path, const std::string& text) {
+    std::fprintf(stderr, "reliefscope: %s: %s\n", path.c_str(), text.c_str());
+}
+
+void reportReduction(const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
+    const std::string note = reductionNote(reduction, grid);
+    if (!note.empty()) reportOnFile(path, note);
 }
 
 bool loadOrReport(PixelGrid& grid, const char* path) {
+    GridReduction reduction;
     std::string reason;
-    if (loadPixelGrid(grid, path, reason)) return true;
-    reportRefusal(path, reason);
-    return false;
+    if (!loadPixelGrid(grid, path, reduction, reason)) {
+        reportOnFile(path, reason);
+        return false;
+    }
+    reportReduction(path, reduction, grid);
+    return true;
 }
 
 void drawFrame() {
@@ -44,13 +56,18 @@ void drawFrame() {
 void onKeyboard(unsigned char key, int, int) {
     switch (applyKey(view, key)) {
     case KeyRequest::Reload: {
+        GridReduction reduction;
         std::string reason;
-        if (!reloadPrimaryGrid(view, grids, reason)) reportRefusal(view.primaryPath, reason);
+        if (reloadPrimaryGrid(view, grids, reduction, reason))
+            reportReduction(view.primaryPath, reduction, *view.primaryGrid);
+        else
+            reportOnFile(view.primaryPath, reason);
         break;
     }
     case KeyRequest::Quit:
         glutDestroyWindow(view.windowId);
         std::exit(EXIT_SUCCESS);
+    case KeyRequest::ResetOrientation: orientation = startingOrientation(); break;
     case KeyRequest::None: break;
     }
 }
@@ -60,6 +77,11 @@ void onMouse(int button, int state, int x, int y) {
     if (line.empty()) return;
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
+    applyMouseButton(drag, view, button, state, x, y);
+}
+
+void onMotion(int x, int y) {
+    applyDrag(drag, view, orientation, x, y, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
 }
 
 void registerCallbacks() {
@@ -70,10 +92,14 @@ void registerCallbacks() {
     glutIdleFunc(drawFrame);
     // Sets the viewport alone.
     glutReshapeFunc(onReshape);
-    // Changes the view; reloads into the grids; ends the program on Esc.
+    // Changes the view; reloads into the grids; puts the orientation back
+    // to the start-up tilt on 0; ends the program on Esc.
     glutKeyboardFunc(onKeyboard);
-    // Prints, and changes nothing.
+    // Prints; starts and ends drags; the wheel zooms the view.
     glutMouseFunc(onMouse);
+    // Turns the orientation (left drag) or moves the view's centre (right
+    // drag).
+    glutMotionFunc(onMotion);
 }
 
 }  // namespace
@@ -106,12 +132,12 @@ int main(int argc, char** argv) {
     const int windowId = openViewerWindow("reliefscope");
     view = startingView(grids.first, twoFiles ? &grids.second : nullptr, argv[1]);
     view.windowId = windowId;
-    view.shaded = shaded;
+    view.shaded = view.shadedAtStart = shaded;
     registerCallbacks();
     std::printf("%d x %d\n", grids.first.paddedWidth, grids.first.height);
     std::fflush(stdout);
 
-    orientation.rotate(60, {1, 0, 0});
+    orientation = startingOrientation();
     initGlState();
     glutMainLoop();
 }

@@ -6,13 +6,6 @@
 
 #include "grid/pixel_grid.h"
 
-// The largest picture the viewer accepts: no side longer than kMaxGridSide
-// and no more than kMaxGridSamples pixels in all (a 512 MiB grid, e.g.
-// 8192 x 16384). Dimensions are checked against these before anything is
-// allocated.
-constexpr int32_t kMaxGridSide = 1 << 20;
-constexpr int64_t kMaxGridSamples = int64_t{1} << 27;
-
 // Decodes a bitmap held in memory. On success fills grid and returns true;
 // otherwise leaves grid untouched, sets reason and returns false.
 //

@@ -2,19 +2,7 @@
 
 #include <cstdio>
 
-namespace {
-
-void putU16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-    out[at] = static_cast<uint8_t>(value);
-    out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void putU32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-    putU16(out, at, value & 0xFFFF);
-    putU16(out, at + 2, value >> 16);
-}
-
-}  // namespace
+#include "grid/little_endian.h"
 
 std::vector<uint8_t> encodeBmp24(const PixelGrid& grid) {
     constexpr size_t kHeaderBytes = 54;
@@ -23,16 +11,16 @@ std::vector<uint8_t> encodeBmp24(const PixelGrid& grid) {
     std::vector<uint8_t> out(kHeaderBytes + pixelBytes, 0);
     out[0] = 'B';
     out[1] = 'M';
-    putU32(out, 2, static_cast<uint32_t>(out.size()));
-    putU32(out, 10, kHeaderBytes);
-    putU32(out, 14, 40);
-    putU32(out, 18, static_cast<uint32_t>(grid.width));
-    putU32(out, 22, static_cast<uint32_t>(grid.height));
-    putU16(out, 26, 1);
-    putU16(out, 28, 24);
-    putU32(out, 34, static_cast<uint32_t>(pixelBytes));
-    putU32(out, 38, 2835);  // 72 dpi
-    putU32(out, 42, 2835);
+    writeU32LE(out.data() + 2, static_cast<uint32_t>(out.size()));
+    writeU32LE(out.data() + 10, kHeaderBytes);
+    writeU32LE(out.data() + 14, 40);
+    writeU32LE(out.data() + 18, static_cast<uint32_t>(grid.width));
+    writeU32LE(out.data() + 22, static_cast<uint32_t>(grid.height));
+    writeU16LE(out.data() + 26, 1);
+    writeU16LE(out.data() + 28, 24);
+    writeU32LE(out.data() + 34, static_cast<uint32_t>(pixelBytes));
+    writeU32LE(out.data() + 38, 2835);  // 72 dpi
+    writeU32LE(out.data() + 42, 2835);
     for (int32_t i = 0; i < grid.height; ++i) {
         uint8_t* p = out.data() + kHeaderBytes + static_cast<size_t>(i) * rowBytes;
         for (int32_t j = 0; j < grid.width; ++j, p += 3) {
@@ -48,6 +36,7 @@ std::vector<uint8_t> encodeBmp24(const PixelGrid& grid) {
 bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // An empty vector may hold no buffer at all, which fwrite must not get.
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
 }

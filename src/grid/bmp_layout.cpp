@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "grid/bmp_decode.h"
-#include "grid/byte_reader.h"
+#include "grid/little_endian.h"
 
 namespace {
 
@@ -37,14 +36,19 @@ std::string hex(uint32_t value) {
     return text;
 }
 
-// The information header copied into a zeroed buffer, so fields that a short
-// header or a short file lacks read as zero: "not said".
-struct InfoHeader {
-    uint32_t size = 0;
-    std::array<uint8_t, kLargestHeaderBytes> bytes{};
-
-    uint16_t u16(size_t at) const { return readU16LE(bytes.data() + at); }
-    uint32_t u32(size_t at) const { return readU32LE(bytes.data() + at); }
+// The header fields the layout is worked out from, each read once. A field
+// that a short header or a short file lacks reads as zero: "not said".
+struct BmpHeaders {
+    uint32_t dataOffset = 0;
+    uint32_t headerSize = 0;  // of the information header; 40 where the file says 0
+    int32_t width = 0;
+    int32_t height = 0;  // negative for rows stored top-down
+    unsigned planes = 0;
+    unsigned bitCount = 0;
+    uint32_t compression = kNoCompression;
+    uint32_t colourCount = 0;
+    // Red, green and blue; only headers of 52 bytes and more hold them.
+    std::array<uint32_t, 3> masks{};
 };
 
 bool isKnownHeaderSize(uint32_t size) {
@@ -64,24 +68,46 @@ bool readSignature(const uint8_t* bytes, std::string& reason) {
     return fail(reason, text);
 }
 
-bool readInfoHeader(const uint8_t* bytes, size_t size, InfoHeader& header, std::string& reason) {
-    header.size = readU32LE(bytes + kFileHeaderBytes);
-    if (header.size == 0) header.size = kPlainHeaderBytes;
-    if (!isKnownHeaderSize(header.size)) return fail(reason, "unsupported header size " + std::to_string(header.size));
+// Reads the fields of an information header of a known size, copied into a
+// zeroed buffer so that fields past its end read as zero.
+void readInfoFields(const std::array<uint8_t, kLargestHeaderBytes>& info, BmpHeaders& headers) {
+    const uint8_t* p = info.data();
+    if (headers.headerSize == kOs2V1HeaderBytes) {
+        headers.width = readU16LE(p + 4);
+        headers.height = readU16LE(p + 6);
+        headers.planes = readU16LE(p + 8);
+        headers.bitCount = readU16LE(p + 10);
+        return;
+    }
+    headers.width = readS32LE(p + 4);
+    headers.height = readS32LE(p + 8);
+    headers.planes = readU16LE(p + 12);
+    headers.bitCount = readU16LE(p + 14);
+    headers.compression = readU32LE(p + 16);
+    headers.colourCount = readU32LE(p + 32);
+    if (headers.headerSize >= 52) headers.masks = {readU32LE(p + 40), readU32LE(p + 44), readU32LE(p + 48)};
+}
+
+bool readHeaders(const uint8_t* bytes, size_t size, BmpHeaders& headers, std::string& reason) {
+    headers.dataOffset = readU32LE(bytes + 10);
+    headers.headerSize = readU32LE(bytes + kFileHeaderBytes);
+    if (headers.headerSize == 0) headers.headerSize = kPlainHeaderBytes;
+    if (!isKnownHeaderSize(headers.headerSize))
+        return fail(reason, "unsupported header size " + std::to_string(headers.headerSize));
     // A plain header may be cut short like the rest of a plain file; any
     // other kind must be whole to be understood.
-    if (header.size != kPlainHeaderBytes && !fitsIn(kFileHeaderBytes, header.size, size))
-        return fail(reason, "file ends inside its " + std::to_string(header.size) + "-byte header");
-    const size_t available = std::min<size_t>(header.size, size - kFileHeaderBytes);
-    std::copy(bytes + kFileHeaderBytes, bytes + kFileHeaderBytes + available, header.bytes.begin());
+    if (headers.headerSize != kPlainHeaderBytes && !fitsIn(kFileHeaderBytes, headers.headerSize, size))
+        return fail(reason, "file ends inside its " + std::to_string(headers.headerSize) + "-byte header");
+    std::array<uint8_t, kLargestHeaderBytes> info{};
+    const size_t available = std::min<size_t>(headers.headerSize, size - kFileHeaderBytes);
+    std::copy(bytes + kFileHeaderBytes, bytes + kFileHeaderBytes + available, info.begin());
+    readInfoFields(info, headers);
     return true;
 }
 
-bool readPlanesAndDepth(const InfoHeader& header, BmpLayout& layout, std::string& reason) {
-    const bool os2V1 = header.size == kOs2V1HeaderBytes;
-    const unsigned planes = header.u16(os2V1 ? 8 : 12);
-    if (planes > 1) return fail(reason, std::to_string(planes) + " colour planes (only 1 is read)");
-    layout.bitCount = header.u16(os2V1 ? 10 : 14);
+bool readPlanesAndDepth(const BmpHeaders& headers, BmpLayout& layout, std::string& reason) {
+    if (headers.planes > 1) return fail(reason, std::to_string(headers.planes) + " colour planes (only 1 is read)");
+    layout.bitCount = headers.bitCount;
     if (layout.bitCount == 0) layout.bitCount = 24;
     if (layout.bitCount == 64) return fail(reason, "64-bit pixels are not read");
     for (unsigned depth : {1u, 2u, 4u, 8u, 16u, 24u, 32u})
@@ -97,13 +123,13 @@ bool needsDepth(const char* what, unsigned depth, const BmpLayout& layout, std::
 
 // Sets the encoding; tells through usesMasks whether 16- or 32-bit pixels
 // come with their own colour masks.
-bool readCompression(const InfoHeader& header, BmpLayout& layout, bool& usesMasks, std::string& reason) {
-    const uint32_t compression = header.size >= 20 ? header.u32(16) : kNoCompression;
+bool readCompression(const BmpHeaders& headers, BmpLayout& layout, bool& usesMasks, std::string& reason) {
+    const uint32_t compression = headers.compression;
     usesMasks = false;
     // OS/2 gave two codes other meanings.
-    if (header.size == kOs2V2HeaderBytes && compression == kBitFields)
+    if (headers.headerSize == kOs2V2HeaderBytes && compression == kBitFields)
         return fail(reason, "Huffman-coded pixels are not read");
-    if (header.size == kOs2V2HeaderBytes && compression == kJpeg)
+    if (headers.headerSize == kOs2V2HeaderBytes && compression == kJpeg)
         return fail(reason, "24-bit run-length coded pixels are not read");
     switch (compression) {
         case kNoCompression:
@@ -128,15 +154,9 @@ bool readCompression(const InfoHeader& header, BmpLayout& layout, bool& usesMask
     }
 }
 
-bool readDimensions(const InfoHeader& header, BmpLayout& layout, std::string& reason) {
-    int64_t height = 0;
-    if (header.size == kOs2V1HeaderBytes) {
-        layout.width = header.u16(4);
-        height = header.u16(6);
-    } else {
-        layout.width = static_cast<int32_t>(header.u32(4));
-        height = static_cast<int32_t>(header.u32(8));
-    }
+bool readDimensions(const BmpHeaders& headers, BmpLayout& layout, std::string& reason) {
+    layout.width = headers.width;
+    int64_t height = headers.height;
     if (layout.width < 0) return fail(reason, "negative width " + std::to_string(layout.width));
     layout.topDown = height < 0;
     if (layout.topDown) height = -height;
@@ -167,19 +187,19 @@ bool setChannel(uint32_t mask, const BmpLayout& layout, ChannelMask& channel, st
 
 // Reads the masks of 16- and 32-bit pixels; advances tableStart past masks
 // stored after a plain header.
-bool readChannels(const uint8_t* bytes, size_t size, const InfoHeader& header, bool usesMasks, BmpLayout& layout,
+bool readChannels(const uint8_t* bytes, size_t size, const BmpHeaders& headers, bool usesMasks, BmpLayout& layout,
                   size_t& tableStart, std::string& reason) {
     if (layout.bitCount != 16 && layout.bitCount != 32) return true;
     std::array<uint32_t, 3> masks{};
     if (!usesMasks) {
         masks = layout.bitCount == 16 ? std::array<uint32_t, 3>{0x7C00, 0x03E0, 0x001F}
                                       : std::array<uint32_t, 3>{0xFF0000, 0x00FF00, 0x0000FF};
-    } else if (header.size >= 52) {
-        masks = {header.u32(40), header.u32(44), header.u32(48)};
+    } else if (headers.headerSize >= 52) {
+        masks = headers.masks;
     } else {
         // After a 40-byte header: red, green, blue, and alpha when the
         // compression names it.
-        const size_t maskBytes = header.u32(16) == kAlphaBitFields ? 16 : 12;
+        const size_t maskBytes = headers.compression == kAlphaBitFields ? 16 : 12;
         if (!fitsIn(tableStart, maskBytes, size)) return fail(reason, "file ends inside its colour masks");
         for (size_t k = 0; k < 3; ++k) masks[k] = readU32LE(bytes + tableStart + 4 * k);
         tableStart += maskBytes;
@@ -191,12 +211,12 @@ bool readChannels(const uint8_t* bytes, size_t size, const InfoHeader& header, b
 
 // Reads the palette and works out where it ends, which is where the pixels
 // start when the file does not say.
-bool readPalette(const uint8_t* bytes, size_t size, const InfoHeader& header, size_t tableStart, BmpLayout& layout,
+bool readPalette(const uint8_t* bytes, size_t size, const BmpHeaders& headers, size_t tableStart, BmpLayout& layout,
                  size_t& tableEnd, std::string& reason) {
-    const size_t entryBytes = header.size == kOs2V1HeaderBytes ? 3 : 4;
+    const size_t entryBytes = headers.headerSize == kOs2V1HeaderBytes ? 3 : 4;
     const bool indexed = layout.bitCount <= 8;
-    const size_t dataOffset = readU32LE(bytes + 10);
-    uint64_t entries = header.size >= 36 ? header.u32(32) : 0;
+    const size_t dataOffset = headers.dataOffset;
+    uint64_t entries = headers.colourCount;
     if (entries == 0 && indexed) entries = uint64_t{1} << layout.bitCount;
     // Pixels that are not palette values need the colour count only to find
     // where the pixels start, when the file does not say.
@@ -217,8 +237,8 @@ bool readPalette(const uint8_t* bytes, size_t size, const InfoHeader& header, si
     return true;
 }
 
-bool readDataOffset(const uint8_t* bytes, size_t size, size_t tableEnd, BmpLayout& layout, std::string& reason) {
-    const size_t offset = readU32LE(bytes + 10);
+bool readDataOffset(size_t size, const BmpHeaders& headers, size_t tableEnd, BmpLayout& layout, std::string& reason) {
+    const size_t offset = headers.dataOffset;
     layout.dataOffset = offset == 0 ? tableEnd : offset;
     // A file that simply stops before its pixels is a short file and reads
     // as white; an offset that points elsewhere past the end is nonsense.
@@ -233,15 +253,15 @@ bool readDataOffset(const uint8_t* bytes, size_t size, size_t tableEnd, BmpLayou
 bool readBmpLayout(const uint8_t* bytes, size_t size, BmpLayout& layout, std::string& reason) {
     if (size < kDimensionsEnd)
         return fail(reason, "file too short for a bitmap header (" + std::to_string(size) + " bytes)");
-    InfoHeader header;
+    BmpHeaders headers;
     bool usesMasks = false;
-    if (!readSignature(bytes, reason) || !readInfoHeader(bytes, size, header, reason) ||
-        !readPlanesAndDepth(header, layout, reason) || !readCompression(header, layout, usesMasks, reason) ||
-        !readDimensions(header, layout, reason))
+    if (!readSignature(bytes, reason) || !readHeaders(bytes, size, headers, reason) ||
+        !readPlanesAndDepth(headers, layout, reason) || !readCompression(headers, layout, usesMasks, reason) ||
+        !readDimensions(headers, layout, reason))
         return false;
-    size_t tableStart = kFileHeaderBytes + header.size;
+    size_t tableStart = kFileHeaderBytes + headers.headerSize;
     size_t tableEnd = tableStart;
-    return readChannels(bytes, size, header, usesMasks, layout, tableStart, reason) &&
-           readPalette(bytes, size, header, tableStart, layout, tableEnd, reason) &&
-           readDataOffset(bytes, size, tableEnd, layout, reason);
+    return readChannels(bytes, size, headers, usesMasks, layout, tableStart, reason) &&
+           readPalette(bytes, size, headers, tableStart, layout, tableEnd, reason) &&
+           readDataOffset(size, headers, tableEnd, layout, reason);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "grid/byte_reader.h"
+#include "grid/little_endian.h"
 
 namespace {
 

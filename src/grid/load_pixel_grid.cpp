@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-#include "grid/bmp_decode.h"
+#include "grid/picture_decode.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ bool readWholeFile(std::FILE* file, std::vector<uint8_t>& bytes, std::string& re
 
 }  // namespace
 
-bool loadPixelGrid(PixelGrid& grid, const std::string& path, std::string& reason) {
+bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& reduction, std::string& reason) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         reason = systemReason("cannot open", errno);
@@ -69,5 +69,12 @@ bool loadPixelGrid(PixelGrid& grid, const std::string& path, std::string& reason
     std::vector<uint8_t> bytes;
     if (!readWholeFile(file.get(), bytes, reason)) return false;
     file.reset();
-    return decodeBmp(bytes.data(), bytes.size(), grid, reason);
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return decodePicture(bytes.data(), bytes.size(), name, grid, reduction, reason);
+}
+
+bool loadPixelGrid(PixelGrid& grid, const std::string& path, std::string& reason) {
+    GridReduction reduction;
+    return loadPixelGrid(grid, path, reduction, reason);
 }

@@ -20,8 +20,9 @@ inline Sample makeSample(uint8_t r, uint8_t g, uint8_t b) {
 // What the viewer shows where a file gives no colour.
 constexpr Sample kWhiteSample{255, 255, 255, 255};
 
-// A loaded bitmap. Row 0 is the first row stored in the file (the bottom of a
-// bottom-up picture) and column 0 the first pixel of a row.
+// A loaded picture. Row 0 is the bottom row of the picture, whichever way the
+// file stores its rows (top-down files are flipped), and column 0 the first
+// pixel of a row.
 //
 // paddedWidth is width + (width mod 4): the width plus the pad bytes that
 // close each stored 24-bit row. The viewer centres and reports sizes by it
@@ -33,13 +34,32 @@ struct PixelGrid {
     // height rows of width samples each, one block so a big picture costs a
     // single allocation.
     std::vector<Sample> samples;
+    // Heights finer than the 256 levels of Sample::h, on the same 0..255
+    // scale, one per sample, for elevation rasters; empty for pictures, whose
+    // heights are their samples' h. NaN marks a point with no data.
+    std::vector<float> fineHeights;
 
     const Sample* row(int32_t i) const { return samples.data() + static_cast<size_t>(i) * static_cast<size_t>(width); }
     Sample* row(int32_t i) { return samples.data() + static_cast<size_t>(i) * static_cast<size_t>(width); }
     const Sample& at(int32_t i, int32_t j) const { return row(i)[j]; }
+    size_t indexOf(int32_t i, int32_t j) const {
+        return static_cast<size_t>(i) * static_cast<size_t>(width) + static_cast<size_t>(j);
+    }
+    // The height the relief gives point (row i, column j): NaN where an
+    // elevation raster has no data.
+    double heightAt(int32_t i, int32_t j) const {
+        return fineHeights.empty() ? at(i, j).h : fineHeights[indexOf(i, j)];
+    }
 };
 
 inline int32_t paddedWidthOf(int32_t width) { return width + width % 4; }
+
+// The largest picture the viewer accepts: no side longer than kMaxGridSide
+// and no more than kMaxGridSamples pixels in all (a 512 MiB grid, e.g.
+// 8192 x 16384). A decoder checks dimensions against these before anything
+// is allocated.
+constexpr int32_t kMaxGridSide = 1 << 20;
+constexpr int64_t kMaxGridSamples = int64_t{1} << 27;
 
 // A grid of the given non-negative size, every sample zero. Throws
 // std::bad_alloc when the samples do not fit in memory.

@@ -37,13 +37,16 @@ bool CellCache::update(const ReliefView& view) {
     wireframe_ = view.wireframe;
     wireRow_ = WireRow{};
     try {
-        arrays_ = buildCellArrays(view, frameWalkOf(view));
+        const FrameWalk walk = frameWalkOf(view);
+        arrays_ = buildCellArrays(view, walk);
         rowIndices_ =
             wireframe_ ? wireRowIndices(arrays_.columns) : filledRowIndices(arrays_.columns, arrays_.pointsPerRow);
+        runs_ = cellRunsOf(view, walk);
         built_ = true;
     } catch (const std::bad_alloc&) {
         arrays_ = CellArrays{};
         rowIndices_ = std::vector<uint32_t>{};
+        runs_ = CellRuns{};
         built_ = false;
     }
     return built_;
@@ -72,8 +75,19 @@ void CellCache::drawRow(int32_t row) {
     }
     glVertexPointer(3, GL_FLOAT, 0, positions);
     glColorPointer(3, GL_FLOAT, 0, colours);
-    glDrawElements(wireframe_ ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(rowIndices_.size()), GL_UNSIGNED_INT,
-                   rowIndices_.data());
+    const GLenum mode = wireframe_ ? GL_LINES : GL_TRIANGLES;
+    if (runs_.rowStart.empty()) {
+        glDrawElements(mode, static_cast<GLsizei>(rowIndices_.size()), GL_UNSIGNED_INT, rowIndices_.data());
+        return;
+    }
+    // Each cell's indices are the same count in the row's shared list, in
+    // the cells' order.
+    const size_t perCell = wireframe_ ? kWireCellCorners.size() : kFilledCellCorners.size();
+    for (size_t k = runs_.rowStart[row]; k < runs_.rowStart[row + 1]; ++k) {
+        const CellRun& run = runs_.runs[k];
+        glDrawElements(mode, static_cast<GLsizei>(perCell * static_cast<size_t>(run.end - run.first)), GL_UNSIGNED_INT,
+                       rowIndices_.data() + perCell * static_cast<size_t>(run.first));
+    }
 }
 
 void CellCache::endRows() const {
@@ -82,6 +96,6 @@ void CellCache::endRows() const {
 }
 
 size_t CellCache::bytesHeld() const {
-    return bytesOf(arrays_.positions) + bytesOf(arrays_.colours) + bytesOf(rowIndices_) +
-           bytesOf(wireRow_.positions) + bytesOf(wireRow_.colours);
+    return bytesOf(arrays_.positions) + bytesOf(arrays_.colours) + bytesOf(rowIndices_) + bytesOf(runs_.rowStart) +
+           bytesOf(runs_.runs) + bytesOf(wireRow_.positions) + bytesOf(wireRow_.colours);
 }

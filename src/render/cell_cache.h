@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/cell_arrays.h"
+#include "render/cell_runs.h"
 #include "render/relief_view.h"
 
 // The cells of the frame kept as vertex arrays between frames, rebuilt when
@@ -40,5 +41,8 @@ private:
     bool built_ = false;
     CellArrays arrays_;
     std::vector<uint32_t> rowIndices_;
+    // A row with cells left out draws its runs of cells from slices of the
+    // shared row indices; every other row draws them whole.
+    CellRuns runs_;
     WireRow wireRow_;
 };

@@ -14,6 +14,7 @@ void cellVertex(const ReliefView& view, const PixelGrid& heights, int32_t i, int
 // Emit the cell whose first corner is (r, c) and which spans view.step
 // samples each way, in the current colour. heightGrid, when given, supplies
 // the heights, and cells reaching past it are skipped; otherwise the
-// primary grid supplies them.
+// primary grid supplies them. Cells touching a point without a height are
+// skipped too.
 void drawFilledCell(const ReliefView& view, int32_t r, int32_t c, const PixelGrid* heightGrid);
 void drawWireCell(const ReliefView& view, int32_t r, int32_t c, const PixelGrid* heightGrid);

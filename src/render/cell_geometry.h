@@ -10,8 +10,9 @@
 #include "render/relief_view.h"
 
 // Where grid point (row i, column j) stands in drawing units: x and y from
-// its place relative to the view centre, z from how dark its height sample
-// is in heights.
+// its place relative to the view centre, z from how far its height in
+// heights (heightAt: the fine height of an elevation model, else the
+// sample's H) lies below white.
 glm::dvec3 pointPosition(const ReliefView& view, const PixelGrid& heights, int32_t i, int32_t j);
 
 // A cell's colour: each channel times shade, clamped at 255, over 255 in
@@ -31,6 +32,11 @@ struct CornerOffset {
 constexpr CornerOffset offsetOf(Corner corner) {
     return {corner == Corner::B || corner == Corner::D ? 1 : 0, corner == Corner::C || corner == Corner::D ? 1 : 0};
 }
+
+// Whether every corner of the cell whose corner A is (r, c), for a stride
+// s, has a height in heights: cells touching a point without data are not
+// drawn.
+bool cellHasHeights(const PixelGrid& heights, int32_t r, int32_t c, int32_t s);
 
 // The order in which a cell's vertices are sent. A filled cell is two
 // triangles sharing the diagonal from C to B; a wire cell is its four sides

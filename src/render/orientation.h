@@ -11,6 +11,10 @@ public:
     // Multiplies in a rotation on the right, as glRotated does.
     void rotate(double degrees, const glm::dvec3& axis);
     void turn(const glm::dmat3& rotation) { matrix_ *= rotation; }
+    // Multiplies in a rotation on the left, where it turns the model about
+    // the axes of the screen rather than its own, so that a turn looks the
+    // same whatever the model's attitude.
+    void turnOnScreen(const glm::dmat3& rotation) { matrix_ = rotation * matrix_; }
     // Removes the rounding that turning leaves, which would otherwise
     // accumulate into a scale and a shear.
     void reorthonormalise();

@@ -99,7 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"q", [](ViewState& v) { v.centerX -= 5; }}, KeyCase{"dd", [](ViewState& v) { v.centerX += 10; }},
         KeyCase{"s", [](ViewState& v) { v.centerY -= 5; }}, KeyCase{"z", [](ViewState& v) { v.centerY += 5; }},
         // Keys are case-sensitive; keys outside the map change nothing.
-        KeyCase{"RVBZPQH+D", [](ViewState& v) { v.cellsPerUnit = 118; }}, KeyCase{"x7\t0", [](ViewState&) {}},
+        KeyCase{"RVBZPQH+D", [](ViewState& v) { v.cellsPerUnit = 118; }}, KeyCase{"x7\t3", [](ViewState&) {}},
+        // 5 stops every spin, and the spin keys start them again.
+        KeyCase{"5", [](ViewState& v) { v.spinZ = 0; }}, KeyCase{"864295", [](ViewState& v) { v.spinZ = 0; }},
+        KeyCase{"5662", [](ViewState& v) { v.spinX = -0.005, v.spinY = 0.01, v.spinZ = 0; }},
+        // 0 puts back all that keys change, the stride too, and asks for the
+        // start-up tilt; keys after it count from the start.
+        KeyCase{"0", [](ViewState&) {}, KeyRequest::ResetOrientation},
+        KeyCase{"8642++lpppqzzvvv 0", [](ViewState&) {}, KeyRequest::ResetOrientation},
+        KeyCase{"---0d", [](ViewState& v) { v.centerX += 5; }},
         // r only asks for a reload; it does nothing else.
         KeyCase{"r", [](ViewState&) {}, KeyRequest::Reload}, KeyCase{"\x1b", [](ViewState&) {}, KeyRequest::Quit}),
     [](const testing::TestParamInfo<KeyCase>& info) { return keysName(info.param.keys); });
@@ -112,6 +120,31 @@ TEST(ApplyKey, EveryKeyClampsTheStrideToOne) {
         applyKey(view, key);
         EXPECT_EQ(view.step, 1) << key;
     }
+}
+
+TEST(ApplyKey, ZeroRestoresTheStartingViewAndTheAngle) {
+    const PixelGrid grid = solidGrid(10, 10, 1, 2, 3), heights = solidGrid(4, 4, 0, 0, 0);
+    ViewState view = startingView(grid, &heights, "p.bmp");
+    const ViewState start = view;
+    view.agx = 3.5;
+    view.windowId = 7;
+    view.primaryGeneration = 4;
+    for (unsigned char key : {'9', '+', 'p', 'd', 'v', ' ', 'h'}) applyKey(view, key);
+    EXPECT_EQ(applyKey(view, '0'), KeyRequest::ResetOrientation);
+    expectSameView(view, start);
+    EXPECT_EQ(view.primaryPath, "p.bmp");
+    EXPECT_EQ(view.windowId, 7);
+    EXPECT_EQ(view.primaryGeneration, 4u);
+}
+
+TEST(ApplyKey, ZeroShadesARunStartedShadedAgain) {
+    const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
+    ViewState view = startingView(grid, nullptr, "p.bmp");
+    view.shaded = view.shadedAtStart = true;
+    applyKey(view, 'h');
+    applyKey(view, '0');
+    EXPECT_TRUE(view.shaded);
+    EXPECT_TRUE(view.shadedAtStart);
 }
 
 TEST(MouseLine, ReportsPressesAndReleasesOnly) {
@@ -189,6 +222,19 @@ TEST_F(ReloadTest, ShowsTheRewrittenFileAndKeepsCentreAndHeights) {
     // Still centred on the 3 x 2 start-up picture (padded width 6).
     EXPECT_DOUBLE_EQ(view.centerX, 3);
     EXPECT_DOUBLE_EQ(view.centerY, 1);
+}
+
+TEST_F(ReloadTest, ZeroCentresOnTheReloadedPicture) {
+    dir.writeBitmap("p.bmp", solidGrid(9, 40, 0, 0, 255));
+    std::string reason;
+    ASSERT_TRUE(reloadPrimaryGrid(view, grids, reason)) << reason;
+    applyKey(view, '0');
+    EXPECT_EQ(view.primaryGrid, &grids.reloaded);
+    EXPECT_EQ(view.heightGrid, &heights);
+    EXPECT_EQ(view.primaryGeneration, 1u);
+    // Padded width 10.
+    EXPECT_DOUBLE_EQ(view.centerX, 5);
+    EXPECT_DOUBLE_EQ(view.centerY, 20);
 }
 
 TEST_F(ReloadTest, FailureKeepsThePicture) {

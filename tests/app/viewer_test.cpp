@@ -1,6 +1,7 @@
 // The real binary, driven through a private X server as a user would drive it.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "app/help.h"
 #include "support/fixtures.h"
+#include "support/raster_files.h"
 #include "support/viewer_process.h"
 #include "support/x_server.h"
 #include "support/x_window.h"
@@ -92,12 +94,34 @@ protected:
         return last;
     }
 
-    // The settled picture once key has changed what the window shows.
-    XClient::Picture pictureChangedBy(const std::string& key, const XClient::Picture& before) {
-        x.typeKey(window, key);
-        for (int attempt = 0; attempt < 200 && x.capture(window).rgb == before.rgb; ++attempt)
+    // Whether the window comes to show something other than before within
+    // ten seconds.
+    bool changesFrom(const XClient::Picture& before) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (x.capture(window).rgb != before.rgb) return true;
             std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    // The settled picture once act has changed what the window shows.
+    XClient::Picture pictureChangedBy(const std::function<void()>& act, const XClient::Picture& before) {
+        act();
+        changesFrom(before);
         return settledPicture();
+    }
+    XClient::Picture pictureChangedBy(const std::string& key, const XClient::Picture& before) {
+        return pictureChangedBy([&] { x.typeKey(window, key); }, before);
+    }
+
+    // Types 0 and 5 while the viewer is stopped, so that it takes both
+    // between the same two frames and no spin turns the restored tilt.
+    void restartHeldStill() {
+        viewer->pause();
+        x.typeKey(window, "0");
+        x.typeKey(window, "5");
+        std::this_thread::sleep_for(100ms);
+        viewer->resume();
     }
 
     TempDir dir;
@@ -350,6 +374,115 @@ TEST_F(ViewerTest, MouseButtonsArePrintedAfterTheAngle) {
     EXPECT_NE(printedAfter(out, "Le boutton 0 a ete relacher en 10, 20\n"), "") << out;
 }
 
+// The area of the flat red 127 x 127-cell square face on, at 320 pixels a
+// unit.
+constexpr double kRedSquareArea = (127.0 / 128 * 320) * (127.0 / 128 * 320);
+
+TEST_F(ViewerTest, ALeftDragTurnsAboutTheScreensAxesAndPrintsBothLines) {
+    start({dir.writeBitmap("red.bmp", solidGrid(128, 128, kRed.r, kRed.g, kRed.b))});
+    holdStill();
+    const XClient::Picture tilted = settledPicture();
+    // 120 pixels down, 60 degrees about the screen's horizontal axis: the
+    // near edge follows the pointer down, which undoes the start-up tilt,
+    // whatever the spin about z did before.
+    x.drag(window, Button1, 320, 200, 320, 320);
+    ASSERT_TRUE(viewer->waitForOutput("Le boutton 0 a ete relacher en 320, 320\n", 20s));
+    EXPECT_NE(viewer->standardOutput().find("Le boutton 0 a ete enfoncer en 320, 200\n"), std::string::npos);
+    const XClient::Picture faceOn = settledPicture();
+    EXPECT_NE(faceOn.rgb, tilted.rgb);
+    EXPECT_NEAR(coverageOf(faceOn, kRed).matching / kRedSquareArea, 1, 0.02);
+    // 120 pixels across, 60 degrees about the screen's vertical axis.
+    x.drag(window, Button1, 200, 300, 320, 300);
+    ASSERT_TRUE(viewer->waitForOutput("Le boutton 0 a ete relacher en 320, 300\n", 20s));
+    EXPECT_NEAR(coverageOf(settledPicture(), kRed).matching / kRedSquareArea, 0.5, 0.02);
+}
+
+TEST_F(ViewerTest, ARightDragMovesThePictureWithThePointer) {
+    start({dir.writeBitmap("red.bmp", solidGrid(128, 128, kRed.r, kRed.g, kRed.b))});
+    holdStill();
+    const Coverage before = coverageOf(settledPicture(), kRed);
+    x.drag(window, Button3, 300, 300, 360, 340);
+    ASSERT_TRUE(viewer->waitForOutput("Le boutton 2 a ete relacher en 360, 340\n", 20s));
+    EXPECT_NE(viewer->standardOutput().find("Le boutton 2 a ete enfoncer en 300, 300\n"), std::string::npos);
+    const Coverage after = coverageOf(settledPicture(), kRed);
+    EXPECT_NEAR(after.minX - before.minX, 60, 1);
+    EXPECT_NEAR(after.maxX - before.maxX, 60, 1);
+    EXPECT_NEAR(after.minY - before.minY, 40, 1);
+    EXPECT_NEAR(after.maxY - before.maxY, 40, 1);
+    EXPECT_NEAR(after.matching / double(before.matching), 1, 0.01);
+}
+
+TEST_F(ViewerTest, AClickChangesNothing) {
+    start({EXAMPLES_DIR "/hills.bmp"});
+    holdStill();
+    const XClient::Picture before = settledPicture();
+    for (unsigned button : {Button1, Button2, Button3}) {
+        x.pressButton(window, button, 300, 300);
+        x.releaseButton(window, button, 300, 300);
+    }
+    ASSERT_TRUE(viewer->waitForOutput("Le boutton 2 a ete relacher en 300, 300\n", 20s));
+    EXPECT_EQ(settledPicture().rgb, before.rgb);
+}
+
+TEST_F(ViewerTest, AWheelNotchZoomsAsOnePlusOrMinus) {
+    start({EXAMPLES_DIR "/hills.bmp"});
+    holdStill();
+    const XClient::Picture start = settledPicture();
+    const auto notch = [&](unsigned button) {
+        return [this, button] {
+            x.pressButton(window, button, 300, 300);
+            x.releaseButton(window, button, 300, 300);
+        };
+    };
+    const XClient::Picture wheeledIn = pictureChangedBy(notch(Button4), start);
+    EXPECT_EQ(pictureChangedBy("minus", wheeledIn).rgb, start.rgb);
+    EXPECT_EQ(pictureChangedBy("KP_Add", start).rgb, wheeledIn.rgb);
+    EXPECT_EQ(pictureChangedBy(notch(Button5), wheeledIn).rgb, start.rgb);
+    // The wheel is reported as buttons 3 and 4, press and release.
+    ASSERT_TRUE(viewer->waitForOutput("Le boutton 4 a ete relacher en 300, 300\n", 20s));
+    const std::string out = viewer->standardOutput();
+    for (const char* line : {"Le boutton 3 a ete enfoncer en 300, 300\n", "Le boutton 3 a ete relacher en 300, 300\n",
+                             "Le boutton 4 a ete enfoncer en 300, 300\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
+}
+
+TEST_F(ViewerTest, FiveHoldsTheReliefStillUntilASpinKey) {
+    start({EXAMPLES_DIR "/hills.bmp"});
+    EXPECT_TRUE(changesFrom(drawnPicture()));
+    x.typeKey(window, "5");
+    const XClient::Picture held = settledPicture();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(x.capture(window).rgb, held.rgb);
+    x.typeKey(window, "9");
+    EXPECT_TRUE(changesFrom(held));
+}
+
+TEST_F(ViewerTest, ZeroBringsBackTheFramesOfAFreshStart) {
+    // A fresh start, held still at the start-up tilt.
+    start({EXAMPLES_DIR "/hills.bmp"});
+    drawnPicture();
+    restartHeldStill();
+    const XClient::Picture fresh = settledPicture();
+    viewer.reset();
+
+    start({EXAMPLES_DIR "/hills.bmp"});
+    drawnPicture();
+    for (const char* key : {"8", "6", "KP_Add", "p", "v", "d", "s", "space"}) x.typeKey(window, key);
+    x.drag(window, Button1, 300, 300, 380, 250);
+    x.drag(window, Button3, 300, 300, 340, 330);
+    x.pressButton(window, Button5, 300, 300);
+    x.releaseButton(window, Button5, 300, 300);
+    ASSERT_TRUE(viewer->waitForOutput("Le boutton 4 a ete relacher", 20s));
+    ASSERT_TRUE(viewer->waitForOutput("\ragx = 0.050000", 20s));
+    restartHeldStill();
+    EXPECT_EQ(settledPicture().rgb, fresh.rgb);
+    // The angle is back at 0 and, with the spins stopped, stays there.
+    const std::string zero = "\ragx = 0.000000";
+    const std::string out = viewer->standardOutput();
+    ASSERT_GE(out.size(), 3 * zero.size());
+    EXPECT_EQ(out.substr(out.size() - 3 * zero.size()), zero + zero + zero);
+}
+
 TEST_F(ViewerTest, ReloadShowsTheRewrittenPictureAndSurvivesADeletedOne) {
     constexpr Rgb kBlue{30, 60, 220};
     constexpr Rgb kGreen{40, 180, 60};
@@ -385,6 +518,57 @@ TEST_F(ViewerTest, EscapeClosesTheWindowAndSucceeds) {
     x.typeKey(window, "Escape");
     EXPECT_EQ(viewer->waitForExit(20s), 0);
     EXPECT_FALSE(x.hasWindow("reliefscope"));
+}
+
+TEST_F(ViewerTest, BrokenAndUnknownFilesAreRefusedOnOneLine) {
+    const std::string text = "a shopping list\nmilk\n";
+    for (const std::string& path : {writeCutPng(dir, "cut.png"),
+                                    dir.writeBytes("list.txt", std::vector<uint8_t>(text.begin(), text.end()))}) {
+        ViewerProcess run({path}, server.display());
+        EXPECT_EQ(run.waitForExit(20s), 1);
+        const std::string error = run.standardError();
+        EXPECT_EQ(error.rfind("reliefscope: " + path + ": ", 0), 0u) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_EQ(error.back(), '\n');
+        EXPECT_EQ(run.standardOutput(), "");
+    }
+    EXPECT_FALSE(x.hasWindow("reliefscope"));
+}
+
+TEST_F(ViewerTest, APngShowsExactlyAsTheBitmapOfTheSamePixels) {
+    const PixelGrid pixels = gridOf(90, 70, [](int32_t i, int32_t j) {
+        return makeSample(static_cast<uint8_t>(3 * i + 2 * j), static_cast<uint8_t>(250 - 3 * j), 60);
+    });
+    const std::string path = dir.writeBitmap("picture", pixels);
+    start({path});
+    holdStill();
+    const XClient::Picture fromBitmap = settledPicture();
+    // Reloaded from the same path, which keeps the orientation: first other
+    // pixels, to see the reload happen, then the same pixels as a PNG.
+    writeRasterFile(dir, "picture", "PNG", rasterOfGrid(solidGrid(90, 70, kRed.r, kRed.g, kRed.b)));
+    const XClient::Picture other = pictureChangedBy("r", fromBitmap);
+    EXPECT_GT(coverageOf(other, kRed).matching, 1000u);
+    writeRasterFile(dir, "picture", "PNG", rasterOfGrid(pixels));
+    const XClient::Picture fromPng = pictureChangedBy("r", other);
+    EXPECT_TRUE(fromPng.rgb == fromBitmap.rgb);
+    EXPECT_EQ(viewer->standardError(), "");
+}
+
+TEST_F(ViewerTest, ARasterOverTheGridLimitIsShownReducedWithANote) {
+    // One sample wider than the limit allows a side: every second sample of
+    // every second row.
+    RasterImage image;
+    image.width = (1 << 20) + 1;
+    image.height = 2;
+    const std::string path = writeRasterFile(dir, "wide.tif", "GTiff", image, {"TILED=YES", "SPARSE_OK=TRUE"});
+    const std::string note = "reliefscope: " + path + ": shown at 1/2, 524289 x 1 of 1048577 x 2\n";
+    start({path});
+    ASSERT_TRUE(viewer->waitForOutput("524290 x 1\n", 20s));
+    EXPECT_EQ(viewer->standardError(), note);
+    x.typeKey(window, "r");
+    for (int attempt = 0; attempt < 200 && viewer->standardError() != note + note; ++attempt)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(viewer->standardError(), note + note);
 }
 
 }  // namespace

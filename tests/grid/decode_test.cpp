@@ -1,9 +1,13 @@
 #include <array>
 #include <climits>
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "grid/bmp_decode.h"
+#include "grid/little_endian.h"
+#include "support/bitmap_builder.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -42,56 +46,24 @@ std::vector<uint8_t> numberedRow(int32_t width) {
     return row;
 }
 
-// The fields of a bitmap's headers that a test may want to change; the file
-// is these headers, then tables (colour masks, palette), then pixels.
-struct Layout {
-    std::string signature = "BM";
-    uint32_t headerSize = 40;
-    int32_t width = 1;
-    int32_t height = 1;
-    uint16_t planes = 1;
-    uint16_t bitCount = 24;
-    uint32_t compression = 0;
-    uint32_t colours = 0;
-    uint32_t dataOffset = 0;  // 0: right after the tables
-    std::vector<uint8_t> tables;
-    std::vector<uint8_t> pixels;
-};
-
-void putLE(std::vector<uint8_t>& bytes, size_t at, uint32_t value, size_t size) {
-    for (size_t k = 0; k < size && at + k < bytes.size(); ++k) bytes[at + k] = static_cast<uint8_t>(value >> (8 * k));
-}
-
-std::vector<uint8_t> fileOf(const Layout& layout) {
-    std::vector<uint8_t> bytes(14 + layout.headerSize, 0);
-    bytes[0] = static_cast<uint8_t>(layout.signature[0]);
-    bytes[1] = static_cast<uint8_t>(layout.signature[1]);
-    const size_t tablesEnd = bytes.size() + layout.tables.size();
-    putLE(bytes, 10, layout.dataOffset ? layout.dataOffset : static_cast<uint32_t>(tablesEnd), 4);
-    putLE(bytes, 14, layout.headerSize, 4);
-    putLE(bytes, 18, static_cast<uint32_t>(layout.width), 4);
-    putLE(bytes, 22, static_cast<uint32_t>(layout.height), 4);
-    putLE(bytes, 26, layout.planes, 2);
-    putLE(bytes, 28, layout.bitCount, 2);
-    putLE(bytes, 30, layout.compression, 4);
-    putLE(bytes, 46, layout.colours, 4);
-    bytes.insert(bytes.end(), layout.tables.begin(), layout.tables.end());
-    bytes.insert(bytes.end(), layout.pixels.begin(), layout.pixels.end());
-    return bytes;
-}
-
 // Palette entries (blue, green, red, unused) of colours 0, 1, 2 ...
 std::vector<uint8_t> paletteOf(std::initializer_list<std::array<uint8_t, 3>> rgbs) {
-    std::vector<uint8_t> bytes;
-    for (const auto& rgb : rgbs) bytes.insert(bytes.end(), {rgb[2], rgb[1], rgb[0], 0});
+    std::vector<uint8_t> bytes(4 * rgbs.size(), 0);
+    size_t at = 0;
+    for (const auto& rgb : rgbs) {
+        bytes[at] = rgb[2];
+        bytes[at + 1] = rgb[1];
+        bytes[at + 2] = rgb[0];
+        at += 4;
+    }
     return bytes;
 }
 
 std::vector<uint8_t> masksOf(uint32_t red, uint32_t green, uint32_t blue) {
     std::vector<uint8_t> bytes(12);
-    putLE(bytes, 0, red, 4);
-    putLE(bytes, 4, green, 4);
-    putLE(bytes, 8, blue, 4);
+    writeU32LE(bytes.data(), red);
+    writeU32LE(bytes.data() + 4, green);
+    writeU32LE(bytes.data() + 8, blue);
     return bytes;
 }
 
@@ -99,6 +71,8 @@ struct RowCase {
     int32_t width;
     int32_t paddedWidth;
 };
+
+void PrintTo(const RowCase& c, std::ostream* out) { *out << "width " << c.width << ", padded " << c.paddedWidth; }
 
 class StoredRowTest : public testing::TestWithParam<RowCase> {};
 
@@ -120,13 +94,16 @@ TEST_P(StoredRowTest, PadsAreSkippedAndPaddedWidthAddsThem) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, StoredRowTest,
                          testing::Values(RowCase{1, 2}, RowCase{2, 4}, RowCase{3, 6}, RowCase{4, 4}, RowCase{5, 6},
-                                         RowCase{7, 10}, RowCase{8, 8}));
+                                         RowCase{7, 10}, RowCase{8, 8}),
+                         [](const auto& info) { return "width_" + std::to_string(info.param.width); });
 
 struct PixelCase {
     const char* what;
     std::vector<uint8_t> stored;  // blue, green, red
     int r, g, b, h;
 };
+
+void PrintTo(const PixelCase& c, std::ostream* out) { *out << c.what; }
 
 class PixelTest : public testing::TestWithParam<PixelCase> {};
 
@@ -150,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Pixels, PixelTest,
                              return name;
                          });
 
-TEST(DecodeBmp, RowZeroIsTheFirstStoredRow) {
+TEST(DecodeBmp, RowZeroOfABottomUpFileIsTheFirstStoredRow) {
     // Stored bottom row red, top row blue; no flipping.
     const std::vector<uint8_t> rows = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0};
     const PixelGrid grid = decodeOrFail(bareBitmap(2, 2, rows));
@@ -202,43 +179,43 @@ TEST(DecodeBmp, RefusesWhatItCannotRead) {
 }
 
 TEST(DecodeBmp, TopDownRowsAreFlippedSoRowZeroIsTheBottom) {
-    Layout layout;
-    layout.width = 1;
-    layout.height = -3;
-    layout.pixels = {1, 1, 1, 0, 2, 2, 2, 0, 3, 3, 3, 0};  // top row first
-    const PixelGrid grid = decodeOrFail(fileOf(layout));
+    BitmapFields fields;
+    fields.width = 1;
+    fields.height = -3;
+    fields.pixels = {1, 1, 1, 0, 2, 2, 2, 0, 3, 3, 3, 0};  // top row first
+    const PixelGrid grid = decodeOrFail(bitmapFile(fields));
     ASSERT_EQ(grid.height, 3);
     expectSample(grid.at(0, 0), 3, 3, 3, 3);
     expectSample(grid.at(2, 0), 1, 1, 1, 1);
 }
 
 TEST(DecodeBmp, PixelsStartWhereTheDataOffsetSays) {
-    Layout layout;
-    layout.tables = {9, 9, 9, 9, 9, 9};
-    layout.dataOffset = 60;
-    layout.pixels = {1, 2, 3, 0};
-    expectSample(decodeOrFail(fileOf(layout)).at(0, 0), 3, 2, 1, 2);
+    BitmapFields fields;
+    fields.tables = {9, 9, 9, 9, 9, 9};
+    fields.dataOffset = 60;
+    fields.pixels = {1, 2, 3, 0};
+    expectSample(decodeOrFail(bitmapFile(fields)).at(0, 0), 3, 2, 1, 2);
 }
 
 TEST(DecodeBmp, ColourCountOfAPictureWithoutPaletteValuesIsNotRequired) {
     // The 24-bit picture declares 1000 colours it does not store; its data
     // offset says where the pixels are.
-    Layout layout;
-    layout.colours = 1000;
-    layout.dataOffset = 54;
-    layout.pixels = {1, 2, 3, 0};
-    expectSample(decodeOrFail(fileOf(layout)).at(0, 0), 3, 2, 1, 2);
+    BitmapFields fields;
+    fields.colours = 1000;
+    fields.dataOffset = 54;
+    fields.pixels = {1, 2, 3, 0};
+    expectSample(decodeOrFail(bitmapFile(fields)).at(0, 0), 3, 2, 1, 2);
 }
 
 TEST(DecodeBmp, PaletteValuesItDoesNotDefineAndPixelsPastTheEndAreWhite) {
-    Layout layout;
-    layout.bitCount = 8;
-    layout.width = 4;
-    layout.height = 2;
-    layout.colours = 2;
-    layout.tables = paletteOf({{10, 20, 30}, {40, 50, 60}});
-    layout.pixels = {1, 0, 7, 1, 0, 1};  // the file ends inside the second row
-    const PixelGrid grid = decodeOrFail(fileOf(layout));
+    BitmapFields fields;
+    fields.bitCount = 8;
+    fields.width = 4;
+    fields.height = 2;
+    fields.colours = 2;
+    fields.tables = paletteOf({{10, 20, 30}, {40, 50, 60}});
+    fields.pixels = {1, 0, 7, 1, 0, 1};  // the file ends inside the second row
+    const PixelGrid grid = decodeOrFail(bitmapFile(fields));
     expectSample(grid.at(0, 0), 40, 50, 60, 50);
     expectSample(grid.at(0, 1), 10, 20, 30, 20);
     expectSample(grid.at(0, 2), 255, 255, 255, 255);
@@ -247,37 +224,53 @@ TEST(DecodeBmp, PaletteValuesItDoesNotDefineAndPixelsPastTheEndAreWhite) {
     expectSample(grid.at(1, 3), 255, 255, 255, 255);
 }
 
+TEST(DecodeBmp, APaletteStoredShorterThanDeclaredEndsWhereThePixelsStart) {
+    // Four colours declared, three stored, the pixels right after them.
+    BitmapFields fields;
+    fields.bitCount = 8;
+    fields.width = 4;
+    fields.colours = 4;
+    fields.tables = paletteOf({{10, 20, 30}, {40, 50, 60}, {70, 80, 90}});
+    fields.dataOffset = 14 + 40 + 3 * 4;
+    fields.pixels = {1, 0, 2, 3};
+    const PixelGrid grid = decodeOrFail(bitmapFile(fields));
+    expectSample(grid.at(0, 0), 40, 50, 60, 50);
+    expectSample(grid.at(0, 1), 10, 20, 30, 20);
+    expectSample(grid.at(0, 2), 70, 80, 90, 80);
+    expectSample(grid.at(0, 3), 255, 255, 255, 255);
+}
+
 TEST(DecodeBmp, SixteenBitChannelsExpandWithRounding) {
-    Layout layout;
-    layout.bitCount = 16;
-    layout.width = 2;
+    BitmapFields fields;
+    fields.bitCount = 16;
+    fields.width = 2;
     // 5-5-5: red 31, green 16, blue 1; then red 0, green 1, blue 30.
-    layout.pixels = {0x01, 0x7E, 0x3E, 0x00};
-    const PixelGrid grid = decodeOrFail(fileOf(layout));
+    fields.pixels = {0x01, 0x7E, 0x3E, 0x00};
+    const PixelGrid grid = decodeOrFail(bitmapFile(fields));
     expectSample(grid.at(0, 0), 255, 132, 8, 131);
     expectSample(grid.at(0, 1), 0, 8, 247, 85);
-    layout.compression = 3;  // bit fields: 5-6-5
-    layout.tables = masksOf(0xF800, 0x07E0, 0x001F);
-    layout.pixels = {0x3F, 0xF8, 0x00, 0x00};  // red 31, green 1, blue 31
-    expectSample(decodeOrFail(fileOf(layout)).at(0, 0), 255, 4, 255, 171);
+    fields.compression = 3;  // bit fields: 5-6-5
+    fields.tables = masksOf(0xF800, 0x07E0, 0x001F);
+    fields.pixels = {0x3F, 0xF8, 0x00, 0x00};  // red 31, green 1, blue 31
+    expectSample(decodeOrFail(bitmapFile(fields)).at(0, 0), 255, 4, 255, 171);
 }
 
 TEST(DecodeBmp, RleSkippedAndUnreachedPixelsAreWhite) {
-    Layout layout;
-    layout.bitCount = 8;
-    layout.compression = 1;
-    layout.width = 4;
-    layout.height = 3;
-    layout.colours = 2;
-    layout.tables = paletteOf({{0, 0, 0}, {100, 100, 100}});
-    layout.pixels = {
+    BitmapFields fields;
+    fields.bitCount = 8;
+    fields.compression = 1;
+    fields.width = 4;
+    fields.height = 3;
+    fields.colours = 2;
+    fields.tables = paletteOf({{0, 0, 0}, {100, 100, 100}});
+    fields.pixels = {
         6, 1,        // a run of 6, cut at the right edge
         0, 0,        // end of line
         0, 2, 2, 1,  // move 2 right and 1 up: row 1 is skipped
         0, 3, 0, 1, 0, 0,  // literal 0 1 0, padded to a whole word
         // the data ends before an end-of-bitmap mark
     };
-    const PixelGrid grid = decodeOrFail(fileOf(layout));
+    const PixelGrid grid = decodeOrFail(bitmapFile(fields));
     for (int32_t j = 0; j < 4; ++j) expectSample(grid.at(0, j), 100, 100, 100, 100);
     for (int32_t j = 0; j < 4; ++j) expectSample(grid.at(1, j), 255, 255, 255, 255);
     expectSample(grid.at(2, 0), 255, 255, 255, 255);
@@ -287,61 +280,61 @@ TEST(DecodeBmp, RleSkippedAndUnreachedPixelsAreWhite) {
 
 TEST(DecodeBmp, RefusesLayoutsItDoesNotRead) {
     const auto with = [](auto change) {
-        Layout layout;
-        layout.pixels = {0, 0, 0, 0};
-        change(layout);
-        return fileOf(layout);
+        BitmapFields fields;
+        fields.pixels = {0, 0, 0, 0};
+        change(fields);
+        return bitmapFile(fields);
     };
-    std::vector<uint8_t> cutHeader = with([](Layout& l) { l.headerSize = 108; });
+    std::vector<uint8_t> cutHeader = with([](BitmapFields& f) { f.headerSize = 108; });
     cutHeader.resize(100);
     const struct {
         std::vector<uint8_t> file;
         std::string reason;
     } cases[] = {
-        {with([](Layout& l) { l.signature = "PK"; }), "not a bitmap file (it starts with bytes 50 4B)"},
-        {with([](Layout& l) { l.headerSize = 41; }), "unsupported header size 41"},
+        {with([](BitmapFields& f) { f.signature = "PK"; }), "not a bitmap file (it starts with bytes 50 4B)"},
+        {with([](BitmapFields& f) { f.headerSize = 41; }), "unsupported header size 41"},
         {cutHeader, "file ends inside its 108-byte header"},
-        {with([](Layout& l) { l.planes = 2; }), "2 colour planes (only 1 is read)"},
-        {with([](Layout& l) { l.bitCount = 3; }), "unsupported bit depth 3"},
-        {with([](Layout& l) { l.bitCount = 64; }), "64-bit pixels are not read"},
-        {with([](Layout& l) { l.compression = 1; }), "RLE8 compression needs 8-bit pixels, not 24"},
-        {with([](Layout& l) { l.compression = 3; }), "bit fields need 16- or 32-bit pixels, not 24"},
-        {with([](Layout& l) { l.compression = 4; }), "embedded JPEG pictures are not read"},
-        {with([](Layout& l) { l.compression = 5; }), "embedded PNG pictures are not read"},
-        {with([](Layout& l) { l.compression = 9; }), "unknown compression 9"},
-        {with([](Layout& l) { l.height = INT32_MIN; }),
+        {with([](BitmapFields& f) { f.planes = 2; }), "2 colour planes (only 1 is read)"},
+        {with([](BitmapFields& f) { f.bitCount = 3; }), "unsupported bit depth 3"},
+        {with([](BitmapFields& f) { f.bitCount = 64; }), "64-bit pixels are not read"},
+        {with([](BitmapFields& f) { f.compression = 1; }), "RLE8 compression needs 8-bit pixels, not 24"},
+        {with([](BitmapFields& f) { f.compression = 3; }), "bit fields need 16- or 32-bit pixels, not 24"},
+        {with([](BitmapFields& f) { f.compression = 4; }), "embedded JPEG pictures are not read"},
+        {with([](BitmapFields& f) { f.compression = 5; }), "embedded PNG pictures are not read"},
+        {with([](BitmapFields& f) { f.compression = 9; }), "unknown compression 9"},
+        {with([](BitmapFields& f) { f.height = INT32_MIN; }),
          "picture of 1 x 2147483648 pixels is larger than the limit of 134217728 pixels, 1048576 a side"},
-        {with([](Layout& l) {
-             l.bitCount = 8;
-             l.compression = 1;
-             l.height = -1;
+        {with([](BitmapFields& f) {
+             f.bitCount = 8;
+             f.compression = 1;
+             f.height = -1;
          }),
          "a compressed picture cannot be stored top-down"},
-        {with([](Layout& l) {
-             l.bitCount = 16;
-             l.compression = 3;
-             l.tables = masksOf(0x7C00, 0x03E0, 0x10001);
+        {with([](BitmapFields& f) {
+             f.bitCount = 16;
+             f.compression = 3;
+             f.tables = masksOf(0x7C00, 0x03E0, 0x10001);
          }),
          "colour mask 0x10001 is wider than the 16-bit pixels"},
-        {with([](Layout& l) {
-             l.bitCount = 32;
-             l.compression = 3;
-             l.tables = masksOf(0xFF0000, 0xF0F0, 0xFF);
+        {with([](BitmapFields& f) {
+             f.bitCount = 32;
+             f.compression = 3;
+             f.tables = masksOf(0xFF0000, 0xF0F0, 0xFF);
          }),
          "colour mask 0xF0F0 is not one run of bits"},
-        {with([](Layout& l) {
-             l.bitCount = 32;
-             l.compression = 3;
-             l.tables.clear();
-             l.pixels.clear();
+        {with([](BitmapFields& f) {
+             f.bitCount = 32;
+             f.compression = 3;
+             f.tables.clear();
+             f.pixels.clear();
          }),
          "file ends inside its colour masks"},
-        {with([](Layout& l) {
-             l.bitCount = 8;
-             l.colours = 1000;
+        {with([](BitmapFields& f) {
+             f.bitCount = 8;
+             f.colours = 1000;
          }),
          "palette of 1000 colours is larger than the file"},
-        {with([](Layout& l) { l.dataOffset = 100; }), "pixel data offset 100 is past the end of the file (58 bytes)"},
+        {with([](BitmapFields& f) { f.dataOffset = 100; }), "pixel data offset 100 is past the end of the file (58 bytes)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -1,16 +1,28 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "grid/load_pixel_grid.h"
 #include "grid/ppm_picture.h"
+#include "support/address_space_limit.h"
+#include "support/bmp_corpus.h"
 #include "support/fixtures.h"
 
 namespace {
 
-TEST(LoadPixelGrid, BaselineCorpusFileMatchesItsExpectedPicture) {
+void expectRefusal(const std::string& path, const std::string& expected) {
     PixelGrid grid;
     std::string reason;
-    ASSERT_TRUE(loadPixelGrid(grid, BMPSUITE_DIR "/g/rgb24.bmp", reason)) << reason;
-    const Ppm expected = readPpm(BMPSUITE_DIR "/expected/rgb24.ppm");
+    EXPECT_FALSE(loadPixelGrid(grid, path, reason)) << path;
+    EXPECT_EQ(reason, expected) << path;
+}
+
+TEST(LoadPixelGrid, BaselineCorpusFileMatchesItsExpectedPicture) {
+    if (!bmpCorpusFound()) return;
+    PixelGrid grid;
+    std::string reason;
+    ASSERT_TRUE(loadPixelGrid(grid, bmpCorpusFile("g/rgb24.bmp"), reason)) << reason;
+    const Ppm expected = readPpm(bmpCorpusFile("expected/rgb24.ppm"));
     ASSERT_EQ(grid.width, expected.width);
     ASSERT_EQ(grid.height, expected.height);
     EXPECT_EQ(grid.paddedWidth, 130);
@@ -50,21 +62,34 @@ TEST(LoadPixelGrid, RefusalsSayWhy) {
         {dir.path("absent.bmp"), "cannot open: No such file or directory"},
         {dir.path(""), "cannot read: Is a directory"},
         {dir.writeBytes("short.bmp", {'B', 'M', 0, 0}), "file too short for a bitmap header (4 bytes)"},
-        {BMPSUITE_DIR "/b/badwidth.bmp", "negative width -127"},
     };
-    for (const auto& c : cases) {
-        PixelGrid grid;
-        std::string reason;
-        EXPECT_FALSE(loadPixelGrid(grid, c.path, reason)) << c.path;
-        EXPECT_EQ(reason, c.reason) << c.path;
-    }
+    for (const auto& c : cases) expectRefusal(c.path, c.reason);
+}
+
+TEST(LoadPixelGrid, RefusalOfACorpusFileSaysWhy) {
+    if (!bmpCorpusFound()) return;
+    expectRefusal(bmpCorpusFile("b/badwidth.bmp"), "negative width -127");
 }
 
 TEST(LoadPixelGrid, RefusesAHugeClaimWithoutAllocatingIt) {
+    if (!bmpCorpusFound()) return;
+    const std::string path = bmpCorpusFile("b/reallybig.bmp");
     PixelGrid grid;
     std::string reason;
-    EXPECT_FALSE(loadPixelGrid(grid, BMPSUITE_DIR "/b/reallybig.bmp", reason));
+    {
+        // Room to read the file but not to try the grid: a load that tried
+        // it would fail at once, for want of memory. AddressSanitizer's
+        // allocator aborts rather than fail under such a limit, so there the
+        // load goes without.
+        std::optional<AddressSpaceLimit> limit;
+#ifndef __SANITIZE_ADDRESS__
+        limit.emplace(size_t{32} << 20);
+#endif
+        EXPECT_FALSE(loadPixelGrid(grid, path, reason));
+    }
     EXPECT_NE(reason.find("3000000 x 2000000"), std::string::npos) << reason;
+    EXPECT_EQ(reason,
+              "picture of 3000000 x 2000000 pixels is larger than the limit of 134217728 pixels, 1048576 a side");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The desktop entry passes desktop-file-validate without a remark, holds the
-# keys through which file managers open bitmaps with reliefscope, and lands
+# keys through which file managers open pictures with reliefscope, and lands
 # in the MIME cache those file managers read.
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
@@ -16,7 +16,7 @@ while read -r key expected; do
 done <<'KEYS'
 Type Application
 Exec reliefscope %F
-MimeType image/bmp;image/x-bmp;
+MimeType image/bmp;image/x-bmp;image/png;image/jpeg;image/tiff;image/gif;
 Terminal true
 Icon reliefscope
 KEYS
@@ -28,7 +28,7 @@ applications=$scratch/applications
 mkdir "$applications"
 cp "$entry" "$applications/"
 update-desktop-database "$applications"
-for type in image/bmp image/x-bmp; do
+for type in image/bmp image/x-bmp image/png image/jpeg image/tiff image/gif; do
     grep -qxF "$type=reliefscope.desktop;" "$applications/mimeinfo.cache" ||
         fail "the MIME cache does not open $type with reliefscope"
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed binary answers --help and -h, without a display, with exit
-# status 0 and a usage whose key map lists every key; and --version with the
-# project's version.
+# status 0 and a usage whose key map lists every key and what the mouse does;
+# and --version with the project's version.
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
@@ -17,6 +17,8 @@ for option in --help -h; do
     listed_keys=$(sed -n '/^Keys:$/,/^$/{s/^  \([^ ]\+\( \/ [^ ]\+\)\?\) .*/\1/p}' "$scratch/out" |
         sed 's| / |\n|g' | key_names)
     expect_equal "$option key map" "$key_map" "$listed_keys"
+    listed_actions=$(sed -n '/^Mouse:$/,/^$/{s/^  \([a-z]\+\( [a-z]\+\)\?\)  .*/\1/p}' "$scratch/out")
+    expect_equal "$option mouse" "$mouse_actions" "$listed_actions"
 done
 
 version=$(sed -n 's/^project(reliefscope VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The manual page renders through man without a warning and covers what a
-# user looks up: usage, the two-file form, every key, the formats read, the
-# exit statuses and the console messages.
+# user looks up: usage, the two-file form, every key, the mouse, the formats
+# read, the exit statuses and the console messages.
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
@@ -27,6 +27,17 @@ listed_keys=$(section_text KEYS | awk 'previous == "" && substr($0, 1, 7) ~ /^ +
     sed 's/ *$//; s| / |\n|g' | key_names)
 expect_equal "keys in KEYS" "$key_map" "$listed_keys"
 
+# A mouse action's paragraph follows a blank line with its tag at column 8:
+# a short tag has its text beside it at column 15, a long one below it.
+listed_actions=$(section_text MOUSE | awk '
+    tag != "" && substr($0, 1, 14) ~ /^ +$/ && substr($0, 15, 1) != " " { print tag }
+    { tag = "" }
+    previous == "" && substr($0, 1, 7) ~ /^ +$/ && substr($0, 8, 1) != " " {
+        if (substr($0, 14, 1) == " " && substr($0, 15, 1) != " ") print substr($0, 8, 7); else tag = substr($0, 8)
+    }
+    { previous = $0 }' | sed 's/ *$//' | tr '[:upper:]' '[:lower:]')
+expect_equal "actions in MOUSE" "$mouse_actions" "$listed_actions"
+
 # Said word for word: the console messages as the program prints them, the
 # two-file form and the options.
 while IFS= read -r text; do
@@ -39,6 +50,7 @@ agx = angle
 Le boutton button a ete enfoncer en x, y
 Le boutton button a ete relacher en x, y
 reliefscope: file: reason
+reliefscope: file: shown at 1/n, w x h of w0 x h0
 reliefscope colours.bmp heights.bmp
 --help
 --version

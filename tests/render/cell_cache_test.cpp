@@ -1,5 +1,5 @@
+#include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "frame_context.h"
 #include "render/relief_frame.h"
+#include "support/address_space_limit.h"
 #include "support/feedback.h"
 #include "support/fixtures.h"
 
@@ -189,26 +189,35 @@ TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
     }
 }
 
-// Lowers the process's address-space limit to what it uses now plus
-// headroom, for as long as it lives.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(size_t headroom) {
-        getrlimit(RLIMIT_AS, &saved_);
-        std::ifstream status("/proc/self/status");
-        std::string field;
-        size_t kibibytes = 0;
-        while (status >> field && field != "VmSize:") {}
-        status >> kibibytes;
-        rlimit lowered = saved_;
-        lowered.rlim_cur = kibibytes * 1024 + headroom;
-        setrlimit(RLIMIT_AS, &lowered);
-    }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
-
-private:
-    rlimit saved_{};
-};
+TEST_F(CellCacheTest, CellsTouchingPointsWithoutDataAreLeftOutAlike) {
+    // Fine heights with holes of one point, of a run and of whole rows, at
+    // the edges and inside, over colours of another grid.
+    PixelGrid heights = noisyGrid(37, 29, 10);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> height(0, 255);
+    heights.fineHeights.resize(heights.samples.size());
+    for (float& h : heights.fineHeights) h = height(random);
+    const float noData = std::nanf("");
+    for (auto [i, j] : {std::pair{0, 0}, {5, 36}, {28, 17}, {12, 12}, {13, 13}})
+        heights.fineHeights[heights.indexOf(i, j)] = noData;
+    for (int32_t j = 3; j < 20; ++j) heights.fineHeights[heights.indexOf(20, j)] = noData;
+    for (int32_t j = 0; j < 37; ++j) heights.fineHeights[heights.indexOf(8, j)] = noData;
+    const PixelGrid colours = noisyGrid(37, 29, 12);
+    const PixelGrid* primaries[] = {&heights, &colours};
+    for (const PixelGrid* primary : primaries)
+        for (bool wire : {false, true})
+            for (int32_t step : {1, 2})
+                for (bool shaded : {false, true}) {
+                    ReliefView view = viewOf(*primary, primary == &colours ? &heights : nullptr);
+                    view.wireframe = wire;
+                    view.step = step;
+                    view.shaded = shaded;
+                    expectSameFrame(view, std::string(wire ? "wire" : "filled") + " step " + std::to_string(step) +
+                                              (primary == &colours ? " under colours" : "") +
+                                              (shaded ? " shaded" : ""));
+                }
+    EXPECT_GT(litPixels(framePixels()), 500u);
+}
 
 TEST_F(CellCacheTest, APictureTooBigForTheArraysIsStillDrawnCellByCell) {
 #ifdef __SANITIZE_ADDRESS__

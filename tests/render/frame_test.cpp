@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "frame_context.h"
+#include "grid/load_pixel_grid.h"
 #include "render/relief_frame.h"
 #include "support/feedback.h"
 #include "support/fixtures.h"
+#include "support/raster_files.h"
 
 namespace {
 
@@ -253,6 +255,36 @@ TEST_F(FrameTest, ZeroHeightDivisorDrawsNothingButStillTurns) {
     const auto m = modelView();
     EXPECT_NEAR(m[5], 0, 1e-6);
     EXPECT_NEAR(m[6], 1, 1e-6);
+}
+
+TEST_F(FrameTest, CellsTouchingNoDataOfAnElevationModelAreNotDrawn) {
+    TempDir dir;
+    // Rows from the top; grid rows from the bottom: no data at grid points
+    // (3, 1) and (0, 5).
+    RasterImage image = bandOf(7, 5, RasterImage::Type::Int16, [](int32_t i, int32_t j) {
+        return (i == 1 && j == 1) || (i == 4 && j == 5) ? -9999 : 100 * i + j;
+    });
+    image.noData = -9999;
+    PixelGrid heights;
+    std::string reason;
+    ASSERT_TRUE(loadPixelGrid(heights, writeRasterFile(dir, "holes.tif", "GTiff", image), reason)) << reason;
+    const PixelGrid colours = placeColoured(7, 5);
+    std::set<std::pair<int, int>> expected;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 6; ++c) {
+            const bool touchesFirst = (r == 2 || r == 3) && (c == 0 || c == 1);
+            const bool touchesSecond = r == 0 && (c == 4 || c == 5);
+            if (!touchesFirst && !touchesSecond) expected.insert({r, c});
+        }
+    for (bool wire : {false, true}) {
+        ReliefView view = viewOf(colours, &heights);
+        view.wireframe = wire;
+        for (bool cached : {true, false}) {
+            const auto primitives = cached ? drawnBy(view) : drawnCellByCell(view);
+            EXPECT_EQ(cellsDrawn(primitives), expected) << (wire ? "wire" : "filled") << (cached ? " cached" : "");
+            EXPECT_EQ(primitives.size(), expected.size() * (wire ? 5 : 2));
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "support/fixtures.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -16,16 +15,6 @@ PixelGrid gridOf(int32_t width, int32_t height, const std::function<Sample(int32
 
 PixelGrid solidGrid(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b) {
     return gridOf(width, height, [&](int32_t, int32_t) { return makeSample(r, g, b); });
-}
-
-std::vector<uint8_t> bareBitmap(int32_t width, int32_t height, const std::vector<uint8_t>& pixelBytes) {
-    std::vector<uint8_t> bytes(54 + pixelBytes.size(), 0);
-    for (int k = 0; k < 4; ++k) {
-        bytes[18 + k] = static_cast<uint8_t>(static_cast<uint32_t>(width) >> (8 * k));
-        bytes[22 + k] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (8 * k));
-    }
-    std::copy(pixelBytes.begin(), pixelBytes.end(), bytes.begin() + 54);
-    return bytes;
 }
 
 TempDir::TempDir() {

@@ -11,10 +11,6 @@
 PixelGrid gridOf(int32_t width, int32_t height, const std::function<Sample(int32_t, int32_t)>& colourAt);
 PixelGrid solidGrid(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b);
 
-// A bitmap file of just what the viewer reads: zeros everywhere but the width
-// at byte 18, the height at byte 22 and the given pixel bytes from byte 54.
-std::vector<uint8_t> bareBitmap(int32_t width, int32_t height, const std::vector<uint8_t>& pixelBytes);
-
 // A fresh directory under the system's temporary directory, removed with
 // everything in it at the end of the test.
 class TempDir {

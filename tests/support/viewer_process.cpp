@@ -83,6 +83,10 @@ std::optional<int> ViewerProcess::waitForExit(std::chrono::milliseconds timeout)
 
 bool ViewerProcess::running() { return !waitForExit(std::chrono::milliseconds(0)); }
 
+void ViewerProcess::pause() { kill(pid_, SIGSTOP); }
+
+void ViewerProcess::resume() { kill(pid_, SIGCONT); }
+
 std::string ViewerProcess::standardOutput() {
     std::lock_guard<std::mutex> lock(mutex_);
     return stdout_;

@@ -116,3 +116,14 @@ void XClient::releaseButton(Window window, unsigned button, int x, int y) {
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
     XFlush(display_);
 }
+
+void XClient::drag(Window window, unsigned button, int fromX, int fromY, int toX, int toY) {
+    pressButton(window, button, fromX, fromY);
+    constexpr int kSteps = 6;
+    for (int k = 1; k <= kSteps; ++k) {
+        movePointer(window, fromX + (toX - fromX) * k / kSteps, fromY + (toY - fromY) * k / kSteps);
+        XFlush(display_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    releaseButton(window, button, toX, toY);
+}

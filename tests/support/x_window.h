@@ -41,6 +41,9 @@ public:
     void typeKey(Window window, const std::string& keysymName);
     void pressButton(Window window, unsigned button, int x, int y);
     void releaseButton(Window window, unsigned button, int x, int y);
+    // Presses button at one point, moves the pointer to the other in a few
+    // steps, as a hand would, and releases it there.
+    void drag(Window window, unsigned button, int fromX, int fromY, int toX, int toY);
 
 private:
     Window findWindow(Window root, const std::string& name);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "grid/pixel_grid.h"
+#include "grid/raster_decode.h"
+
+// Decodes a picture file held in memory, whatever its format: a file that
+// starts with "BM" is a bitmap and goes to decodeBmp alone; anything else is
+// offered to GDAL (decodeRaster), and only a file that GDAL does not
+// recognise and that starts with two zero bytes, the header of a bitmap that
+// says nothing, goes to decodeBmp after all. name is the file's base name.
+// On success fills grid and reduction (bitmaps are never reduced) and
+// returns true; otherwise leaves grid untouched, sets reason and returns
+// false.
+bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
+                   GridReduction& reduction, std::string& reason);

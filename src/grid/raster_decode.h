@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "grid/pixel_grid.h"
+
+// How a raster was fitted into the grid limits: every factor-th sample of
+// every factor-th row of a raster of sourceWidth x sourceHeight, or the
+// whole raster when factor is 1.
+struct GridReduction {
+    int32_t factor = 1;
+    int32_t sourceWidth = 0;
+    int32_t sourceHeight = 0;
+};
+
+// "shown at 1/N, W x H of W0 x H0" for a reduced grid, "" for a whole one.
+std::string reductionNote(const GridReduction& reduction, const PixelGrid& grid);
+
+// What decodeRaster made of a file.
+enum class RasterOutcome {
+    Read,
+    NotRecognised,  // no allowed GDAL driver knows the file
+    Refused,        // a driver knows it but cannot read it
+};
+
+// Reads a raster held in memory through GDAL, limited to the drivers of
+// allowedRasterDrivers(). name is the file's base name, which GDAL uses to
+// tell some formats apart (SRTM tiles). On Read fills grid and reduction;
+// otherwise leaves grid untouched and sets reason, GDAL's own message made
+// one line. Prints nothing.
+//
+// Pictures of 8-bit bands (one grey band, a palette, grey and alpha, RGB,
+// RGBA) give the samples a bitmap of the same pixels gives, alpha ignored,
+// and no fine heights. A raster whose first band is wider than 8 bits is an
+// elevation model: that band's values map linearly onto fine heights 0 (the
+// lowest value) to 255 (the highest), NaN where the band has no data, and
+// every sample is the grey of its rounded height. Rasters over the grid
+// limits are read at the smallest whole reduction that fits.
+RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
+                           GridReduction& reduction, std::string& reason);

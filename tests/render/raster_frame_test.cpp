@@ -1,0 +1,103 @@
+// Frames of rasters read through GDAL from real files: fine heights reach
+// the frame, and a picture draws the same whatever file format holds it.
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "frame_context.h"
+#include "grid/load_pixel_grid.h"
+#include "render/relief_frame.h"
+#include "support/feedback.h"
+#include "support/fixtures.h"
+#include "support/raster_files.h"
+
+namespace {
+
+constexpr int kViewport = 120;
+
+PixelGrid loadOrFail(const std::string& path) {
+    PixelGrid grid;
+    std::string reason;
+    EXPECT_TRUE(loadPixelGrid(grid, path, reason)) << path << ": " << reason;
+    return grid;
+}
+
+class RasterFrameTest : public testing::Test {
+protected:
+    void SetUp() override { prepareFrameContext(kViewport); }
+
+    // Every cell in sight.
+    static ReliefView viewOf(const PixelGrid& primary, const PixelGrid* heights = nullptr) {
+        ReliefView view = startingReliefView(primary, heights);
+        view.cellsPerUnit = std::max(primary.width, primary.height);
+        view.heightDivisor = 1;
+        view.spinZ = 0;
+        return view;
+    }
+
+    // The primitives of one unturned frame from the cached arrays or sent
+    // cell by cell: a vertex's depth tells its height alone.
+    std::vector<FedPrimitive> drawn(const ReliefView& view, bool cached) {
+        Orientation orientation;
+        return captureFeedback([&] {
+            if (cached)
+                renderFrame(view, orientation, cells);
+            else
+                renderFrameCellByCell(view, orientation);
+        });
+    }
+
+    CellCache cells;
+};
+
+TEST_F(RasterFrameTest, ASixteenBitRampDrawsMoreThan256Depths) {
+    TempDir dir;
+    const PixelGrid ramp = loadOrFail(writeRasterFile(
+        dir, "ramp.png", "PNG", bandOf(1000, 3, RasterImage::Type::UInt16, [](int32_t, int32_t j) { return 60 * j; })));
+    const ReliefView view = viewOf(ramp);
+    for (bool cached : {true, false}) {
+        std::set<float> depths;
+        for (const FedPrimitive& p : drawn(view, cached))
+            for (const FedVertex& v : p.vertices) depths.insert(v.z);
+        EXPECT_GT(depths.size(), 256u) << (cached ? "cached" : "cell by cell");
+    }
+}
+
+// The colour and depth of every pixel of one frame, turned so that the
+// relief shows its depth.
+std::vector<float> framePixelsAndDepths(const PixelGrid& grid, bool wire) {
+    ReliefView view = startingReliefView(grid, nullptr);
+    view.cellsPerUnit = 40;
+    view.heightDivisor = 4;
+    view.spinX = 0.3;
+    view.spinZ = 0.7;
+    view.wireframe = wire;
+    Orientation orientation;
+    orientation.rotate(60, {1, 0, 0});
+    CellCache cells;
+    renderFrame(view, orientation, cells);
+    std::vector<float> values(size_t{kViewport} * kViewport * 5);
+    glReadPixels(0, 0, kViewport, kViewport, GL_RGBA, GL_FLOAT, values.data());
+    float* depths = values.data() + size_t{kViewport} * kViewport * 4;
+    glReadPixels(0, 0, kViewport, kViewport, GL_DEPTH_COMPONENT, GL_FLOAT, depths);
+    return values;
+}
+
+TEST_F(RasterFrameTest, APngAndTheBitmapOfTheSamePixelsDrawTheSameFrames) {
+    TempDir dir;
+    const PixelGrid pixels = gridOf(61, 45, [](int32_t i, int32_t j) {
+        return makeSample(static_cast<uint8_t>(4 * i + 3 * j), static_cast<uint8_t>(200 - 3 * i),
+                          static_cast<uint8_t>(j * j % 256));
+    });
+    const PixelGrid bitmap = loadOrFail(dir.writeBitmap("p.bmp", pixels));
+    const PixelGrid png = loadOrFail(writeRasterFile(dir, "p.png", "PNG", rasterOfGrid(pixels)));
+    for (bool wire : {false, true}) {
+        const std::vector<float> expected = framePixelsAndDepths(bitmap, wire);
+        EXPECT_TRUE(framePixelsAndDepths(png, wire) == expected) << (wire ? "wire" : "filled");
+        // Something was drawn, at more than one depth.
+        const std::set<float> depths(expected.end() - kViewport * kViewport, expected.end());
+        EXPECT_GT(depths.size(), 100u);
+    }
+}
+
+}  // namespace
