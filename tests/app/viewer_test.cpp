@@ -6,7 +6,10 @@
 #include <memory>
 #include <thread>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/help.h"
@@ -55,8 +58,8 @@ Coverage coverageOf(const XClient::Picture& picture, Rgb colour) {
 class ViewerTest : public testing::Test {
 protected:
     // Starts the viewer on pictures and waits for its window.
-    void start(const std::vector<std::string>& args) {
-        viewer = std::make_unique<ViewerProcess>(args, server.display());
+    void start(const std::vector<std::string>& args, ViewerStreams streams = {}) {
+        viewer = std::make_unique<ViewerProcess>(args, server.display(), streams);
         window = x.waitForWindow("reliefscope", 20s);
         ASSERT_NE(window, 0u) << viewer->standardError();
     }
@@ -92,6 +95,23 @@ protected:
         }
         ADD_FAILURE() << "the picture did not settle";
         return last;
+    }
+
+    // Whether the viewer's standard error comes to read text.
+    bool errorBecomes(const std::string& text) {
+        for (int attempt = 0; attempt < 200 && viewer->standardError() != text; ++attempt)
+            std::this_thread::sleep_for(50ms);
+        return viewer->standardError() == text;
+    }
+
+    // The window, held still, still draws and answers keys, and Esc ends
+    // the run with 0.
+    void expectAnsweringUntilEscape() {
+        ASSERT_TRUE(viewer->running());
+        const XClient::Picture before = settledPicture();
+        EXPECT_NE(pictureChangedBy("space", before).rgb, before.rgb);
+        x.typeKey(window, "Escape");
+        EXPECT_EQ(viewer->waitForExit(20s), 0);
     }
 
     // Whether the window comes to show something other than before within
@@ -178,6 +198,7 @@ TEST_F(ViewerTest, AnUnreadablePictureIsReportedAndEndsTheRun) {
     const std::string absent = dir.path("absent.bmp");
     const std::string shortFile = dir.writeBytes("short.bmp", {'B', 'M'});
     const std::string good = dir.writeBitmap("good.bmp", solidGrid(4, 4, 1, 2, 3));
+    const std::string hostile = dir.path("new\nline \x1b[31mred\xff.bmp");
     const struct {
         std::vector<std::string> args;
         std::string error;
@@ -185,6 +206,9 @@ TEST_F(ViewerTest, AnUnreadablePictureIsReportedAndEndsTheRun) {
         {{absent}, "reliefscope: " + absent + ": cannot open: No such file or directory\n"},
         {{shortFile}, "reliefscope: " + shortFile + ": file too short for a bitmap header (2 bytes)\n"},
         {{good, absent}, "reliefscope: " + absent + ": cannot open: No such file or directory\n"},
+        // A name cannot break the line or steer the terminal.
+        {{hostile},
+         "reliefscope: " + dir.path("new\\nline \\x1b[31mred\\xff.bmp") + ": cannot open: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         ViewerProcess run(c.args, server.display());
@@ -569,6 +593,73 @@ TEST_F(ViewerTest, ARasterOverTheGridLimitIsShownReducedWithANote) {
     for (int attempt = 0; attempt < 200 && viewer->standardError() != note + note; ++attempt)
         std::this_thread::sleep_for(50ms);
     EXPECT_EQ(viewer->standardError(), note + note);
+}
+
+TEST_F(ViewerTest, ClosedStandardDescriptorsNeverReachTheWindow) {
+    // Closed, descriptor 1 or 2 would go to the X connection, and the angle
+    // lines or a refusal with it.
+    for (const ViewerStreams streams : {ViewerStreams{kClosed, kCollected}, ViewerStreams{kCollected, kClosed}}) {
+        const std::string path = dir.writeBitmap("p.bmp", solidGrid(64, 64, kRed.r, kRed.g, kRed.b));
+        start({path}, streams);
+        holdStill();
+        unlink(path.c_str());
+        x.typeKey(window, "r");
+        expectAnsweringUntilEscape();
+    }
+}
+
+TEST_F(ViewerTest, AFifoInPlaceOfThePictureIsRefusedOnReloadAtOnce) {
+    const std::string path = dir.writeBitmap("p.bmp", solidGrid(128, 128, kRed.r, kRed.g, kRed.b));
+    start({path});
+    holdStill();
+    const XClient::Picture red = settledPicture();
+    unlink(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    // Opening the FIFO to read it would wait for a writer that never comes.
+    x.typeKey(window, "r");
+    EXPECT_TRUE(errorBecomes("reliefscope: " + path + ": not a regular file (a FIFO)\n")) << viewer->standardError();
+    EXPECT_EQ(settledPicture().rgb, red.rgb);
+    expectAnsweringUntilEscape();
+}
+
+TEST_F(ViewerTest, StandardOutputThatFailsOrStallsLeavesTheWindowWorking) {
+    const std::string path = dir.writeBitmap("p.bmp", solidGrid(64, 64, kRed.r, kRed.g, kRed.b));
+    enum class Reader { DiskFull, GoesAfter100Bytes, NeverReads };
+    for (const Reader reader : {Reader::DiskFull, Reader::GoesAfter100Bytes, Reader::NeverReads}) {
+        SCOPED_TRACE(static_cast<int>(reader));
+        int fds[2] = {-1, -1};
+        if (reader == Reader::DiskFull) {
+            fds[1] = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        } else {
+            ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        }
+        if (reader == Reader::NeverReads) {
+            // Full before the viewer writes anything.
+            fcntl(fds[1], F_SETFL, O_NONBLOCK);
+            const std::string block(4096, 'x');
+            while (write(fds[1], block.data(), block.size()) > 0) {
+            }
+            fcntl(fds[1], F_SETFL, 0);
+        }
+        start({path}, {fds[1], kCollected});
+        close(fds[1]);
+        if (reader == Reader::GoesAfter100Bytes) {
+            char taken[100];
+            size_t got = 0;
+            pollfd readable{fds[0], POLLIN, 0};
+            while (got < sizeof taken && poll(&readable, 1, 20000) == 1) {
+                const ssize_t count = read(fds[0], taken + got, sizeof taken - got);
+                if (count <= 0) break;
+                got += static_cast<size_t>(count);
+            }
+            EXPECT_EQ(got, sizeof taken);
+            close(fds[0]);
+            fds[0] = -1;
+        }
+        holdStill();
+        expectAnsweringUntilEscape();
+        if (fds[0] >= 0) close(fds[0]);
+    }
 }
 
 }  // namespace
