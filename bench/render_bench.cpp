@@ -3,8 +3,9 @@
 // with no turn between rows; then the same arrays drawn with and without
 // culling, in the fitted views and in the viewer's start-up view of big
 // pictures, the arrays' build on one thread and on all, and the time from
-// a big picture in memory to its first frame. Prints one line per case and,
-// last, the ratios the work is judged by.
+// a big picture in memory to its first frame, and what shading adds to a
+// rebuild. Prints one line per case and, last, the ratios the work is judged
+// by.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -177,6 +178,15 @@ void drawWireRowsAsBefore(const ReliefView& view, Orientation& orientation, cons
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// The time to build the arrays for view into an empty cache, as a key press
+// that changes them does.
+double rebuildMilliseconds(const ReliefView& view) {
+    const auto start = std::chrono::steady_clock::now();
+    CellCache cells;
+    cells.update(view);
+    return millisecondsSince(start);
+}
+
 double peakMebibytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -333,6 +343,25 @@ double benchBuild(unsigned& threads) {
     return one / all;
 }
 
+// Shading computes each cell's normal from its four corners while the
+// arrays are built; drawing them costs the same.
+void benchShadedRebuild() {
+    const PixelGrid grid = landscape(2048);
+    ReliefView plainView = startingReliefView(grid, nullptr);
+    plainView.cellsPerUnit = 1024;
+    ReliefView shadedView = plainView;
+    shadedView.shaded = true;
+    // Means of three builds each, taken in turn so that a change in the
+    // machine's load falls on both.
+    double plain = 0, shaded = 0;
+    for (int k = 0; k < 3; ++k) {
+        plain += rebuildMilliseconds(plainView) / 3;
+        shaded += rebuildMilliseconds(shadedView) / 3;
+    }
+    std::printf("2048 x 2048  filled  step 1  rebuild plain %6.1f ms  shaded %6.1f ms  shaded/plain %4.2fx\n", plain,
+                shaded, shaded / plain);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -350,6 +379,7 @@ int main(int argc, char** argv) {
     const StartupFigures startup = benchStartupView();
     unsigned threads = 1;
     const double buildSpeedup = benchBuild(threads);
+    benchShadedRebuild();
 
     std::printf("start-up view growth 1024 -> 8192: %.2fx\n", startup.filled8192 / startup.filled1024);
     std::printf("culling speed-up at the start-up view, 2048 and above: %.2fx\n", startup.minCulling);

@@ -28,6 +28,7 @@ KeyRequest applyKey(ViewState& view, unsigned char key) {
 
     switch (key) {
     case ' ': view.wireframe = !view.wireframe; break;
+    case 'h': view.shaded = !view.shaded; break;
     case '8': view.spinX += kSpinIncrement; break;
     case '2': view.spinX -= kSpinIncrement; break;
     case '6': view.spinY += kSpinIncrement; break;

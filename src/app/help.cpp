@@ -10,14 +10,25 @@ InfoRequest infoRequestOf(int argc, char** argv) {
     return InfoRequest::None;
 }
 
+bool takeShadeOption(int& argc, char** argv) {
+    int kept = 1;
+    for (int k = 1; k < argc; ++k)
+        if (std::strcmp(argv[k], "--shade") != 0) argv[kept++] = argv[k];
+    const bool taken = kept < argc;
+    argc = kept;
+    argv[argc] = nullptr;
+    return taken;
+}
+
 const char* const kHelpText =
-    "Usage: reliefscope PICTURE [HEIGHTS]\n"
+    "Usage: reliefscope [--shade] PICTURE [HEIGHTS]\n"
     "Shows a picture as a turning 3D relief: each pixel's colour paints the surface and\n"
     "its brightness gives the height; an elevation model gives its own heights. With two\n"
     "files the first gives the colours and the second the heights. Reads BMP, PNG, JPEG,\n"
     "GIF, TIFF and GeoTIFF, SRTM .hgt and ASCII grids.\n"
     "\n"
     "Options:\n"
+    "  --shade      start with the relief shaded (as key h does)\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"
@@ -32,6 +43,7 @@ const char* const kHelpText =
     "  s / z    move the centre 5 rows down / up\n"
     "  v / b    coarser / finer sampling\n"
     "  space    wire mesh / filled surface\n"
+    "  h        shaded / plain colours (a light from the top-left)\n"
     "  0        back to the start: the view, the angle and the tilt\n"
     "  r        reload the first picture\n"
     "  Esc      quit\n"

@@ -2,14 +2,19 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include <GL/freeglut.h>
 
 #include "app/angle_line.h"
+#include "app/console_output.h"
+#include "app/console_text.h"
 #include "app/controls.h"
 #include "app/grid_store.h"
 #include "app/heap.h"
 #include "app/help.h"
 #include "app/mouse.h"
+#include "app/standard_streams.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "grid/load_pixel_grid.h"
@@ -24,10 +29,12 @@ ViewState view;
 Orientation orientation;
 CellCache cells;
 DragState drag;
+ConsoleOutput console(STDOUT_FILENO);
+ConsoleOutput errorConsole(STDERR_FILENO);
 
 // A refusal, or how a picture too large for the grid is shown.
 void reportOnFile(const std::string& path, const std::string& text) {
-    std::fprintf(stderr, "reliefscope: %s: %s\n", path.c_str(), text.c_str());
+    errorConsole.write(fileMessageLine(path, text));
 }
 
 void reportReduction(const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
@@ -48,8 +55,7 @@ bool loadOrReport(PixelGrid& grid, const char* path) {
 
 void drawFrame() {
     renderFrame(view, orientation, cells);
-    std::fputs(advanceAngle(view).c_str(), stdout);
-    std::fflush(stdout);
+    console.write(advanceAngle(view));
     glutSwapBuffers();
 }
 
@@ -75,8 +81,7 @@ void onKeyboard(unsigned char key, int, int) {
 void onMouse(int button, int state, int x, int y) {
     const std::string line = mouseLine(button, state, x, y);
     if (line.empty()) return;
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
+    console.write(line);
     applyMouseButton(drag, view, button, state, x, y);
 }
 
@@ -105,11 +110,16 @@ void registerCallbacks() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything opens a file or the display.
+    if (!readyStandardStreams()) return EXIT_FAILURE;
     switch (infoRequestOf(argc, argv)) {
     case InfoRequest::Help: std::fputs(kHelpText, stdout); return EXIT_SUCCESS;
     case InfoRequest::Version: std::fputs(kVersionLine, stdout); return EXIT_SUCCESS;
     case InfoRequest::None: break;
     }
+    // Taken out before GLUT looks at the arguments, so that --shade alone
+    // still counts as no picture.
+    const bool shaded = takeShadeOption(argc, argv);
     // GLUT takes the options it knows (-display, -geometry, ...) out of the
     // arguments; without any argument there is nothing for it, and the usage
     // must show even where no display can be opened.
@@ -129,9 +139,9 @@ int main(int argc, char** argv) {
     const int windowId = openViewerWindow("reliefscope");
     view = startingView(grids.first, twoFiles ? &grids.second : nullptr, argv[1]);
     view.windowId = windowId;
+    view.shaded = view.shadedAtStart = shaded;
     registerCallbacks();
-    std::printf("%d x %d\n", grids.first.paddedWidth, grids.first.height);
-    std::fflush(stdout);
+    console.write(std::to_string(grids.first.paddedWidth) + " x " + std::to_string(grids.first.height) + "\n");
 
     orientation = startingOrientation();
     initGlState();

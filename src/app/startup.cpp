@@ -14,6 +14,7 @@ void restoreStartingView(ViewState& view) {
     // The cell cache tells reloaded samples apart by the count of reloads,
     // which must not go back.
     start.windowId = view.windowId;
+    start.shaded = start.shadedAtStart = view.shadedAtStart;
     start.primaryGeneration = view.primaryGeneration;
     view = start;
 }

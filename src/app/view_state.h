@@ -13,4 +13,6 @@ struct ViewState : ReliefView {
     std::string primaryPath;
     // The window that Esc destroys.
     int windowId = 0;
+    // Whether the run started shaded (--shade), as key 0 shades it again.
+    bool shadedAtStart = false;
 };

@@ -6,9 +6,20 @@
 #include "grid/bmp_plain_rows.h"
 #include "grid/bmp_rle.h"
 
-bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& reason) {
+namespace {
+
+const char* const kShortDataReason = "shorter than its header says (still being written?)";
+
+}  // namespace
+
+bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& reason, ShortData shortData) {
     BmpLayout layout;
     if (!readBmpLayout(bytes, size, layout, reason)) return false;
+    const bool plain = layout.encoding == PixelEncoding::Plain;
+    if (shortData == ShortData::Refuse && plain && !holdsEveryPlainRow(layout, size)) {
+        reason = kShortDataReason;
+        return false;
+    }
     PixelGrid decoded;
     try {
         decoded = makePixelGrid(layout.width, layout.height);
@@ -17,10 +28,12 @@ bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& 
                  std::to_string(layout.height) + " pixels";
         return false;
     }
-    if (layout.encoding == PixelEncoding::Plain)
+    if (plain) {
         decodePlainRows(bytes, size, layout, decoded);
-    else
-        decodeRleRows(bytes, size, layout, decoded);
+    } else if (!decodeRleRows(bytes, size, layout, decoded) && shortData == ShortData::Refuse) {
+        reason = kShortDataReason;
+        return false;
+    }
     grid = std::move(decoded);
     return true;
 }

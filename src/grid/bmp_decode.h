@@ -16,5 +16,8 @@
 // grid row 0 is always the bottom of the picture. A file whose header says
 // nothing (zeros) is read as the plain 24-bit layout with pixels at byte 54.
 // A file that ends early still loads: pixels it lacks are white, and in
-// 24-bit files every missing byte reads as 255.
-bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& reason);
+// 24-bit files every missing byte reads as 255; unless shortData is Refuse,
+// for a file that may be caught half-written, which is then refused.
+enum class ShortData { White, Refuse };
+bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& reason,
+               ShortData shortData = ShortData::White);

@@ -261,7 +261,36 @@ bool readBmpLayout(const uint8_t* bytes, size_t size, BmpLayout& layout, std::st
         return false;
     size_t tableStart = kFileHeaderBytes + headers.headerSize;
     size_t tableEnd = tableStart;
-    return readChannels(bytes, size, headers, usesMasks, layout, tableStart, reason) &&
-           readPalette(bytes, size, headers, tableStart, layout, tableEnd, reason) &&
-           readDataOffset(size, headers, tableEnd, layout, reason);
+    if (!readChannels(bytes, size, headers, usesMasks, layout, tableStart, reason) ||
+        !readPalette(bytes, size, headers, tableStart, layout, tableEnd, reason))
+        return false;
+    layout.tableEnd = tableEnd;
+    return readDataOffset(size, headers, tableEnd, layout, reason);
+}
+
+bool readBmpLayoutFromHead(const uint8_t* head, size_t headSize, uint64_t fileSize, BmpLayout& layout,
+                           std::string& reason) {
+    // The checks compare offsets with the file's length while the fields are
+    // read from the head alone, which holds every byte they can reach.
+    if (headSize < kBmpHeadBytes) fileSize = headSize;
+    return readBmpLayout(head, static_cast<size_t>(std::min<uint64_t>(fileSize, SIZE_MAX)), layout, reason);
+}
+
+uint64_t rowStride(const BmpLayout& layout) {
+    const uint64_t rowBits = uint64_t{static_cast<uint32_t>(layout.width)} * layout.bitCount;
+    return (rowBits + 31) / 32 * 4;
+}
+
+uint64_t bmpFileExtent(const BmpLayout& layout) {
+    const uint64_t width = static_cast<uint32_t>(layout.width);
+    const uint64_t height = static_cast<uint32_t>(layout.height);
+    const uint64_t dataBytes =
+        layout.encoding == PixelEncoding::Plain ? rowStride(layout) * height : 2 * (width + 1) * height + 2;
+    return std::max<uint64_t>(layout.tableEnd, layout.dataOffset + dataBytes);
+}
+
+bool holdsEveryPlainRow(const BmpLayout& layout, size_t size) {
+    if (layout.width == 0 || layout.height == 0) return true;
+    const uint64_t lastRowBytes = (uint64_t{static_cast<uint32_t>(layout.width)} * layout.bitCount + 7) / 8;
+    return layout.dataOffset + rowStride(layout) * static_cast<uint32_t>(layout.height - 1) + lastRowBytes <= size;
 }

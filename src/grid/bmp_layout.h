@@ -24,6 +24,8 @@ struct BmpLayout {
     unsigned bitCount = 24;
     PixelEncoding encoding = PixelEncoding::Plain;
     size_t dataOffset = 0;
+    // Where the headers, colour masks and palette end.
+    uint64_t tableEnd = 0;
     // Colours of pixel values 0..255 for palette files; values the palette
     // does not define are white.
     std::array<Sample, 256> palette{};
@@ -40,3 +42,27 @@ struct BmpLayout {
 // depth, compression and data offset) is read as the plain layout: a 40-byte
 // header, 24 bits a pixel, pixel rows from byte 54.
 bool readBmpLayout(const uint8_t* bytes, size_t size, BmpLayout& layout, std::string& reason);
+
+// Everything readBmpLayout reads lies in the first kBmpHeadBytes bytes of a
+// file: the largest headers, colour masks and a palette of 256 colours.
+constexpr size_t kBmpHeadBytes = 14 + 124 + 16 + 256 * 4;
+
+// readBmpLayout for a file of which only the head is in memory: head holds
+// its first headSize bytes, fileSize is its length (SIZE_MAX when not known)
+// and the checks against the length use it. A head shorter than
+// kBmpHeadBytes is taken to be the whole file.
+bool readBmpLayoutFromHead(const uint8_t* head, size_t headSize, uint64_t fileSize, BmpLayout& layout,
+                           std::string& reason);
+
+// Bytes from the start of one stored row of uncompressed pixels to the next.
+uint64_t rowStride(const BmpLayout& layout);
+
+// How far into the file the picture's data reaches: the headers and tables,
+// then the rows its dimensions call for, or for RLE the most a sound encoder
+// writes for them (two bytes a pixel and an end mark a row). No more of the
+// file needs reading.
+uint64_t bmpFileExtent(const BmpLayout& layout);
+
+// Whether size bytes hold every stored pixel of uncompressed rows, the pad
+// bytes that close the last row aside.
+bool holdsEveryPlainRow(const BmpLayout& layout, size_t size);

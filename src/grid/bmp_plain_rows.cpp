@@ -55,8 +55,7 @@ void decodePixels(const uint8_t* p, const BmpLayout& layout, Sample* out, int32_
 }  // namespace
 
 void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid) {
-    const uint64_t rowBits = uint64_t{static_cast<uint32_t>(layout.width)} * layout.bitCount;
-    const uint64_t stride = (rowBits + 31) / 32 * 4;
+    const uint64_t stride = rowStride(layout);
     for (int32_t k = 0; k < layout.height; ++k) {
         Sample* out = grid.row(layout.topDown ? layout.height - 1 - k : k);
         const uint64_t rowStart = layout.dataOffset + static_cast<uint64_t>(k) * stride;

@@ -30,7 +30,7 @@ uint8_t nibble(uint8_t byte, unsigned n) { return n % 2 == 0 ? byte >> 4 : byte 
 
 }  // namespace
 
-void decodeRleRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid) {
+bool decodeRleRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid) {
     std::fill(grid.samples.begin(), grid.samples.end(), kWhiteSample);
     const bool fourBit = layout.encoding == PixelEncoding::Rle4;
     Cursor cursor{layout, grid};
@@ -50,9 +50,9 @@ void decodeRleRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, P
             cursor.x = 0;
             cursor.y += 1;
         } else if (code == kEndOfBitmap) {
-            return;
+            return true;
         } else if (code == kDelta) {
-            if (size - pos < 2) return;
+            if (size - pos < 2) return false;
             cursor.skip(bytes[pos], bytes[pos + 1]);
             pos += 2;
         } else {
@@ -67,4 +67,5 @@ void decodeRleRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, P
             pos += std::min(runBytes + runBytes % 2, size - pos);
         }
     }
+    return !cursor.inside();
 }

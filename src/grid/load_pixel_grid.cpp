@@ -1,58 +1,32 @@
 #include "grid/load_pixel_grid.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
-#include <sys/stat.h>
-
+#include "grid/bmp_layout.h"
+#include "grid/input_file.h"
 #include "grid/picture_decode.h"
 
 namespace {
 
-// No picture within the grid limits needs a file this large; reading stops
-// here so a device or an endless pipe cannot exhaust memory.
-constexpr size_t kMaxFileBytes = size_t{1} << 31;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-std::string systemReason(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
-
-bool readWholeFile(std::FILE* file, std::vector<uint8_t>& bytes, std::string& reason) {
-    struct stat info {};
-    size_t expected = 0;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) expected = static_cast<size_t>(info.st_size);
-    if (expected > kMaxFileBytes) {
-        reason = "file too large (" + std::to_string(expected) + " bytes)";
+// The bytes of the file that its picture can use: for a bitmap, no further
+// than its headers say its data reaches; any other file whole.
+bool readPictureBytes(const std::string& path, LoadKind kind, std::vector<uint8_t>& bytes, std::string& reason) {
+    const bool reload = kind == LoadKind::Reload;
+    InputFile file;
+    if (!file.open(path, reload ? AcceptedFiles::RegularOnly : AcceptedFiles::FilesAndPipes, reason) ||
+        !file.readUpTo(kBmpHeadBytes, bytes, reason))
         return false;
+    uint64_t wanted = InputFile::kWholeFile;
+    if (isBitmapFile(bytes.data(), bytes.size())) {
+        // Refused here, a picture over the size limits costs no more than
+        // its headers.
+        BmpLayout layout;
+        if (!readBmpLayoutFromHead(bytes.data(), bytes.size(), file.statedLength(), layout, reason)) return false;
+        wanted = bmpFileExtent(layout);
     }
-    try {
-        // One byte more than the size on record, so a file that grew while
-        // being read is noticed by a full buffer rather than cut short.
-        size_t length = 0;
-        bytes.resize(expected + 1);
-        for (;;) {
-            length += std::fread(bytes.data() + length, 1, bytes.size() - length, file);
-            if (length < bytes.size()) break;
-            if (bytes.size() > kMaxFileBytes) {
-                reason = "file too large (over " + std::to_string(kMaxFileBytes) + " bytes)";
-                return false;
-            }
-            bytes.resize(std::min(bytes.size() * 2, kMaxFileBytes + 1));
-        }
-        if (std::ferror(file)) {
-            reason = systemReason("cannot read", errno);
-            return false;
-        }
-        bytes.resize(length);
-    } catch (const std::bad_alloc&) {
-        reason = "not enough memory to read the file";
+    if (!file.readUpTo(wanted, bytes, reason)) return false;
+    if (reload && !file.unchangedSinceOpened()) {
+        reason = "changed while being read";
         return false;
     }
     return true;
@@ -60,21 +34,17 @@ bool readWholeFile(std::FILE* file, std::vector<uint8_t>& bytes, std::string& re
 
 }  // namespace
 
-bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& reduction, std::string& reason) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        reason = systemReason("cannot open", errno);
-        return false;
-    }
+bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& reduction, std::string& reason,
+                   LoadKind kind) {
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(file.get(), bytes, reason)) return false;
-    file.reset();
+    if (!readPictureBytes(path, kind, bytes, reason)) return false;
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return decodePicture(bytes.data(), bytes.size(), name, grid, reduction, reason);
+    return decodePicture(bytes.data(), bytes.size(), name, grid, reduction, reason,
+                         kind == LoadKind::Reload ? ShortData::Refuse : ShortData::White);
 }
 
-bool loadPixelGrid(PixelGrid& grid, const std::string& path, std::string& reason) {
+bool loadPixelGrid(PixelGrid& grid, const std::string& path, std::string& reason, LoadKind kind) {
     GridReduction reduction;
-    return loadPixelGrid(grid, path, reduction, reason);
+    return loadPixelGrid(grid, path, reduction, reason, kind);
 }

@@ -1,15 +1,14 @@
 #include "grid/picture_decode.h"
 
-#include "grid/bmp_decode.h"
-
 namespace {
 
 bool startsWith(const uint8_t* bytes, size_t size, uint8_t first, uint8_t second) {
     return size >= 2 && bytes[0] == first && bytes[1] == second;
 }
 
-bool decodeBitmap(const uint8_t* bytes, size_t size, PixelGrid& grid, GridReduction& reduction, std::string& reason) {
-    if (!decodeBmp(bytes, size, grid, reason)) return false;
+bool decodeBitmap(const uint8_t* bytes, size_t size, PixelGrid& grid, GridReduction& reduction, std::string& reason,
+                  ShortData shortData) {
+    if (!decodeBmp(bytes, size, grid, reason, shortData)) return false;
     reduction = GridReduction{1, grid.width, grid.height};
     return true;
 }
@@ -17,10 +16,12 @@ bool decodeBitmap(const uint8_t* bytes, size_t size, PixelGrid& grid, GridReduct
 }  // namespace
 
 bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                   GridReduction& reduction, std::string& reason) {
-    if (startsWith(bytes, size, 'B', 'M')) return decodeBitmap(bytes, size, grid, reduction, reason);
+                   GridReduction& reduction, std::string& reason, ShortData shortData) {
+    if (isBitmapFile(bytes, size)) return decodeBitmap(bytes, size, grid, reduction, reason, shortData);
     const RasterOutcome outcome = decodeRaster(bytes, size, name, grid, reduction, reason);
     if (outcome == RasterOutcome::NotRecognised && startsWith(bytes, size, 0, 0))
-        return decodeBitmap(bytes, size, grid, reduction, reason);
+        return decodeBitmap(bytes, size, grid, reduction, reason, shortData);
     return outcome == RasterOutcome::Read;
 }
+
+bool isBitmapFile(const uint8_t* bytes, size_t size) { return startsWith(bytes, size, 'B', 'M'); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "grid/bmp_decode.h"
 #include "grid/pixel_grid.h"
 #include "grid/raster_decode.h"
 
@@ -14,6 +15,11 @@
 // says nothing, goes to decodeBmp after all. name is the file's base name.
 // On success fills grid and reduction (bitmaps are never reduced) and
 // returns true; otherwise leaves grid untouched, sets reason and returns
-// false.
+// false. shortData says what a bitmap that ends early gives, as for
+// decodeBmp.
 bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                   GridReduction& reduction, std::string& reason);
+                   GridReduction& reduction, std::string& reason, ShortData shortData = ShortData::White);
+
+// Whether decodePicture takes the file for a bitmap from its first bytes
+// alone: whether it starts with "BM".
+bool isBitmapFile(const uint8_t* bytes, size_t size);

@@ -56,7 +56,10 @@ private:
     void fillPointRow(int32_t row, float* positions, float* colours) const {
         const int32_t s = view_.step;
         // The first row of points is no cell's corner B; any colour will do.
-        const Sample* cellSamples = primary_.row(std::max(row - 1, 0) * s);
+        const int32_t cellRow = std::max(row - 1, 0) * s;
+        const Sample* cellSamples = primary_.row(cellRow);
+        const std::vector<double> shades =
+            colours ? rowShades(view_, heights_, cellRow, arrays_.columns + 1) : std::vector<double>{};
         for (int32_t column = 0; column <= arrays_.columns; ++column) {
             const glm::dvec3 p = pointPosition(view_, heights_, row * s, column * s);
             float* position = positions + 3 * column;
@@ -64,7 +67,7 @@ private:
             position[1] = static_cast<float>(p.y);
             position[2] = static_cast<float>(p.z);
             if (!colours) continue;
-            const CellColour colour = cellColour(cellSamples[column * s]);
+            const CellColour colour = cellColour(cellSamples[column * s], shades[static_cast<size_t>(column)]);
             float* c = colours + 3 * column;
             c[0] = colour.r;
             c[1] = colour.g;

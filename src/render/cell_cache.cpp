@@ -41,8 +41,8 @@ unsigned buildThreads(const FrameWalk& walk) {
 CellCache::Key CellCache::keyOf(const ReliefView& view) {
     // Every field of the view is named here, so that one added to it does
     // not compile until it is either part of the key or said not to be.
-    const auto& [spinX, spinY, spinZ, centerX, centerY, cellsPerUnit, heightDivisor, step, wireframe, primaryGrid,
-                 heightGrid, primaryGeneration] = view;
+    const auto& [spinX, spinY, spinZ, centerX, centerY, cellsPerUnit, heightDivisor, step, wireframe, shaded,
+                 primaryGrid, heightGrid, primaryGeneration] = view;
     // The spins turn the arrays as they are drawn; they do not change them.
     static_cast<void>(spinX), static_cast<void>(spinY), static_cast<void>(spinZ);
     const PixelGrid none;
@@ -50,7 +50,7 @@ CellCache::Key CellCache::keyOf(const ReliefView& view) {
     return Key{primaryGrid,       primaryGrid->width, primaryGrid->height, primaryGrid->paddedWidth,
                heightGrid,        heights.width,      heights.height,      primaryGeneration,
                step,              cellsPerUnit,       heightDivisor,       centerX,
-               centerY,           wireframe};
+               centerY,           wireframe,          shaded};
 }
 
 void CellCache::release() {

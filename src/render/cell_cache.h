@@ -46,7 +46,7 @@ private:
     // What the arrays are made of: the grids (identity, size, generation)
     // and every view value but the spins.
     using Key = std::tuple<const PixelGrid*, int32_t, int32_t, int32_t, const PixelGrid*, int32_t, int32_t, uint64_t,
-                           int32_t, double, double, double, double, bool>;
+                           int32_t, double, double, double, double, bool, bool>;
     static Key keyOf(const ReliefView& view);
 
     void release();

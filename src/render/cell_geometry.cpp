@@ -1,6 +1,9 @@
 #include "render/cell_geometry.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/geometric.hpp>
 
 glm::dvec3 pointPosition(const ReliefView& view, const PixelGrid& heights, int32_t i, int32_t j) {
     const double x = (1 / view.cellsPerUnit) * (j - view.centerX);
@@ -9,10 +12,55 @@ glm::dvec3 pointPosition(const ReliefView& view, const PixelGrid& heights, int32
     return {x, y, z};
 }
 
-CellColour cellColour(const Sample& firstCorner) {
+CellColour cellColour(const Sample& firstCorner, double shade) {
     constexpr double kByteToUnit = 1.0 / 255;
-    return {static_cast<float>(firstCorner.r * kByteToUnit), static_cast<float>(firstCorner.g * kByteToUnit),
-            static_cast<float>(firstCorner.b * kByteToUnit)};
+    // A shade of 1 would give the same channels below, only slower, and most
+    // cells of most views are drawn unshaded.
+    if (shade == 1)
+        return {static_cast<float>(firstCorner.r * kByteToUnit), static_cast<float>(firstCorner.g * kByteToUnit),
+                static_cast<float>(firstCorner.b * kByteToUnit)};
+    const auto channel = [&](uint8_t value) {
+        return static_cast<float>(std::min(value * shade, 255.0) * kByteToUnit);
+    };
+    return {channel(firstCorner.r), channel(firstCorner.g), channel(firstCorner.b)};
+}
+
+namespace {
+
+const double kHalfRoot = std::sqrt(0.5);  // cos 45 = sin 45
+const glm::dvec3 kLight{-0.5, 0.5, -kHalfRoot};
+constexpr double kAmbient = 0.375;
+
+}  // namespace
+
+double shadeOfNormal(const glm::dvec3& normal) {
+    const double squaredLength = glm::dot(normal, normal);
+    if (!(squaredLength > 0) || !std::isfinite(squaredLength)) return 1;
+    const double facing = glm::dot(normal, kLight);
+    if (!(facing > 0)) return kAmbient;
+    // For flat ground N.L and |N| cos 45 are the same product, so the ratio
+    // is exactly 1 and so is f.
+    return kAmbient + (1 - kAmbient) * (facing / (std::sqrt(squaredLength) * kHalfRoot));
+}
+
+std::vector<double> rowShades(const ReliefView& view, const PixelGrid& heights, int32_t r, int32_t count) {
+    std::vector<double> shades(static_cast<size_t>(std::max(count, 0)), 1.0);
+    const int32_t s = view.step;
+    // Cell k reaches column (k + 1) s, which must lie inside heights.
+    const auto fitting = static_cast<int32_t>(std::min<int64_t>(count, (int64_t{heights.width} - 1) / s));
+    if (!view.shaded || int64_t{r} + s >= heights.height || fitting <= 0) return shades;
+    // Corners A and B of a cell are corners C and D of the one before it.
+    glm::dvec3 a = pointPosition(view, heights, r, 0);
+    glm::dvec3 b = pointPosition(view, heights, r + s, 0);
+    for (int32_t k = 0; k < fitting; ++k) {
+        const int32_t far = (k + 1) * s;
+        const glm::dvec3 c = pointPosition(view, heights, r, far);
+        const glm::dvec3 d = pointPosition(view, heights, r + s, far);
+        shades[static_cast<size_t>(k)] = shadeOfNormal(glm::cross(b - c, d - a));
+        a = c;
+        b = d;
+    }
+    return shades;
 }
 
 bool cellHasHeights(const PixelGrid& heights, int32_t r, int32_t c, int32_t s) {

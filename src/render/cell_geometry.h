@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -14,11 +15,12 @@
 // sample's H) lies below white.
 glm::dvec3 pointPosition(const ReliefView& view, const PixelGrid& heights, int32_t i, int32_t j);
 
-// A cell's colour, each channel over 255 in double and narrowed for GL.
+// A cell's colour: each channel times shade, clamped at 255, over 255 in
+// double and narrowed for GL. A shade of 1 leaves the channels as they are.
 struct CellColour {
     float r, g, b;
 };
-CellColour cellColour(const Sample& firstCorner);
+CellColour cellColour(const Sample& firstCorner, double shade);
 
 // The corners of the cell whose first corner is A = (r, c): B = (r + s, c),
 // C = (r, c + s) and D = (r + s, c + s), for a stride s.
@@ -43,3 +45,42 @@ constexpr std::array<Corner, 6> kFilledCellCorners = {Corner::C, Corner::A, Corn
                                                       Corner::C, Corner::D, Corner::B};
 constexpr std::array<Corner, 10> kWireCellCorners = {Corner::A, Corner::B, Corner::A, Corner::C, Corner::B,
                                                      Corner::D, Corner::D, Corner::C, Corner::C, Corner::B};
+
+// Hill shading, baked into the cells' colours while view.shaded is set, so
+// that slopes show their shape and not only their silhouette.
+//
+// The light stands still in the model's frame, in drawing units towards
+//     L = (-1/2, 1/2, -sqrt(1/2)):
+// from the picture's top-left (north-west: lower x, higher y) and 45 degrees
+// above the picture plane on the side of negative z, where white stands
+// while cellsPerUnit and heightDivisor are positive. A cell's normal is
+//     N = (B - C) x (D - A),
+// the cross product of its diagonals between the pointPositions of its
+// corners (A, B, C, D as above, step samples apart): twice the sum of its
+// two triangles' normals weighted by their areas. Its z is about
+// -2 (step / cellsPerUnit)^2 whatever the heights, so it always points to
+// negative z. Each channel of the cell's colour is multiplied by
+//     f = 3/8 + 5/8 max(0, cos i) / cos 45,  with cos i = N.L / |N|,
+// and clamped at 255. Flat ground, lit at 45 degrees, keeps its colour to
+// the bit (f = 1); a slope facing the light brightens, up to f = 1.26; one
+// turned away darkens, down to 3/8 of its colour for a slope the light does
+// not reach, a floor at which the colour is still recognisable.
+//
+// heightDivisor changes the slopes and so the shade. cellsPerUnit scales
+// the whole cell and leaves N's direction alone; below zero it turns the
+// relief through the origin, which negates both diagonals and leaves N as it
+// was, so a mirrored view shades every cell as the unmirrored one does. A
+// negative heightDivisor turns the relief inside out, and its slopes are lit
+// as they then stand.
+
+// f for a cell of normal N, of any length. A normal that is not a finite,
+// non-zero vector (heights that are not numbers, a zoom that overflows)
+// leaves the colour as it is.
+double shadeOfNormal(const glm::dvec3& normal);
+
+// The shades of the first count cells of a row, those whose first corners
+// are (r, 0), (r, s), (r, 2 s)... for s = view.step: f while view.shaded is
+// set, 1 otherwise. A row's cells come together so that neighbours share the
+// positions of their common corners. A cell reaching past heights is never
+// drawn and gets 1.
+std::vector<double> rowShades(const ReliefView& view, const PixelGrid& heights, int32_t r, int32_t count);

@@ -41,15 +41,17 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
 
 void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
     const PixelGrid& grid = *view.primaryGrid;
+    const PixelGrid& heights = heightSource(view);
     const int32_t s = view.step;
     const FrameWalk walk = frameWalkOf(view);
     const bool drawCells = view.heightDivisor != 0;
     walkFrame(view, orientation, [&](int32_t row) {
         orientation.load();
         const int32_t r = row * s;
+        const std::vector<double> shades = rowShades(view, heights, r, drawCells ? walk.columns : 0);
         for (int32_t column = 0; drawCells && column < walk.columns; ++column) {
             const int32_t c = column * s;
-            const CellColour colour = cellColour(grid.at(r, c));
+            const CellColour colour = cellColour(grid.at(r, c), shades[column]);
             glColor3f(colour.r, colour.g, colour.b);
             if (view.wireframe)
                 drawWireCell(view, r, c, view.heightGrid);

@@ -21,6 +21,8 @@ struct ReliefView {
     // Cells span step x step samples; never below 1.
     int32_t step = 1;
     bool wireframe = false;
+    // Cell colours hill-shaded by a fixed light (render/cell_geometry.h).
+    bool shaded = false;
     // Colours always come from primaryGrid; heights from heightGrid when
     // there is one, else from primaryGrid too.
     const PixelGrid* primaryGrid = nullptr;

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@ struct KeyCase {
 void expectSameView(const ViewState& got, const ViewState& want) {
     EXPECT_EQ(got.step, want.step);
     EXPECT_EQ(got.wireframe, want.wireframe);
+    EXPECT_EQ(got.shaded, want.shaded);
     EXPECT_DOUBLE_EQ(got.spinX, want.spinX);
     EXPECT_DOUBLE_EQ(got.spinY, want.spinY);
     EXPECT_DOUBLE_EQ(got.spinZ, want.spinZ);
@@ -90,13 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{kThirtyThreeP.c_str(), [](ViewState& v) { v.heightDivisor = -0.5; }},
         KeyCase{"l", [](ViewState& v) { v.heightDivisor = 16.5; }},
         KeyCase{" ", [](ViewState& v) { v.wireframe = true; }}, KeyCase{"  ", [](ViewState&) {}},
+        KeyCase{"h", [](ViewState& v) { v.shaded = true; }}, KeyCase{"hh", [](ViewState&) {}},
         KeyCase{"8", [](ViewState& v) { v.spinX = 0.005; }}, KeyCase{"22", [](ViewState& v) { v.spinX = -0.01; }},
         KeyCase{"6", [](ViewState& v) { v.spinY = 0.005; }}, KeyCase{"4", [](ViewState& v) { v.spinY = -0.005; }},
         KeyCase{"9", [](ViewState& v) { v.spinZ = 0.015; }}, KeyCase{"1", [](ViewState& v) { v.spinZ = 0.005; }},
         KeyCase{"q", [](ViewState& v) { v.centerX -= 5; }}, KeyCase{"dd", [](ViewState& v) { v.centerX += 10; }},
         KeyCase{"s", [](ViewState& v) { v.centerY -= 5; }}, KeyCase{"z", [](ViewState& v) { v.centerY += 5; }},
         // Keys are case-sensitive; keys outside the map change nothing.
-        KeyCase{"RVBZPQ+D", [](ViewState& v) { v.cellsPerUnit = 118; }}, KeyCase{"x7\t3", [](ViewState&) {}},
+        KeyCase{"RVBZPQH+D", [](ViewState& v) { v.cellsPerUnit = 118; }}, KeyCase{"x7\t3", [](ViewState&) {}},
         // 5 stops every spin, and the spin keys start them again.
         KeyCase{"5", [](ViewState& v) { v.spinZ = 0; }}, KeyCase{"864295", [](ViewState& v) { v.spinZ = 0; }},
         KeyCase{"5662", [](ViewState& v) { v.spinX = -0.005, v.spinY = 0.01, v.spinZ = 0; }},
@@ -126,12 +129,22 @@ TEST(ApplyKey, ZeroRestoresTheStartingViewAndTheAngle) {
     view.agx = 3.5;
     view.windowId = 7;
     view.primaryGeneration = 4;
-    for (unsigned char key : {'9', '+', 'p', 'd', 'v', ' '}) applyKey(view, key);
+    for (unsigned char key : {'9', '+', 'p', 'd', 'v', ' ', 'h'}) applyKey(view, key);
     EXPECT_EQ(applyKey(view, '0'), KeyRequest::ResetOrientation);
     expectSameView(view, start);
     EXPECT_EQ(view.primaryPath, "p.bmp");
     EXPECT_EQ(view.windowId, 7);
     EXPECT_EQ(view.primaryGeneration, 4u);
+}
+
+TEST(ApplyKey, ZeroShadesARunStartedShadedAgain) {
+    const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
+    ViewState view = startingView(grid, nullptr, "p.bmp");
+    view.shaded = view.shadedAtStart = true;
+    applyKey(view, 'h');
+    applyKey(view, '0');
+    EXPECT_TRUE(view.shaded);
+    EXPECT_TRUE(view.shadedAtStart);
 }
 
 TEST(MouseLine, ReportsPressesAndReleasesOnly) {
@@ -152,6 +165,32 @@ TEST(InfoRequest, OnlyTheHelpAndVersionOptions) {
     EXPECT_EQ(asks({"reliefscope", "a.bmp", "--version", "--help"}), InfoRequest::Version);
     EXPECT_EQ(asks({"reliefscope"}), InfoRequest::None);
     EXPECT_EQ(asks({"reliefscope", "-help", "--h", "h.bmp", "-v", "--versions"}), InfoRequest::None);
+}
+
+TEST(ShadeOption, IsTakenOutWhereverItStandsLeavingThePictures) {
+    const struct {
+        std::vector<std::string> args;
+        bool shaded;
+        std::vector<std::string> left;
+    } cases[] = {
+        {{"reliefscope", "a.bmp"}, false, {"reliefscope", "a.bmp"}},
+        {{"reliefscope", "--shade", "a.bmp"}, true, {"reliefscope", "a.bmp"}},
+        {{"reliefscope", "a.bmp", "--shade", "b.bmp"}, true, {"reliefscope", "a.bmp", "b.bmp"}},
+        {{"reliefscope", "a.bmp", "b.bmp", "--shade", "--shade"}, true, {"reliefscope", "a.bmp", "b.bmp"}},
+        {{"reliefscope", "--shade"}, true, {"reliefscope"}},
+        {{"reliefscope", "-shade", "--shaded", "--Shade"}, false, {"reliefscope", "-shade", "--shaded", "--Shade"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(args.size());
+        EXPECT_EQ(takeShadeOption(argc, argv.data()), c.shaded);
+        EXPECT_EQ(std::vector<std::string>(argv.data(), argv.data() + argc), c.left);
+        EXPECT_EQ(argv[static_cast<size_t>(argc)], nullptr);
+    }
 }
 
 class ReloadTest : public testing::Test {

@@ -1,10 +1,15 @@
 // The real binary, driven through a private X server as a user would drive it.
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/help.h"
@@ -53,8 +58,8 @@ Coverage coverageOf(const XClient::Picture& picture, Rgb colour) {
 class ViewerTest : public testing::Test {
 protected:
     // Starts the viewer on pictures and waits for its window.
-    void start(const std::vector<std::string>& args) {
-        viewer = std::make_unique<ViewerProcess>(args, server.display());
+    void start(const std::vector<std::string>& args, ViewerStreams streams = {}) {
+        viewer = std::make_unique<ViewerProcess>(args, server.display(), streams);
         window = x.waitForWindow("reliefscope", 20s);
         ASSERT_NE(window, 0u) << viewer->standardError();
     }
@@ -90,6 +95,23 @@ protected:
         }
         ADD_FAILURE() << "the picture did not settle";
         return last;
+    }
+
+    // Whether the viewer's standard error comes to read text.
+    bool errorBecomes(const std::string& text) {
+        for (int attempt = 0; attempt < 200 && viewer->standardError() != text; ++attempt)
+            std::this_thread::sleep_for(50ms);
+        return viewer->standardError() == text;
+    }
+
+    // The window, held still, still draws and answers keys, and Esc ends
+    // the run with 0.
+    void expectAnsweringUntilEscape() {
+        ASSERT_TRUE(viewer->running());
+        const XClient::Picture before = settledPicture();
+        EXPECT_NE(pictureChangedBy("space", before).rgb, before.rgb);
+        x.typeKey(window, "Escape");
+        EXPECT_EQ(viewer->waitForExit(20s), 0);
     }
 
     // Whether the window comes to show something other than before within
@@ -176,6 +198,7 @@ TEST_F(ViewerTest, AnUnreadablePictureIsReportedAndEndsTheRun) {
     const std::string absent = dir.path("absent.bmp");
     const std::string shortFile = dir.writeBytes("short.bmp", {'B', 'M'});
     const std::string good = dir.writeBitmap("good.bmp", solidGrid(4, 4, 1, 2, 3));
+    const std::string hostile = dir.path("new\nline \x1b[31mred\xff.bmp");
     const struct {
         std::vector<std::string> args;
         std::string error;
@@ -183,6 +206,9 @@ TEST_F(ViewerTest, AnUnreadablePictureIsReportedAndEndsTheRun) {
         {{absent}, "reliefscope: " + absent + ": cannot open: No such file or directory\n"},
         {{shortFile}, "reliefscope: " + shortFile + ": file too short for a bitmap header (2 bytes)\n"},
         {{good, absent}, "reliefscope: " + absent + ": cannot open: No such file or directory\n"},
+        // A name cannot break the line or steer the terminal.
+        {{hostile},
+         "reliefscope: " + dir.path("new\\nline \\x1b[31mred\\xff.bmp") + ": cannot open: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         ViewerProcess run(c.args, server.display());
@@ -272,6 +298,76 @@ TEST_F(ViewerTest, KeysVisiblyChangeThePicture) {
         EXPECT_NE(after.rgb, before.rgb) << key;
         before = std::move(after);
     }
+}
+
+// A pyramid of heights under one colour: lit, its north and west faces show
+// one brighter colour and its south and east faces one darker.
+constexpr Rgb kSand{200, 160, 120};
+
+std::vector<std::string> pyramidPictures(const TempDir& dir) {
+    const PixelGrid heights = gridOf(128, 128, [](int32_t i, int32_t j) {
+        const auto h = static_cast<uint8_t>(255 - 3 * std::max(std::abs(i - 64), std::abs(j - 64)));
+        return makeSample(h, h, h);
+    });
+    return {dir.writeBitmap("sand.bmp", solidGrid(128, 128, kSand.r, kSand.g, kSand.b)),
+            dir.writeBitmap("pyramid.bmp", heights)};
+}
+
+// The colours that each cover a tenth or more of what is drawn, which the
+// turn of the relief does not change.
+std::map<std::vector<uint8_t>, size_t> mainColours(const XClient::Picture& picture) {
+    std::map<std::vector<uint8_t>, size_t> pixels;
+    size_t drawn = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = picture.at(x, y);
+            if (p[0] || p[1] || p[2]) ++pixels[{p, p + 3}], ++drawn;
+        }
+    for (auto colour = pixels.begin(); colour != pixels.end();)
+        colour = colour->second * 10 < drawn ? pixels.erase(colour) : std::next(colour);
+    return pixels;
+}
+
+std::vector<std::vector<uint8_t>> keysOf(const std::map<std::vector<uint8_t>, size_t>& colours) {
+    std::vector<std::vector<uint8_t>> keys;
+    for (const auto& [colour, pixels] : colours) keys.push_back(colour);
+    return keys;
+}
+
+TEST_F(ViewerTest, HShadesTheReliefAndAgainShowsItPlain) {
+    start(pyramidPictures(dir));
+    holdStill();
+    const XClient::Picture plain = settledPicture();
+    EXPECT_EQ(coverageOf(plain, kSand).other, 0u);
+    const XClient::Picture shaded = pictureChangedBy("h", plain);
+    const auto colours = keysOf(mainColours(shaded));
+    ASSERT_EQ(colours.size(), 2u);
+    // Sorted: the darker faces first.
+    for (int k = 0; k < 3; ++k) {
+        const uint8_t sand[3] = {kSand.r, kSand.g, kSand.b};
+        EXPECT_LT(colours[0][k], sand[k]);
+        EXPECT_GT(colours[1][k], sand[k]);
+    }
+    EXPECT_EQ(pictureChangedBy("h", shaded).rgb, plain.rgb);
+}
+
+TEST_F(ViewerTest, ShadeStartsAsIfHWerePressedFirst) {
+    const std::vector<std::string> pictures = pyramidPictures(dir);
+    std::vector<std::string> withOption = pictures;
+    withOption.insert(withOption.begin() + 1, "--shade");
+    start(withOption);
+    holdStill();
+    const XClient::Picture started = settledPicture();
+    EXPECT_EQ(coverageOf(pictureChangedBy("h", started), kSand).other, 0u);
+    viewer.reset();
+
+    start(pictures);
+    x.typeKey(window, "h");
+    holdStill();
+    const XClient::Picture pressed = settledPicture();
+    // The relief has turned further in one run than in the other.
+    EXPECT_EQ(keysOf(mainColours(started)), keysOf(mainColours(pressed)));
+    EXPECT_EQ(mainColours(started).size(), 2u);
 }
 
 TEST_F(ViewerTest, TheAngleGrowsBySpinXOnceAFrame) {
@@ -497,6 +593,73 @@ TEST_F(ViewerTest, ARasterOverTheGridLimitIsShownReducedWithANote) {
     for (int attempt = 0; attempt < 200 && viewer->standardError() != note + note; ++attempt)
         std::this_thread::sleep_for(50ms);
     EXPECT_EQ(viewer->standardError(), note + note);
+}
+
+TEST_F(ViewerTest, ClosedStandardDescriptorsNeverReachTheWindow) {
+    // Closed, descriptor 1 or 2 would go to the X connection, and the angle
+    // lines or a refusal with it.
+    for (const ViewerStreams streams : {ViewerStreams{kClosed, kCollected}, ViewerStreams{kCollected, kClosed}}) {
+        const std::string path = dir.writeBitmap("p.bmp", solidGrid(64, 64, kRed.r, kRed.g, kRed.b));
+        start({path}, streams);
+        holdStill();
+        unlink(path.c_str());
+        x.typeKey(window, "r");
+        expectAnsweringUntilEscape();
+    }
+}
+
+TEST_F(ViewerTest, AFifoInPlaceOfThePictureIsRefusedOnReloadAtOnce) {
+    const std::string path = dir.writeBitmap("p.bmp", solidGrid(128, 128, kRed.r, kRed.g, kRed.b));
+    start({path});
+    holdStill();
+    const XClient::Picture red = settledPicture();
+    unlink(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    // Opening the FIFO to read it would wait for a writer that never comes.
+    x.typeKey(window, "r");
+    EXPECT_TRUE(errorBecomes("reliefscope: " + path + ": not a regular file (a FIFO)\n")) << viewer->standardError();
+    EXPECT_EQ(settledPicture().rgb, red.rgb);
+    expectAnsweringUntilEscape();
+}
+
+TEST_F(ViewerTest, StandardOutputThatFailsOrStallsLeavesTheWindowWorking) {
+    const std::string path = dir.writeBitmap("p.bmp", solidGrid(64, 64, kRed.r, kRed.g, kRed.b));
+    enum class Reader { DiskFull, GoesAfter100Bytes, NeverReads };
+    for (const Reader reader : {Reader::DiskFull, Reader::GoesAfter100Bytes, Reader::NeverReads}) {
+        SCOPED_TRACE(static_cast<int>(reader));
+        int fds[2] = {-1, -1};
+        if (reader == Reader::DiskFull) {
+            fds[1] = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        } else {
+            ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        }
+        if (reader == Reader::NeverReads) {
+            // Full before the viewer writes anything.
+            fcntl(fds[1], F_SETFL, O_NONBLOCK);
+            const std::string block(4096, 'x');
+            while (write(fds[1], block.data(), block.size()) > 0) {
+            }
+            fcntl(fds[1], F_SETFL, 0);
+        }
+        start({path}, {fds[1], kCollected});
+        close(fds[1]);
+        if (reader == Reader::GoesAfter100Bytes) {
+            char taken[100];
+            size_t got = 0;
+            pollfd readable{fds[0], POLLIN, 0};
+            while (got < sizeof taken && poll(&readable, 1, 20000) == 1) {
+                const ssize_t count = read(fds[0], taken + got, sizeof taken - got);
+                if (count <= 0) break;
+                got += static_cast<size_t>(count);
+            }
+            EXPECT_EQ(got, sizeof taken);
+            close(fds[0]);
+            fds[0] = -1;
+        }
+        holdStill();
+        expectAnsweringUntilEscape();
+        if (fds[0] >= 0) close(fds[0]);
+    }
 }
 
 }  // namespace

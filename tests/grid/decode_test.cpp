@@ -349,4 +349,45 @@ TEST(DecodeBmp, AcceptsTheLargestPictures) {
     }
 }
 
+TEST(DecodeBmp, DataShorterThanTheHeaderSaysIsRefusedWhenAsked) {
+    const auto rle = [](std::vector<uint8_t> data) {
+        BitmapFields fields;
+        fields.bitCount = 8;
+        fields.compression = 1;
+        fields.width = 4;
+        fields.height = 2;
+        fields.colours = 1;
+        fields.tables = paletteOf({{10, 20, 30}});
+        fields.pixels = std::move(data);
+        return bitmapFile(fields);
+    };
+    std::vector<uint8_t> rowsWithoutLastPad = bareBitmap(3, 2, numberedRow(3));
+    const std::vector<uint8_t> secondRow = numberedRow(3);
+    rowsWithoutLastPad.insert(rowsWithoutLastPad.end(), secondRow.begin(), secondRow.end() - 3);
+    std::vector<uint8_t> cutInLastPixel = rowsWithoutLastPad;
+    cutInLastPixel.pop_back();
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        bool whole;
+    } cases[] = {
+        {"rows without the last pad bytes", rowsWithoutLastPad, true},
+        {"rows cut inside the last pixel", cutInLastPixel, false},
+        {"headers alone", bareBitmap(2, 2, {}), false},
+        {"no rows at all", bareBitmap(5, 0, {}), true},
+        {"RLE with its end mark", rle({4, 0, 0, 1}), true},
+        {"RLE ending with its last row", rle({4, 0, 0, 0, 4, 0, 0, 0}), true},
+        {"RLE stopping inside a row", rle({4, 0, 0, 0, 2, 0}), false},
+        {"RLE cut inside a literal run", rle({4, 0, 0, 0, 0, 4, 0, 0}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        decodeOrFail(c.file);
+        PixelGrid grid;
+        std::string reason;
+        EXPECT_EQ(decodeBmp(c.file.data(), c.file.size(), grid, reason, ShortData::Refuse), c.whole) << reason;
+        EXPECT_EQ(reason, c.whole ? "" : "shorter than its header says (still being written?)");
+    }
+}
+
 }  // namespace

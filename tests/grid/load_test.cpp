@@ -1,10 +1,19 @@
+#include <atomic>
+#include <csignal>
+#include <fstream>
 #include <optional>
+#include <thread>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "grid/bmp_encode.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/ppm_picture.h"
 #include "support/address_space_limit.h"
+#include "support/bitmap_builder.h"
 #include "support/bmp_corpus.h"
 #include "support/fixtures.h"
 
@@ -90,6 +99,176 @@ TEST(LoadPixelGrid, RefusesAHugeClaimWithoutAllocatingIt) {
     EXPECT_NE(reason.find("3000000 x 2000000"), std::string::npos) << reason;
     EXPECT_EQ(reason,
               "picture of 3000000 x 2000000 pixels is larger than the limit of 134217728 pixels, 1048576 a side");
+}
+
+// What the process has read through system calls so far, in bytes.
+uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    uint64_t value = 0;
+    while (io >> field >> value)
+        if (field == "rchar:") return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+std::string loadFailure(const std::string& path, LoadKind kind) {
+    PixelGrid grid = solidGrid(1, 1, 9, 9, 9);
+    std::string reason;
+    EXPECT_FALSE(loadPixelGrid(grid, path, reason, kind)) << path;
+    EXPECT_EQ(grid.at(0, 0).r, 9) << path;
+    return reason;
+}
+
+// A FIFO whose writer, a thread of the test, sends bytes and then, when
+// endless, repeats filler until the reader goes away.
+class FifoFeed {
+public:
+    FifoFeed(const std::string& path, std::vector<uint8_t> bytes, bool endless) {
+        std::signal(SIGPIPE, SIG_IGN);
+        if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        // The writer's end opens at once only while a reader holds the FIFO;
+        // a stand-in holds it until then, so that the loader finds a writer.
+        const int standIn = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        writer_ = open(path.c_str(), O_WRONLY);
+        close(standIn);
+        thread_ = std::thread([this, bytes = std::move(bytes), endless] {
+            const std::vector<uint8_t> filler(1 << 16, 0x5A);
+            bool open = send(bytes);
+            while (open && endless) open = send(filler);
+            close(writer_);
+        });
+    }
+    ~FifoFeed() { thread_.join(); }
+
+private:
+    bool send(const std::vector<uint8_t>& bytes) {
+        for (size_t sent = 0; sent < bytes.size();) {
+            const ssize_t count = write(writer_, bytes.data() + sent, bytes.size() - sent);
+            if (count <= 0) return false;
+            sent += static_cast<size_t>(count);
+        }
+        return true;
+    }
+
+    int writer_ = -1;
+    std::thread thread_;
+};
+
+TEST(LoadPixelGrid, AReloadRefusesWhatIsNotARegularFileAtOnce) {
+    TempDir dir;
+    const std::string fifo = dir.path("fifo.bmp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Opening the FIFO as a reader would wait for ever for a writer.
+    EXPECT_EQ(loadFailure(fifo, LoadKind::Reload), "not a regular file (a FIFO)");
+    EXPECT_EQ(loadFailure(dir.path(""), LoadKind::Reload), "not a regular file (a directory)");
+    EXPECT_EQ(loadFailure("/dev/null", LoadKind::Reload), "not a regular file (a character device)");
+    // At start-up a FIFO is read, and one without a writer is simply empty.
+    EXPECT_NE(loadFailure(fifo, LoadKind::StartUp), "");
+}
+
+TEST(LoadPixelGrid, ADeviceIsRefusedWithoutReadingIt) {
+    const uint64_t before = bytesReadSoFar();
+    EXPECT_EQ(loadFailure("/dev/zero", LoadKind::StartUp), "not a regular file (a character device)");
+    EXPECT_LT(bytesReadSoFar() - before, 4096u);
+}
+
+TEST(LoadPixelGrid, APipeIsReadNoFurtherThanItsHeaderSays) {
+    TempDir dir;
+    const PixelGrid written = gridOf(64, 64, [](int32_t i, int32_t j) { return makeSample(i, j, 7); });
+    const std::vector<uint8_t> file = encodeBmp24(written);
+    const std::string path = dir.path("pipe.bmp");
+    const uint64_t before = bytesReadSoFar();
+    {
+        FifoFeed feed(path, file, true);
+        PixelGrid grid;
+        std::string reason;
+        ASSERT_TRUE(loadPixelGrid(grid, path, reason)) << reason;
+        EXPECT_EQ(grid.at(40, 30).r, 40);
+        EXPECT_EQ(grid.at(40, 30).g, 30);
+    }
+    EXPECT_LT(bytesReadSoFar() - before, file.size() + 4096);
+}
+
+TEST(LoadPixelGrid, APipeThatIsNoBitmapIsReadNoFurtherThanTheStreamLimit) {
+    TempDir dir;
+    const std::string path = dir.path("endless");
+    const uint64_t before = bytesReadSoFar();
+    {
+        FifoFeed feed(path, {'G', 'I', 'F'}, true);
+        EXPECT_EQ(loadFailure(path, LoadKind::StartUp), "file too large (over 268435456 bytes)");
+    }
+    EXPECT_LT(bytesReadSoFar() - before, (uint64_t{256} << 20) + 4096);
+}
+
+TEST(LoadPixelGrid, AHugeSparseFileIsReadNoFurtherThanItsHeaderSays) {
+    TempDir dir;
+    const struct {
+        int32_t width, height;
+        std::string reason;  // empty: the picture loads
+    } cases[] = {
+        {16384, 16384, "picture of 16384 x 16384 pixels is larger than the limit of 134217728 pixels, 1048576 a side"},
+        {8, 8, ""},
+    };
+    for (const auto& c : cases) {
+        BitmapFields fields;
+        fields.width = c.width;
+        fields.height = c.height;
+        const std::string path = dir.writeBytes("sparse.bmp", bitmapFile(fields));
+        ASSERT_EQ(truncate(path.c_str(), off_t{768} << 20), 0);
+        const uint64_t before = bytesReadSoFar();
+        PixelGrid grid;
+        std::string reason;
+        EXPECT_EQ(loadPixelGrid(grid, path, reason), c.reason.empty()) << reason;
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_LT(bytesReadSoFar() - before, 4096u) << c.width;
+    }
+}
+
+TEST(LoadPixelGrid, AReloadRefusesAFileShorterThanItsHeaderSays) {
+    TempDir dir;
+    const std::string path = dir.writeBitmap("p.bmp", solidGrid(8, 8, 10, 20, 30));
+    PixelGrid grid;
+    std::string reason;
+    ASSERT_TRUE(loadPixelGrid(grid, path, reason, LoadKind::Reload)) << reason;
+    // Cut inside row 3, as a writer that has not finished leaves it.
+    ASSERT_EQ(truncate(path.c_str(), 54 + 3 * 24 + 5), 0);
+    EXPECT_EQ(loadFailure(path, LoadKind::Reload), "shorter than its header says (still being written?)");
+    // Loaded at start-up, the same file is a short file.
+    ASSERT_TRUE(loadPixelGrid(grid, path, reason)) << reason;
+    EXPECT_EQ(grid.at(2, 7).r, 10);
+    EXPECT_EQ(grid.at(4, 0).r, 255);
+}
+
+TEST(LoadPixelGrid, AReloadRefusesAFileThatChangesWhileItIsRead) {
+    TempDir dir;
+    const std::string path = dir.writeBitmap("p.bmp", solidGrid(1024, 1024, 10, 20, 30));
+    std::atomic<bool> appending{true};
+    std::thread appender([&] {
+        const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+        while (appending && write(fd, "x", 1) == 1) {
+        }
+        close(fd);
+    });
+    // Each reload that catches an append between its first look at the file
+    // and its last is refused; one that does not takes the whole picture.
+    int refusals = 0;
+    for (int attempt = 0; attempt < 200 && refusals == 0; ++attempt) {
+        PixelGrid grid;
+        std::string reason;
+        if (loadPixelGrid(grid, path, reason, LoadKind::Reload)) {
+            EXPECT_EQ(grid.at(1023, 1023).g, 20);
+        } else {
+            EXPECT_EQ(reason, "changed while being read");
+            ++refusals;
+        }
+    }
+    appending = false;
+    appender.join();
+    EXPECT_EQ(refusals, 1);
+    PixelGrid grid;
+    std::string reason;
+    EXPECT_TRUE(loadPixelGrid(grid, path, reason, LoadKind::Reload)) << reason;
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ listed_actions=$(section_text MOUSE | awk '
 expect_equal "actions in MOUSE" "$mouse_actions" "$listed_actions"
 
 # Said word for word: the console messages as the program prints them, the
-# two-file form and the option.
+# two-file form and the options.
 while IFS= read -r text; do
     grep -qF -- "$text" "$rendered" || fail "text missing: $text"
 done <<'TEXTS'
@@ -54,5 +54,6 @@ reliefscope: file: shown at 1/n, w x h of w0 x h0
 reliefscope colours.bmp heights.bmp
 --help
 --version
+--shade
 TEXTS
 finish

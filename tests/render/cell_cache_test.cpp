@@ -9,6 +9,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -150,15 +151,17 @@ void turnAlongTheDiagonal(ReliefView& view, Orientation& orientation) {
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
-class SceneTest : public CellCacheTest, public testing::WithParamInterface<Scene> {};
+// Each scene plain and shaded.
+class SceneTest : public CellCacheTest, public testing::WithParamInterface<std::tuple<Scene, bool>> {};
 
 TEST_P(SceneTest, CachedCellsDrawTheSamePictureAsCellByCell) {
-    const Scene& scene = GetParam();
+    const auto& [scene, shaded] = GetParam();
     const PixelGrid primary = noisyGrid(scene.width, scene.height, 7);
     const PixelGrid heights = noisyGrid(scene.width / 2 + 1, scene.height / 2, 8);
     ReliefView view = viewOf(primary, scene.smallerHeightGrid ? &heights : nullptr);
     view.step = scene.step;
     view.wireframe = scene.wireframe;
+    view.shaded = shaded;
     view.cellsPerUnit = scene.cellsPerUnit;
     view.heightDivisor = scene.heightDivisor;
     orientation.rotate(60, {1, 0, 0});
@@ -176,7 +179,7 @@ TEST_P(SceneTest, CachedCellsDrawTheSamePictureAsCellByCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, SceneTest,
-    testing::Values(Scene{"filled", 37, 29, 1, false}, Scene{"wire", 37, 29, 1, true},
+    testing::Combine(testing::Values(Scene{"filled", 37, 29, 1, false}, Scene{"wire", 37, 29, 1, true},
                     Scene{"filledStep2", 39, 30, 2, false}, Scene{"wireStep2", 39, 30, 2, true},
                     Scene{"filledStep3", 41, 31, 3, false}, Scene{"wireStep3", 41, 31, 3, true},
                     Scene{"filledSmallerHeights", 37, 29, 1, false, 24, 12, true},
@@ -209,7 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Scene{"filledTwoColumns", 2, 30, 1, false, 24, 12, false, nullptr, 20},
                     Scene{"wireTwoRows", 30, 2, 1, true, 24, 12, false, nullptr, 20},
                     Scene{"filledTwoRowsZoomedIn", 200, 2, 1, false, 12, 12, false, nullptr, 20, true}),
-    [](const testing::TestParamInfo<Scene>& info) { return info.param.name; });
+                     testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<Scene, bool>>& info) {
+        return std::get<0>(info.param).name + (std::get<1>(info.param) ? "Shaded" : "");
+    });
 
 TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
     PixelGrid primary = noisyGrid(33, 27, 1);
@@ -223,6 +229,7 @@ TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
         {"centerX", [&] { view.centerX -= 5; }},
         {"centerY", [&] { view.centerY += 5; }},
         {"wireframe", [&] { view.wireframe = true; }},
+
         {"heightGrid", [&] { view.heightGrid = &heights; }},
         {"primaryGrid", [&] { view.primaryGrid = &other; }},
         {"primaryGrid back", [&] { view.primaryGrid = &primary; }},
@@ -236,6 +243,10 @@ TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
              primary = noisyGrid(25, 22, 5);
              ++view.primaryGeneration;
          }},
+        {"shaded", [&] { view.shaded = true; }},
+        {"filled shaded", [&] { view.wireframe = false; }},
+        {"heightDivisor shaded", [&] { view.heightDivisor = 3; }},
+        {"plain again", [&] { view.shaded = false; }},
     };
     expectSameFrame(view, "start");
     for (const auto& [name, change] : changes) {
@@ -261,13 +272,16 @@ TEST_F(CellCacheTest, CellsTouchingPointsWithoutDataAreLeftOutAlike) {
     const PixelGrid* primaries[] = {&heights, &colours};
     for (const PixelGrid* primary : primaries)
         for (bool wire : {false, true})
-            for (int32_t step : {1, 2}) {
-                ReliefView view = viewOf(*primary, primary == &colours ? &heights : nullptr);
-                view.wireframe = wire;
-                view.step = step;
-                expectSameFrame(view, std::string(wire ? "wire" : "filled") + " step " + std::to_string(step) +
-                                          (primary == &colours ? " under colours" : ""));
-            }
+            for (int32_t step : {1, 2})
+                for (bool shaded : {false, true}) {
+                    ReliefView view = viewOf(*primary, primary == &colours ? &heights : nullptr);
+                    view.wireframe = wire;
+                    view.step = step;
+                    view.shaded = shaded;
+                    expectSameFrame(view, std::string(wire ? "wire" : "filled") + " step " + std::to_string(step) +
+                                              (primary == &colours ? " under colours" : "") +
+                                              (shaded ? " shaded" : ""));
+                }
     EXPECT_GT(litPixels(framePixels()), 500u);
 }
 

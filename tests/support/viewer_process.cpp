@@ -9,7 +9,20 @@
 
 std::string viewerBinary() { return RELIEFSCOPE_BINARY; }
 
-ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::string& display) {
+namespace {
+
+// In the child: gives descriptor target what streams asks for.
+void placeStream(int target, int choice, int collector) {
+    if (choice == kClosed)
+        close(target);
+    else
+        dup2(choice == kCollected ? collector : choice, target);
+}
+
+}  // namespace
+
+ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::string& display,
+                             ViewerStreams streams) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
     const std::string binary = viewerBinary();
@@ -18,8 +31,8 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::st
     if (pid_ == 0) {
         // Nor a viewer, whose idle loop would spin on for ever.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
+        placeStream(STDOUT_FILENO, streams.out, out[1]);
+        placeStream(STDERR_FILENO, streams.err, err[1]);
         close(out[0]);
         close(out[1]);
         close(err[0]);

@@ -9,12 +9,22 @@
 
 #include <sys/types.h>
 
+// Where the viewer's standard output and error go: to a pipe that
+// ViewerProcess collects from, nowhere (the descriptor is closed when the
+// viewer starts), or to a descriptor of the test's own.
+constexpr int kCollected = -1;
+constexpr int kClosed = -2;
+struct ViewerStreams {
+    int out = kCollected;
+    int err = kCollected;
+};
+
 // The reliefscope binary run as a child process with its standard output and
 // error collected as it goes.
 class ViewerProcess {
 public:
     // Starts the viewer with args on the given X display (empty: none).
-    ViewerProcess(const std::vector<std::string>& args, const std::string& display);
+    ViewerProcess(const std::vector<std::string>& args, const std::string& display, ViewerStreams streams = {});
     ~ViewerProcess();
     ViewerProcess(const ViewerProcess&) = delete;
     ViewerProcess& operator=(const ViewerProcess&) = delete;
@@ -28,6 +38,7 @@ public:
     void pause();
     void resume();
 
+    // What the viewer wrote to the streams collected.
     std::string standardOutput();
     std::string standardError();
     // Waits until standard output contains text.

@@ -1,0 +1,86 @@
+#include <csignal>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "app/console_output.h"
+#include "app/console_text.h"
+
+namespace {
+
+TEST(EscapedForConsole, LeavesTextAndValidUtf8AndEscapesTheRest) {
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"/tmp/plain name-1.bmp", "/tmp/plain name-1.bmp"},
+        {"caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80"},
+        {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+        {"back\\slash", "back\\\\slash"},
+        {"\x1b[2J\x07\x7f", "\\x1b[2J\\x07\\x7f"},
+        {"c1 \xc2\x9b control", "c1 \\xc2\\x9b control"},
+        {"bad \xff\xfe bytes", "bad \\xff\\xfe bytes"},
+        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+        {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+        {"past U+10FFFF \xf4\x90\x80\x80", "past U+10FFFF \\xf4\\x90\\x80\\x80"},
+        {"cut \xe2\x82", "cut \\xe2\\x82"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(escapedForConsole(c.text), c.shown) << c.shown;
+}
+
+TEST(FileMessageLine, IsOneLineWhateverThePathAndTextHold) {
+    EXPECT_EQ(fileMessageLine("a.bmp", "cannot open: No such file or directory"),
+              "reliefscope: a.bmp: cannot open: No such file or directory\n");
+    EXPECT_EQ(fileMessageLine("x\nreliefscope: y.bmp", "one\ntwo"), "reliefscope: x\\nreliefscope: y.bmp: one\\ntwo\n");
+}
+
+int pendingBytes(int readEnd) {
+    int count = 0;
+    ioctl(readEnd, FIONREAD, &count);
+    return count;
+}
+
+TEST(ConsoleOutput, StopsForGoodOnceAWriteFails) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    ConsoleOutput output(full);
+    output.write("agx = 0.000000");
+    EXPECT_TRUE(output.failed());
+    // The same descriptor, writable now, stays unused.
+    dup2(fds[1], full);
+    output.write("agx = 0.000000");
+    EXPECT_EQ(pendingBytes(fds[0]), 0);
+    for (int fd : {full, fds[0], fds[1]}) close(fd);
+}
+
+TEST(ConsoleOutput, FailsWhenTheReaderHasGone) {
+    std::signal(SIGPIPE, SIG_IGN);
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    close(fds[0]);
+    ConsoleOutput output(fds[1]);
+    output.write("Le boutton 0 a ete enfoncer en 1, 2\n");
+    EXPECT_TRUE(output.failed());
+    close(fds[1]);
+}
+
+TEST(ConsoleOutput, DropsWhatAFullPipeCannotTakeWithoutWaiting) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    const std::string block(4096, 'x');
+    while (write(fds[1], block.data(), block.size()) > 0) {
+    }
+    const int queued = pendingBytes(fds[0]);
+    // A blocking descriptor, as standard output is.
+    fcntl(fds[1], F_SETFL, 0);
+    ConsoleOutput output(fds[1]);
+    output.write("\ragx = 0.000000");
+    EXPECT_FALSE(output.failed());
+    EXPECT_EQ(pendingBytes(fds[0]), queued);
+    for (int fd : fds) close(fd);
+}
+
+}  // namespace
