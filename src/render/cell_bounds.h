@@ -14,6 +14,7 @@ struct Bounds {
     float lo[3] = {kNone, kNone, kNone};
     float hi[3] = {-kNone, -kNone, -kNone};
 
+    // Where an empty box starts, and how far an unbounded one reaches.
     static constexpr float kNone = std::numeric_limits<float>::infinity();
 
     void include(const float* point);

@@ -1,5 +1,6 @@
 #include "render/cell_cache.h"
 
+#include <algorithm>
 #include <new>
 #include <thread>
 
