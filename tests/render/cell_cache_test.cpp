@@ -308,9 +308,12 @@ TEST_F(CellCacheTest, APictureTooBigForTheArraysIsStillDrawnCellByCell) {
     renderFrameCellByCell(reference, referenceOrientation);
     const std::vector<uint8_t> expected = framePixels();
     {
+        // Only the arrays are made under the limit: GL's software renderer,
+        // short of memory while drawing, would drop what it cannot bin.
         const AddressSpaceLimit limit(size_t{32} << 20);
-        renderFrame(view, orientation, cells);
+        EXPECT_FALSE(cells.update(view));
     }
+    renderFrame(view, orientation, cells);
     EXPECT_TRUE(framePixels() == expected);
     EXPECT_LT(cells.bytesHeld(), size_t{1} << 20);
 }
