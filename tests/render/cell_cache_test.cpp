@@ -19,6 +19,8 @@
 #include "support/address_space_limit.h"
 #include "support/feedback.h"
 #include "support/fixtures.h"
+#include "support/frame_readback.h"
+#include "support/process_status.h"
 
 namespace {
 
@@ -27,17 +29,8 @@ constexpr int kViewport = 160;
 // The frames compared are of noisyGrid pictures, so that triangles overlap,
 // lines cross and neighbours differ in colour wherever the two ways of
 // drawing could part.
-std::vector<uint8_t> framePixels() {
-    std::vector<uint8_t> pixels(size_t{kViewport} * kViewport * 4);
-    glReadPixels(0, 0, kViewport, kViewport, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-std::vector<uint32_t> frameDepths() {
-    std::vector<uint32_t> depths(size_t{kViewport} * kViewport);
-    glReadPixels(0, 0, kViewport, kViewport, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depths.data());
-    return depths;
-}
+std::vector<uint8_t> framePixels() { return readColours(kViewport); }
+std::vector<uint32_t> frameDepths() { return readDepths(kViewport); }
 
 // How many primitives draw sends down GL's pipeline, before clipping.
 GLuint primitivesSent(const std::function<void()>& draw) {
@@ -285,16 +278,6 @@ TEST_F(CellCacheTest, CellsTouchingPointsWithoutDataAreLeftOutAlike) {
     EXPECT_GT(litPixels(framePixels()), 500u);
 }
 
-// A size the kernel reports for this process, such as "VmRSS:".
-size_t statusKibibytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    size_t kibibytes = 0;
-    while (status >> name && name != field) {}
-    status >> kibibytes;
-    return kibibytes;
-}
-
 TEST_F(CellCacheTest, APictureTooBigForTheArraysIsStillDrawnCellByCell) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer's allocator aborts rather than fail under an address-space limit";
@@ -349,7 +332,7 @@ TEST_F(CellCacheTest, ARebuildNeverHoldsTheOldArraysBesideTheNew) {
     const PixelGrid grid = noisyGrid(3300, 3300, 6);
     ReliefView view = viewOf(grid);
     ASSERT_TRUE(cells.update(view));
-    const size_t steady = statusKibibytes("VmRSS:");
+    const size_t steady = processStatusKibibytes("VmRSS:");
     ASSERT_GT(steady * 1024, cells.bytesHeld());
     // Brings the high-water mark down to what is resident now. Where the
     // kernel does not allow it, the mark also covers the first build, which
@@ -357,7 +340,7 @@ TEST_F(CellCacheTest, ARebuildNeverHoldsTheOldArraysBesideTheNew) {
     std::ofstream("/proc/self/clear_refs") << "5";
     view.centerX -= 5;
     ASSERT_TRUE(cells.update(view));
-    EXPECT_LE(statusKibibytes("VmHWM:"), steady + steady / 20) << "steady " << steady << " KiB";
+    EXPECT_LE(processStatusKibibytes("VmHWM:"), steady + steady / 20) << "steady " << steady << " KiB";
 }
 
 TEST_F(CellCacheTest, HoldsAtMostThirtyTwoBytesPerCell) {

@@ -9,6 +9,7 @@
 #include "render/relief_frame.h"
 #include "support/feedback.h"
 #include "support/fixtures.h"
+#include "support/frame_readback.h"
 #include "support/raster_files.h"
 
 namespace {
@@ -65,7 +66,13 @@ TEST_F(RasterFrameTest, ASixteenBitRampDrawsMoreThan256Depths) {
 
 // The colour and depth of every pixel of one frame, turned so that the
 // relief shows its depth.
-std::vector<float> framePixelsAndDepths(const PixelGrid& grid, bool wire) {
+struct FrameReadback {
+    std::vector<uint8_t> colours;
+    std::vector<uint32_t> depths;
+    bool operator==(const FrameReadback& other) const { return colours == other.colours && depths == other.depths; }
+};
+
+FrameReadback frameOf(const PixelGrid& grid, bool wire) {
     ReliefView view = startingReliefView(grid, nullptr);
     view.cellsPerUnit = 40;
     view.heightDivisor = 4;
@@ -76,11 +83,7 @@ std::vector<float> framePixelsAndDepths(const PixelGrid& grid, bool wire) {
     orientation.rotate(60, {1, 0, 0});
     CellCache cells;
     renderFrame(view, orientation, cells);
-    std::vector<float> values(size_t{kViewport} * kViewport * 5);
-    glReadPixels(0, 0, kViewport, kViewport, GL_RGBA, GL_FLOAT, values.data());
-    float* depths = values.data() + size_t{kViewport} * kViewport * 4;
-    glReadPixels(0, 0, kViewport, kViewport, GL_DEPTH_COMPONENT, GL_FLOAT, depths);
-    return values;
+    return {readColours(kViewport), readDepths(kViewport)};
 }
 
 TEST_F(RasterFrameTest, APngAndTheBitmapOfTheSamePixelsDrawTheSameFrames) {
@@ -92,10 +95,10 @@ TEST_F(RasterFrameTest, APngAndTheBitmapOfTheSamePixelsDrawTheSameFrames) {
     const PixelGrid bitmap = loadOrFail(dir.writeBitmap("p.bmp", pixels));
     const PixelGrid png = loadOrFail(writeRasterFile(dir, "p.png", "PNG", rasterOfGrid(pixels)));
     for (bool wire : {false, true}) {
-        const std::vector<float> expected = framePixelsAndDepths(bitmap, wire);
-        EXPECT_TRUE(framePixelsAndDepths(png, wire) == expected) << (wire ? "wire" : "filled");
+        const FrameReadback expected = frameOf(bitmap, wire);
+        EXPECT_TRUE(frameOf(png, wire) == expected) << (wire ? "wire" : "filled");
         // Something was drawn, at more than one depth.
-        const std::set<float> depths(expected.end() - kViewport * kViewport, expected.end());
+        const std::set<uint32_t> depths(expected.depths.begin(), expected.depths.end());
         EXPECT_GT(depths.size(), 100u);
     }
 }

@@ -10,6 +10,7 @@
 #include "render/cell_geometry.h"
 #include "render/relief_frame.h"
 #include "support/fixtures.h"
+#include "support/frame_readback.h"
 
 namespace {
 
@@ -107,18 +108,6 @@ TEST(RowShades, FollowTheReliefNotTheZoomNorAMirror) {
 
 constexpr int kViewport = 100;
 
-std::vector<uint8_t> colourPixels() {
-    std::vector<uint8_t> pixels(size_t{kViewport} * kViewport * 4);
-    glReadPixels(0, 0, kViewport, kViewport, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-std::vector<float> depthPixels() {
-    std::vector<float> depth(size_t{kViewport} * kViewport);
-    glReadPixels(0, 0, kViewport, kViewport, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-    return depth;
-}
-
 class ShadedFrameTest : public testing::Test {
 protected:
     void SetUp() override { prepareFrameContext(kViewport); }
@@ -130,15 +119,15 @@ protected:
             Orientation orientation;
             orientation.rotate(tilt, {1, 0, 0});
             renderFrame(view, orientation, cells);
-            (shaded ? shadedColours : plainColours) = colourPixels();
-            (shaded ? shadedDepth : plainDepth) = depthPixels();
+            (shaded ? shadedColours : plainColours) = readColours(kViewport);
+            (shaded ? shadedDepth : plainDepth) = readDepths(kViewport);
         }
     }
 
     double tilt = 60;
     CellCache cells;
     std::vector<uint8_t> plainColours, shadedColours;
-    std::vector<float> plainDepth, shadedDepth;
+    std::vector<uint32_t> plainDepth, shadedDepth;
 };
 
 TEST_F(ShadedFrameTest, AUniformPictureLooksTheSame) {
