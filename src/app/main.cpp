@@ -17,6 +17,7 @@
 #include "app/standard_streams.h"
 #include "app/startup.h"
 #include "app/window.h"
+#include "grid/heights_note.h"
 #include "grid/load_pixel_grid.h"
 #include "render/relief_frame.h"
 
@@ -37,9 +38,10 @@ void reportOnFile(const std::string& path, const std::string& text) {
     errorConsole.write(fileMessageLine(path, text));
 }
 
-void reportReduction(const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
-    const std::string note = reductionNote(reduction, grid);
-    if (!note.empty()) reportOnFile(path, note);
+// What a load says of the grid: how it was reduced, what its heights are.
+void reportLoad(const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
+    for (const std::string& note : {reductionNote(reduction, grid), heightsNote(grid)})
+        if (!note.empty()) reportOnFile(path, note);
 }
 
 bool loadOrReport(PixelGrid& grid, const char* path) {
@@ -49,7 +51,7 @@ bool loadOrReport(PixelGrid& grid, const char* path) {
         reportOnFile(path, reason);
         return false;
     }
-    reportReduction(path, reduction, grid);
+    reportLoad(path, reduction, grid);
     return true;
 }
 
@@ -65,7 +67,7 @@ void onKeyboard(unsigned char key, int, int) {
         GridReduction reduction;
         std::string reason;
         if (reloadPrimaryGrid(view, grids, reduction, reason))
-            reportReduction(view.primaryPath, reduction, *view.primaryGrid);
+            reportLoad(view.primaryPath, reduction, *view.primaryGrid);
         else
             reportOnFile(view.primaryPath, reason);
         break;
