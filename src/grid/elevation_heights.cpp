@@ -50,7 +50,7 @@ std::optional<float> noDataAsRead(std::optional<double> noData, ElevationType ty
     return static_cast<float>(value);
 }
 
-void mapElevationHeights(float* values, size_t count, std::optional<double> noData, ElevationType type) {
+ElevationRange mapElevationHeights(float* values, size_t count, std::optional<double> noData, ElevationType type) {
     const std::optional<float> missing = noDataAsRead(noData, type);
     constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
     // Infinities have no place on a linear scale either.
@@ -63,9 +63,16 @@ void mapElevationHeights(float* values, size_t count, std::optional<double> noDa
         low = std::min(low, *v);
         high = std::max(high, *v);
     }
+    ElevationRange spanned;
+    spanned.hasValues = low <= high;
+    if (spanned.hasValues) {
+        spanned.low = low;
+        spanned.high = high;
+    }
     const double range = double(high) - double(low);
     for (float* v = values; v != values + count; ++v) {
         if (std::isnan(*v)) continue;
         *v = range > 0 ? static_cast<float>(std::min(255.0, (double(*v) - low) * 255 / range)) : kFlatLevel;
     }
+    return spanned;
 }

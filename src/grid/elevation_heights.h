@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "grid/pixel_grid.h"
+
 // The value type of an elevation band, which decides which values its
 // no-data value can stand for.
 enum class ElevationType { UInt16, Int16, UInt32, Int32, UInt64, Int64, Float32, Float64 };
@@ -19,5 +21,6 @@ std::optional<float> noDataAsRead(std::optional<double> noData, ElevationType ty
 // Maps count values of an elevation band, read as floats, onto heights in
 // place: the lowest value to 0 and the highest to 255, linearly; all of one
 // value, to 255, the picture plane; NaN for no data, for NaN and for both
-// infinities.
-void mapElevationHeights(float* values, size_t count, std::optional<double> noData, ElevationType type);
+// infinities. Returns the lowest and highest values, or a range without
+// values when every value is no data; its unit is left empty.
+ElevationRange mapElevationHeights(float* values, size_t count, std::optional<double> noData, ElevationType type);

@@ -8,7 +8,9 @@
 #include <new>
 #include <optional>
 
+#include <cpl_conv.h>
 #include <gdal.h>
+#include <ogr_srs_api.h>
 
 #include "grid/elevation_heights.h"
 #include "grid/gdal_session.h"
@@ -58,14 +60,26 @@ GSpacing lineSpacingDown(const PixelGrid& grid, size_t valueBytes) {
     return -GSpacing{grid.width} * static_cast<GSpacing>(valueBytes);
 }
 
+// The bands that hold red, green and blue: those the file says hold them,
+// in whatever order it stores them, else the first three.
+std::array<int, 3> colourBandsOf(GDALDatasetH dataset) {
+    std::array<int, 3> found{0, 0, 0};
+    const GDALColorInterp wanted[] = {GCI_RedBand, GCI_GreenBand, GCI_BlueBand};
+    for (int b = 1; b <= GDALGetRasterCount(dataset); ++b)
+        for (size_t k = 0; k < 3; ++k)
+            if (!found[k] && GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, b)) == wanted[k]) found[k] = b;
+    if (std::find(found.begin(), found.end(), 0) != found.end()) return {1, 2, 3};
+    return found;
+}
+
 // Reads 8-bit bands straight into the samples' red, green and blue bytes
 // and works out each sample from them in place.
 bool readPicture(GDALDatasetH dataset, RasterKind kind, PixelGrid& grid) {
-    int colourBands[] = {1, 2, 3};
+    std::array<int, 3> colourBands = colourBandsOf(dataset);
     const int bandCount = kind == RasterKind::Colour ? 3 : 1;
     if (GDALDatasetRasterIOEx(dataset, GF_Read, 0, 0, GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset),
                               &grid.row(rowFromTop(grid, 0))[0].r, grid.width, grid.height, GDT_Byte, bandCount,
-                              colourBands, sizeof(Sample), lineSpacingDown(grid, sizeof(Sample)), 1,
+                              colourBands.data(), sizeof(Sample), lineSpacingDown(grid, sizeof(Sample)), 1,
                               nullptr) != CE_None)
         return false;
     if (kind == RasterKind::Palette) {
@@ -110,8 +124,10 @@ bool readElevation(GDALDatasetH dataset, PixelGrid& grid) {
                        grid.height, GDT_Float32, sizeof(float), lineSpacingDown(grid, sizeof(float)),
                        nullptr) != CE_None)
         return false;
-    mapElevationHeights(grid.fineHeights.data(), grid.fineHeights.size(), noDataOf(band),
-                        elevationTypeOf(GDALGetRasterDataType(band)));
+    grid.elevation = mapElevationHeights(grid.fineHeights.data(), grid.fineHeights.size(), noDataOf(band),
+                                         elevationTypeOf(GDALGetRasterDataType(band)));
+    const char* unit = GDALGetRasterUnitType(band);
+    grid.elevation.unit = unit ? unit : "";
     for (size_t k = 0; k < grid.fineHeights.size(); ++k) {
         const float v = grid.fineHeights[k];
         if (std::isnan(v)) {
@@ -122,6 +138,24 @@ bool readElevation(GDALDatasetH dataset, PixelGrid& grid) {
         grid.samples[k] = makeSample(level, level, level);
     }
     return true;
+}
+
+Georeferencing georeferencingOf(GDALDatasetH dataset) {
+    Georeferencing georeferencing;
+    georeferencing.hasTransform = GDALGetGeoTransform(dataset, georeferencing.transform.data()) == CE_None;
+    OGRSpatialReferenceH crs = GDALGetSpatialRef(dataset);
+    if (!crs) return georeferencing;
+    if (OSRIsProjected(crs)) {
+        georeferencing.crs = Georeferencing::Crs::Projected;
+        georeferencing.unitToMetres = OSRGetLinearUnits(crs, nullptr);
+    } else if (OSRIsGeographic(crs)) {
+        georeferencing.crs = Georeferencing::Crs::Geographic;
+        georeferencing.unitToDegrees = OSRGetAngularUnits(crs, nullptr) * 180 / 3.14159265358979323846;
+    }
+    char* wkt = nullptr;
+    if (OSRExportToWkt(crs, &wkt) == OGRERR_NONE && wkt) georeferencing.wkt = wkt;
+    CPLFree(wkt);
+    return georeferencing;
 }
 
 // What can be checked of an open raster before any pixel is read.
@@ -191,6 +225,11 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
                  std::to_string(shrunk(height)) + " samples";
         return RasterOutcome::Refused;
     }
+    decoded.georeferencing = georeferencingOf(dataset.get());
+    decoded.georeferencing.transform =
+        transformForGrid(decoded.georeferencing.transform, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                         decoded.width, decoded.height);
+    decoded.groundScale = groundPixelSize(decoded.georeferencing, decoded.height);
     grid = std::move(decoded);
     reduction = GridReduction{factor, static_cast<int32_t>(width), static_cast<int32_t>(height)};
     return RasterOutcome::Read;

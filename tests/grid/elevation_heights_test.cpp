@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -56,13 +57,22 @@ TEST(ElevationHeights, MapValuesOntoTheHeightScaleAndLeaveNoDataOut) {
     for (const HeightsCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<float> values = c.values;
-        mapElevationHeights(values.data(), values.size(), c.noData, c.type);
+        const ElevationRange range = mapElevationHeights(values.data(), values.size(), c.noData, c.type);
         ASSERT_EQ(values.size(), c.heights.size());
         for (size_t k = 0; k < values.size(); ++k) {
             if (std::isnan(c.heights[k]))
                 EXPECT_TRUE(std::isnan(values[k])) << k << ": " << values[k];
             else
                 EXPECT_FLOAT_EQ(values[k], c.heights[k]) << k;
+        }
+        // The range runs between the values that gave heights 0 and 255.
+        std::vector<double> ends;
+        for (size_t k = 0; k < values.size(); ++k)
+            if (c.heights[k] == 0 || c.heights[k] == 255) ends.push_back(c.values[k]);
+        EXPECT_EQ(range.hasValues, !ends.empty());
+        if (!ends.empty()) {
+            EXPECT_EQ(range.low, *std::min_element(ends.begin(), ends.end()));
+            EXPECT_EQ(range.high, *std::max_element(ends.begin(), ends.end()));
         }
     }
 }
