@@ -1,17 +1,17 @@
 #pragma once
 
-#include <string>
-
 #include "app/view_state.h"
 
 // What a key asks of the program beyond the view changes applyKey makes.
 enum class KeyRequest { None, Reload, Quit, ResetOrientation };
 
+// Puts every value the keys change back as startingView gives them, with
+// the angle at 0, centred on the primary grid as it is now, and shaded if
+// the run started so. The grids, the path, the window and the count of
+// reloads stay.
+void restoreStartingView(ViewState& view);
+
 // Applies one key of the keyboard map to the view and returns what the
 // caller must do besides: reload the first picture (r), end (Esc), or put
 // the orientation back to its start-up tilt (0, which restores the view).
 KeyRequest applyKey(ViewState& view, unsigned char key);
-
-// The console line for a mouse button event, newline included, or an empty
-// string for states other than pressed (0) and released (1).
-std::string mouseLine(int button, int state, int x, int y);
