@@ -3,6 +3,7 @@
 #include "app/angle_line.h"
 #include "app/console_text.h"
 #include "app/startup.h"
+#include "grid/heights_note.h"
 #include "grid/load_pixel_grid.h"
 #include "render/relief_frame.h"
 
@@ -12,9 +13,10 @@ void reportOnFile(Viewer& viewer, const std::string& path, const std::string& te
     viewer.errorConsole.write(fileMessageLine(path, text));
 }
 
-void reportReduction(Viewer& viewer, const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
-    const std::string note = reductionNote(reduction, grid);
-    if (!note.empty()) reportOnFile(viewer, path, note);
+// What a load says of the grid: how it was reduced, what its heights are.
+void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
+    for (const std::string& note : {reductionNote(reduction, grid), heightsNote(grid)})
+        if (!note.empty()) reportOnFile(viewer, path, note);
 }
 
 void reloadOrReport(Viewer& viewer) {
@@ -22,7 +24,7 @@ void reloadOrReport(Viewer& viewer) {
     std::string reason;
     ViewState& view = viewer.view;
     if (reloadPrimaryGrid(view, viewer.grids, reduction, reason))
-        reportReduction(viewer, view.primaryPath, reduction, *view.primaryGrid);
+        reportLoad(viewer, view.primaryPath, reduction, *view.primaryGrid);
     else
         reportOnFile(viewer, view.primaryPath, reason);
 }
@@ -36,7 +38,7 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
         reportOnFile(viewer, path, reason);
         return false;
     }
-    reportReduction(viewer, path, reduction, grid);
+    reportLoad(viewer, path, reduction, grid);
     return true;
 }
 
