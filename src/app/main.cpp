@@ -17,32 +17,59 @@ namespace {
 // reach it here and hand it on.
 Viewer viewer;
 
+// Frames follow one another while the view moves. A frame that the next
+// would only repeat is the last until something happens: the loop then
+// waits for events instead of drawing the same picture again.
+bool framesRunning = true;
+
 void onDisplay() {
     drawView(viewer);
     glutSwapBuffers();
+    if (viewStandsStill(viewer) && framesRunning) {
+        framesRunning = false;
+        glutIdleFunc(nullptr);
+    }
+}
+
+// Brings frames back after an event that may change what they show.
+void wakeFrames() {
+    if (framesRunning) return;
+    framesRunning = true;
+    glutIdleFunc(onDisplay);
+}
+
+void onReshapeAndWake(int width, int height) {
+    onReshape(width, height);
+    wakeFrames();
 }
 
 void onKeyboard(unsigned char key, int, int) {
+    wakeFrames();
     if (handleKey(viewer, key) == KeyRequest::Quit) {
         glutDestroyWindow(viewer.view.windowId);
         std::exit(EXIT_SUCCESS);
     }
 }
 
-void onMouse(int button, int state, int x, int y) { handleMouseButton(viewer, button, state, x, y); }
+void onMouse(int button, int state, int x, int y) {
+    wakeFrames();
+    handleMouseButton(viewer, button, state, x, y);
+}
 
 void onMotion(int x, int y) {
+    wakeFrames();
     handleMotion(viewer, x, y, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
 }
 
 void registerCallbacks() {
     // Draws from the view, the grids, the orientation and the cell cache;
     // turns the orientation and advances the angle. As the idle callback
-    // too, so that frames follow one another without pause.
+    // too, so that frames follow one another without pause while the view
+    // moves.
     glutDisplayFunc(onDisplay);
     glutIdleFunc(onDisplay);
-    // Sets the viewport alone.
-    glutReshapeFunc(onReshape);
+    // Sets the viewport; every callback below brings frames back.
+    glutReshapeFunc(onReshapeAndWake);
     // Changes the view; reloads into the grids; puts the orientation back
     // to the start-up tilt on 0; ends the program on Esc.
     glutKeyboardFunc(onKeyboard);
