@@ -54,6 +54,12 @@ KeyRequest applyKey(ViewState& view, unsigned char key) {
     return request;
 }
 
+KeyRequest applySpecialKey(ViewState&, SpecialKey) { return KeyRequest::None; }
+
+void applyKeys(ViewState& view, const std::string& keys) {
+    for (const char key : keys) applyKey(view, static_cast<unsigned char>(key));
+}
+
 std::string mouseLine(int button, int state, int x, int y) {
     const char* format = state == 0 ? "Le boutton %d a ete enfoncer en %d, %d\n"
                          : state == 1 ? "Le boutton %d a ete relacher en %d, %d\n"
