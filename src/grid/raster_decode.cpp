@@ -8,7 +8,9 @@
 #include <memory>
 #include <new>
 
+#include <cpl_conv.h>
 #include <gdal.h>
+#include <ogr_srs_api.h>
 
 #include "grid/gdal_session.h"
 
@@ -78,15 +80,27 @@ std::array<Sample, 256> paletteOf(GDALColorTableH table) {
     return palette;
 }
 
+// The bands that hold red, green and blue: those the file says hold them,
+// in whatever order it stores them, else the first three.
+std::array<int, 3> colourBandsOf(GDALDatasetH dataset) {
+    std::array<int, 3> found{0, 0, 0};
+    const GDALColorInterp wanted[] = {GCI_RedBand, GCI_GreenBand, GCI_BlueBand};
+    for (int b = 1; b <= GDALGetRasterCount(dataset); ++b)
+        for (size_t k = 0; k < 3; ++k)
+            if (!found[k] && GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, b)) == wanted[k]) found[k] = b;
+    if (std::find(found.begin(), found.end(), 0) != found.end()) return {1, 2, 3};
+    return found;
+}
+
 // Reads 8-bit bands straight into the samples' red, green and blue bytes
 // and works out each sample from them in place.
 bool readPicture(GDALDatasetH dataset, RasterKind kind, PixelGrid& grid) {
     const int32_t w = grid.width, h = grid.height;
     const GSpacing line = GSpacing{w} * GSpacing{sizeof(Sample)};
-    int colourBands[] = {1, 2, 3};
+    std::array<int, 3> colourBands = colourBandsOf(dataset);
     const int bandCount = kind == RasterKind::Colour ? 3 : 1;
     if (GDALDatasetRasterIOEx(dataset, GF_Read, 0, 0, GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset),
-                              &grid.samples[0].r, w, h, GDT_Byte, bandCount, colourBands, sizeof(Sample), line, 1,
+                              &grid.samples[0].r, w, h, GDT_Byte, bandCount, colourBands.data(), sizeof(Sample), line, 1,
                               nullptr) != CE_None)
         return false;
     if (kind == RasterKind::Palette) {
@@ -133,6 +147,13 @@ bool readElevation(GDALDatasetH dataset, PixelGrid& grid) {
         low = std::min(low, v);
         high = std::max(high, v);
     }
+    grid.elevation.hasValues = low <= high;
+    if (grid.elevation.hasValues) {
+        grid.elevation.low = low;
+        grid.elevation.high = high;
+    }
+    const char* unit = GDALGetRasterUnitType(band);
+    grid.elevation.unit = unit ? unit : "";
     const double range = double(high) - double(low);
     for (size_t k = 0; k < grid.fineHeights.size(); ++k) {
         float& v = grid.fineHeights[k];
@@ -145,6 +166,24 @@ bool readElevation(GDALDatasetH dataset, PixelGrid& grid) {
         grid.samples[k] = makeSample(level, level, level);
     }
     return true;
+}
+
+Georeferencing georeferencingOf(GDALDatasetH dataset) {
+    Georeferencing georeferencing;
+    georeferencing.hasTransform = GDALGetGeoTransform(dataset, georeferencing.transform.data()) == CE_None;
+    OGRSpatialReferenceH crs = GDALGetSpatialRef(dataset);
+    if (!crs) return georeferencing;
+    if (OSRIsProjected(crs)) {
+        georeferencing.crs = Georeferencing::Crs::Projected;
+        georeferencing.unitToMetres = OSRGetLinearUnits(crs, nullptr);
+    } else if (OSRIsGeographic(crs)) {
+        georeferencing.crs = Georeferencing::Crs::Geographic;
+        georeferencing.unitToDegrees = OSRGetAngularUnits(crs, nullptr) * 180 / 3.14159265358979323846;
+    }
+    char* wkt = nullptr;
+    if (OSRExportToWkt(crs, &wkt) == OGRERR_NONE && wkt) georeferencing.wkt = wkt;
+    CPLFree(wkt);
+    return georeferencing;
 }
 
 // What can be checked of an open raster before any pixel is read.
@@ -225,6 +264,11 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
     // bottom of the picture.
     flipRows(decoded.samples, decoded.width, decoded.height);
     flipRows(decoded.fineHeights, decoded.width, decoded.height);
+    decoded.georeferencing = georeferencingOf(dataset.get());
+    decoded.georeferencing.transform =
+        transformForGrid(decoded.georeferencing.transform, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                         decoded.width, decoded.height);
+    decoded.groundScale = groundPixelSize(decoded.georeferencing, decoded.height);
     grid = std::move(decoded);
     reduction = GridReduction{factor, static_cast<int32_t>(width), static_cast<int32_t>(height)};
     return RasterOutcome::Read;

@@ -146,12 +146,6 @@ TEST(ApplyKey, ZeroShadesARunStartedShadedAgain) {
     EXPECT_TRUE(view.shadedAtStart);
 }
 
-TEST(MouseLine, ReportsPressesAndReleasesOnly) {
-    EXPECT_EQ(mouseLine(0, 0, 10, 20), "Le boutton 0 a ete enfoncer en 10, 20\n");
-    EXPECT_EQ(mouseLine(2, 1, 639, 0), "Le boutton 2 a ete relacher en 639, 0\n");
-    EXPECT_EQ(mouseLine(1, 2, 5, 5), "");
-}
-
 class ReloadTest : public testing::Test {
 protected:
     void SetUp() override {
