@@ -23,9 +23,30 @@ constexpr int kBadOptionStatus = 2;
 // reach it here and hand it on.
 Viewer viewer;
 
+// Frames follow one another while the view moves. A frame that the next
+// would only repeat is the last until something happens: the loop then
+// waits for events instead of drawing the same picture again.
+bool framesRunning = true;
+
 void onDisplay() {
     drawView(viewer);
     glutSwapBuffers();
+    if (viewStandsStill(viewer) && framesRunning) {
+        framesRunning = false;
+        glutIdleFunc(nullptr);
+    }
+}
+
+// Brings frames back after an event that may change what they show.
+void wakeFrames() {
+    if (framesRunning) return;
+    framesRunning = true;
+    glutIdleFunc(onDisplay);
+}
+
+void onReshapeAndWake(int width, int height) {
+    onReshape(width, height);
+    wakeFrames();
 }
 
 void quitOn(KeyRequest request) {
@@ -35,24 +56,35 @@ void quitOn(KeyRequest request) {
     }
 }
 
-void onKeyboard(unsigned char key, int, int) { quitOn(handleKey(viewer, key)); }
+void onKeyboard(unsigned char key, int, int) {
+    wakeFrames();
+    quitOn(handleKey(viewer, key));
+}
 
-void onSpecialKey(int key, int, int) { quitOn(handleSpecialKey(viewer, static_cast<SpecialKey>(key))); }
+void onSpecialKey(int key, int, int) {
+    wakeFrames();
+    quitOn(handleSpecialKey(viewer, static_cast<SpecialKey>(key)));
+}
 
-void onMouse(int button, int state, int x, int y) { handleMouseButton(viewer, button, state, x, y); }
+void onMouse(int button, int state, int x, int y) {
+    wakeFrames();
+    handleMouseButton(viewer, button, state, x, y);
+}
 
 void onMotion(int x, int y) {
+    wakeFrames();
     handleMotion(viewer, x, y, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
 }
 
 void registerCallbacks() {
     // Draws from the view, the grids, the orientation and the cell cache;
     // turns the orientation and advances the angle. As the idle callback
-    // too, so that frames follow one another without pause.
+    // too, so that frames follow one another without pause while the view
+    // moves.
     glutDisplayFunc(onDisplay);
     glutIdleFunc(onDisplay);
-    // Sets the viewport alone.
-    glutReshapeFunc(onReshape);
+    // Sets the viewport; every callback below brings frames back.
+    glutReshapeFunc(onReshapeAndWake);
     // Changes the view; reloads into the grids; puts the orientation back
     // to the start-up tilt on 0; ends the program on Esc.
     glutKeyboardFunc(onKeyboard);

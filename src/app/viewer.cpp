@@ -54,6 +54,11 @@ void drawView(Viewer& viewer) {
     viewer.console.write(advanceAngle(viewer.view));
 }
 
+bool viewStandsStill(const Viewer& viewer) {
+    const ViewState& view = viewer.view;
+    return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0;
+}
+
 KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }
 
 KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key) {

@@ -33,6 +33,11 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 // Draws the frame (the caller shows it) and prints the angle it advances.
 void drawView(Viewer& viewer);
 
+// Whether a frame drawn now would show what the last one did, so that the
+// window need not be drawn again until an event comes: no spin turns the
+// model and the angle line stays as it is.
+bool viewStandsStill(const Viewer& viewer);
+
 // One key: the view changes, a reload (reported on the error console) and
 // the return to the start-up tilt happen here; Quit is left to the caller,
 // which owns the window.
