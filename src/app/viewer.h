@@ -42,6 +42,7 @@ bool viewStandsStill(const Viewer& viewer);
 // the return to the start-up tilt happen here; Quit is left to the caller,
 // which owns the window.
 KeyRequest handleKey(Viewer& viewer, unsigned char key);
+KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key);
 
 // A mouse button event, printed and applied; a motion with a button held in
 // a width x height window.

@@ -207,9 +207,48 @@ TEST_F(ViewerTest, HelpPrintsTheKeyMapWithoutADisplay) {
     for (const char* option : {"--help", "-h"}) {
         ViewerProcess run({option}, "");
         EXPECT_EQ(run.waitForExit(20s), 0);
-        EXPECT_EQ(run.standardOutput(), kHelpText);
+        EXPECT_EQ(run.standardOutput(), helpText());
         EXPECT_NE(run.standardOutput().find("  Esc      quit\n"), std::string::npos);
     }
+}
+
+TEST_F(ViewerTest, ABadOptionIsNamedOnOneLineWithTheUsage) {
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"--bogus", EXAMPLES_DIR "/hills.bmp"}, "reliefscope: unknown option '--bogus'\n"},
+        {{EXAMPLES_DIR "/hills.bmp", "--keys"}, "reliefscope: option '--keys' needs a value\n"},
+        {{"-display"}, "reliefscope: option '-display' needs a value\n"},
+        {{"--\x1b[31m"}, "reliefscope: unknown option '--\\x1b[31m'\n"},
+    };
+    for (const auto& c : cases) {
+        ViewerProcess run(c.args, server.display());
+        EXPECT_EQ(run.waitForExit(20s), 2);
+        EXPECT_EQ(run.standardError(), c.line + "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n");
+        EXPECT_EQ(run.standardOutput(), "");
+    }
+    // After "--" an option's name is a file's.
+    ViewerProcess run({"--", "--shade"}, server.display());
+    EXPECT_EQ(run.waitForExit(20s), 1);
+    EXPECT_EQ(run.standardError(), "reliefscope: --shade: cannot open: No such file or directory\n");
+    EXPECT_FALSE(x.hasWindow("reliefscope"));
+}
+
+// Held still by --keys, so that its frames settle.
+TEST_F(ViewerTest, GlutsOwnOptionsReachGlut) {
+    viewer = std::make_unique<ViewerProcess>(
+        std::vector<std::string>{"-display", server.display(), "--keys", "5", EXAMPLES_DIR "/hills.bmp", "-geometry",
+                                 "300x200+10+20"},
+        "");
+    window = x.waitForWindow("reliefscope", 20s);
+    ASSERT_NE(window, 0u) << viewer->standardError();
+    const XClient::Geometry g = x.geometry(window);
+    EXPECT_EQ(g.width, 300);
+    EXPECT_EQ(g.height, 200);
+    EXPECT_EQ(g.x, 10);
+    EXPECT_EQ(g.y, 20);
+    expectAnsweringUntilEscape();
 }
 
 TEST_F(ViewerTest, VersionPrintsTheVersionWithoutADisplay) {
