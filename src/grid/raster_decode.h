@@ -6,6 +6,7 @@
 
 #include "grid/grid_reduction.h"
 #include "grid/pixel_grid.h"
+#include "grid/row_bands.h"
 
 // What decodeRaster made of a file.
 enum class RasterOutcome {
@@ -26,6 +27,7 @@ enum class RasterOutcome {
 // elevation model: that band's values map linearly onto fine heights 0 (the
 // lowest value) to 255 (the highest), NaN where the band has no data, and
 // every sample is the grey of its rounded height. Rasters over the grid
-// limits are read at the smallest whole reduction that fits.
+// limits are read at the smallest whole reduction that fits. Reads and
+// converts on up to `threads` threads; the grid is the same for any number.
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                           GridReduction& reduction, std::string& reason);
+                           GridReduction& reduction, std::string& reason, unsigned threads = everyCore());
