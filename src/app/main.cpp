@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include <GL/freeglut.h>
 
 #include "app/heap.h"
@@ -25,6 +27,9 @@ void onDisplay() {
 void onKeyboard(unsigned char key, int, int) {
     if (handleKey(viewer, key) == KeyRequest::Quit) {
         glutDestroyWindow(viewer.view.windowId);
+        // A load still running would meet the libraries it uses being torn
+        // down at exit, and waiting for it could take long.
+        if (viewer.loader.anyRunning()) _exit(EXIT_SUCCESS);
         std::exit(EXIT_SUCCESS);
     }
 }

@@ -17,16 +17,6 @@ void reportReduction(Viewer& viewer, const std::string& path, const GridReductio
     if (!note.empty()) reportOnFile(viewer, path, note);
 }
 
-void reloadOrReport(Viewer& viewer) {
-    GridReduction reduction;
-    std::string reason;
-    ViewState& view = viewer.view;
-    if (reloadPrimaryGrid(view, viewer.grids, reduction, reason))
-        reportReduction(viewer, view.primaryPath, reduction, *view.primaryGrid);
-    else
-        reportOnFile(viewer, view.primaryPath, reason);
-}
-
 }  // namespace
 
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
@@ -40,14 +30,26 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
     return true;
 }
 
+void takeFinishedReload(Viewer& viewer) {
+    std::optional<FinishedLoad> finished = viewer.loader.takeFinished();
+    if (!finished) return;
+    if (!finished->read) {
+        reportOnFile(viewer, finished->path, finished->reason);
+        return;
+    }
+    adoptReloadedGrid(viewer.view, viewer.grids, std::move(finished->grid));
+    reportReduction(viewer, finished->path, finished->reduction, *viewer.view.primaryGrid);
+}
+
 void drawView(Viewer& viewer) {
+    takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
     viewer.console.write(advanceAngle(viewer.view));
 }
 
 KeyRequest handleKey(Viewer& viewer, unsigned char key) {
     const KeyRequest request = applyKey(viewer.view, key);
-    if (request == KeyRequest::Reload) reloadOrReport(viewer);
+    if (request == KeyRequest::Reload) viewer.loader.start(viewer.view.primaryPath);
     if (request == KeyRequest::ResetOrientation) viewer.orientation = startingOrientation();
     return request;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -11,6 +12,7 @@
 #include <gdal.h>
 
 #include "grid/gdal_session.h"
+#include "grid/load_progress.h"
 
 namespace {
 
@@ -78,17 +80,60 @@ std::array<Sample, 256> paletteOf(GDALColorTableH table) {
     return palette;
 }
 
+int CPL_STDCALL advanceProgress(double fraction, const char*, void* progress) {
+    return static_cast<LoadProgress*>(progress)->advance(fraction);
+}
+
+// Full-size reads go in strips of about this many samples, whole rows of
+// blocks each, so that no block is read twice.
+constexpr int64_t kStripSamples = int64_t{1} << 22;
+
+// One read of the source rows from sourceRow on into the grid rows (counted
+// from the top) from row on, handing arguments to GDAL.
+using RowRead = std::function<CPLErr(int sourceRow, int sourceRows, int row, int rows, GDALRasterIOExtraArg*)>;
+
+// Reads every row of a raster of sourceHeight rows into height grid rows,
+// telling progress, when there is one, how far the read has got, and
+// stopping when it asks. A reduced read is one call, in which GDAL picks the
+// file's overviews, subsamples and reports itself; at full size some drivers
+// read the whole picture without a word, so the rows go in strips, with a
+// word between any two.
+bool readRows(GDALRasterBandH band, int64_t sourceHeight, int32_t width, int32_t height, LoadProgress* progress,
+              const RowRead& read) {
+    if (sourceHeight != height) {
+        GDALRasterIOExtraArg arguments;
+        INIT_RASTERIO_EXTRA_ARG(arguments);
+        if (progress) {
+            arguments.pfnProgress = advanceProgress;
+            arguments.pProgressData = progress;
+        }
+        return read(0, static_cast<int>(sourceHeight), 0, height, &arguments) == CE_None;
+    }
+    int blockWidth = 0, blockHeight = 0;
+    GDALGetBlockSize(band, &blockWidth, &blockHeight);
+    const int64_t blockRows = std::max(1, blockHeight);
+    const int64_t strip = std::max<int64_t>(1, kStripSamples / std::max(1, width) / blockRows) * blockRows;
+    for (int64_t row = 0; row < height; row += strip) {
+        const int rows = static_cast<int>(std::min<int64_t>(strip, height - row));
+        if (read(static_cast<int>(row), rows, static_cast<int>(row), rows, nullptr) != CE_None) return false;
+        if (progress && !progress->advance(double(row + rows) / height)) return false;
+    }
+    return true;
+}
+
 // Reads 8-bit bands straight into the samples' red, green and blue bytes
 // and works out each sample from them in place.
-bool readPicture(GDALDatasetH dataset, RasterKind kind, PixelGrid& grid) {
+bool readPicture(GDALDatasetH dataset, RasterKind kind, PixelGrid& grid, LoadProgress* progress) {
     const int32_t w = grid.width, h = grid.height;
     const GSpacing line = GSpacing{w} * GSpacing{sizeof(Sample)};
     int colourBands[] = {1, 2, 3};
     const int bandCount = kind == RasterKind::Colour ? 3 : 1;
-    if (GDALDatasetRasterIOEx(dataset, GF_Read, 0, 0, GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset),
-                              &grid.samples[0].r, w, h, GDT_Byte, bandCount, colourBands, sizeof(Sample), line, 1,
-                              nullptr) != CE_None)
-        return false;
+    const int sourceWidth = GDALGetRasterXSize(dataset);
+    const auto read = [&](int sourceRow, int sourceRows, int row, int rows, GDALRasterIOExtraArg* arguments) {
+        return GDALDatasetRasterIOEx(dataset, GF_Read, 0, sourceRow, sourceWidth, sourceRows, &grid.row(row)[0].r, w,
+                                     rows, GDT_Byte, bandCount, colourBands, sizeof(Sample), line, 1, arguments);
+    };
+    if (!readRows(GDALGetRasterBand(dataset, 1), GDALGetRasterYSize(dataset), w, h, progress, read)) return false;
     if (kind == RasterKind::Palette) {
         const std::array<Sample, 256> palette = paletteOf(GDALGetRasterColorTable(GDALGetRasterBand(dataset, 1)));
         for (Sample& s : grid.samples) s = palette[s.r];
@@ -112,14 +157,16 @@ bool noDataOf(GDALRasterBandH band, float& noData) {
 
 // Reads the first band straight into the fine heights as floats, then maps
 // them in place onto 0..255 and greys the samples by them.
-bool readElevation(GDALDatasetH dataset, PixelGrid& grid) {
+bool readElevation(GDALDatasetH dataset, PixelGrid& grid, LoadProgress* progress) {
     GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
     const int32_t w = grid.width, h = grid.height;
     grid.fineHeights.resize(grid.samples.size());
-    if (GDALRasterIOEx(band, GF_Read, 0, 0, GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset),
-                       grid.fineHeights.data(), w, h, GDT_Float32, sizeof(float), GSpacing{w} * GSpacing{sizeof(float)},
-                       nullptr) != CE_None)
-        return false;
+    const int sourceWidth = GDALGetRasterXSize(dataset);
+    const auto read = [&](int sourceRow, int sourceRows, int row, int rows, GDALRasterIOExtraArg* arguments) {
+        return GDALRasterIOEx(band, GF_Read, 0, sourceRow, sourceWidth, sourceRows, &grid.fineHeights[grid.indexOf(row, 0)],
+                              w, rows, GDT_Float32, sizeof(float), GSpacing{w} * GSpacing{sizeof(float)}, arguments);
+    };
+    if (!readRows(band, GDALGetRasterYSize(dataset), w, h, progress, read)) return false;
     float noData = 0;
     const bool hasNoData = noDataOf(band, noData);
     constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
@@ -183,7 +230,7 @@ std::string reductionNote(const GridReduction& reduction, const PixelGrid& grid)
 }
 
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                           GridReduction& reduction, std::string& reason) {
+                           GridReduction& reduction, std::string& reason, LoadProgress* progress) {
     const GdalMemoryFile file(bytes, size, name.empty() ? "input" : name);
     GdalErrorCatcher errors(file.path(), name);
     // Inside the catcher, so that what GDAL says while it sets up prints
@@ -210,10 +257,11 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
     const RasterKind kind = kindOf(first, bands);
     try {
         decoded = makePixelGrid(shrunk(width), shrunk(height));
-        const bool read = kind == RasterKind::Elevation ? readElevation(dataset.get(), decoded)
-                                                        : readPicture(dataset.get(), kind, decoded);
+        const bool read = kind == RasterKind::Elevation ? readElevation(dataset.get(), decoded, progress)
+                                                        : readPicture(dataset.get(), kind, decoded, progress);
         if (!read) {
-            reason = errors.firstFailure("cannot read the raster's values");
+            reason = progress && progress->stopRequested() ? LoadProgress::kStoppedReason
+                                                           : errors.firstFailure("cannot read the raster's values");
             return RasterOutcome::Refused;
         }
     } catch (const std::bad_alloc&) {

@@ -6,6 +6,8 @@
 
 #include "grid/pixel_grid.h"
 
+class LoadProgress;
+
 // How a raster was fitted into the grid limits: every factor-th sample of
 // every factor-th row of a raster of sourceWidth x sourceHeight, or the
 // whole raster when factor is 1.
@@ -38,5 +40,8 @@ enum class RasterOutcome {
 // lowest value) to 255 (the highest), NaN where the band has no data, and
 // every sample is the grey of its rounded height. Rasters over the grid
 // limits are read at the smallest whole reduction that fits.
+//
+// With progress, GDAL's reads tell it how far they have got and stop, as
+// Refused, when it asks them to.
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                           GridReduction& reduction, std::string& reason);
+                           GridReduction& reduction, std::string& reason, LoadProgress* progress = nullptr);
