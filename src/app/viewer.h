@@ -15,8 +15,8 @@
 
 // Everything the running viewer holds between events: the grids, the view
 // over them, the model's attitude, the cached cells, the drag under way, the
-// two consoles and the reload under way. One lives for the whole run; the window's callbacks
-// reach it and hand it to the functions below.
+// two consoles and the reloads under way. One lives for the whole run; the
+// window's callbacks reach it and hand it to the functions below.
 struct Viewer {
     GridStore grids;
     ViewState view;
@@ -33,17 +33,24 @@ struct Viewer {
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 
 // Takes in a reload that has ended, between two frames: the new picture on
-// success, and the refusal or reduction note on the error console.
+// success, and the refusal or the notes on the error console.
 void takeFinishedReload(Viewer& viewer);
 
 // Draws the frame (the caller shows it) and prints the angle it advances.
 // A reload that has ended is taken in first.
 void drawView(Viewer& viewer);
 
+// Whether a frame drawn now would show what the last one did, so that the
+// window need not be drawn again until an event comes: no spin turns the
+// model, the angle line stays as it is and no reload is under way, whose
+// picture a frame must take in.
+bool viewStandsStill(const Viewer& viewer);
+
 // One key: the view changes, the start of a reload in the background (one
-// under way is dropped) and the return to the start-up tilt happen here;
-// Quit is left to the caller, which owns the window.
+// under way is dropped) and the return to the start-up tilt happen here; Quit is left to the caller,
+// which owns the window.
 KeyRequest handleKey(Viewer& viewer, unsigned char key);
+KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key);
 
 // A mouse button event, printed and applied; a motion with a button held in
 // a width x height window.
