@@ -3,6 +3,7 @@
 #include "app/angle_line.h"
 #include "app/console_text.h"
 #include "app/startup.h"
+#include "grid/heights_note.h"
 #include "grid/load_pixel_grid.h"
 #include "render/relief_frame.h"
 
@@ -12,19 +13,17 @@ void reportOnFile(Viewer& viewer, const std::string& path, const std::string& te
     viewer.errorConsole.write(fileMessageLine(path, text));
 }
 
-void reportReduction(Viewer& viewer, const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
-    const std::string note = reductionNote(reduction, grid);
-    if (!note.empty()) reportOnFile(viewer, path, note);
+// What a load says of the grid: how it was reduced, what its heights are.
+void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
+    for (const std::string& note : {reductionNote(reduction, grid), heightsNote(grid)})
+        if (!note.empty()) reportOnFile(viewer, path, note);
 }
 
-void reloadOrReport(Viewer& viewer) {
-    GridReduction reduction;
-    std::string reason;
-    ViewState& view = viewer.view;
-    if (reloadPrimaryGrid(view, viewer.grids, reduction, reason))
-        reportReduction(viewer, view.primaryPath, reduction, *view.primaryGrid);
-    else
-        reportOnFile(viewer, view.primaryPath, reason);
+// What a key asks beyond the view's change, but the end of the run.
+KeyRequest actOn(Viewer& viewer, KeyRequest request) {
+    if (request == KeyRequest::Reload) viewer.loader.start(viewer.view.primaryPath);
+    if (request == KeyRequest::ResetOrientation) viewer.orientation = startingOrientation();
+    return request;
 }
 
 }  // namespace
@@ -36,20 +35,36 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
         reportOnFile(viewer, path, reason);
         return false;
     }
-    reportReduction(viewer, path, reduction, grid);
+    reportLoad(viewer, path, reduction, grid);
     return true;
 }
 
+void takeFinishedReload(Viewer& viewer) {
+    std::optional<FinishedLoad> finished = viewer.loader.takeFinished();
+    if (!finished) return;
+    if (!finished->read) {
+        reportOnFile(viewer, finished->path, finished->reason);
+        return;
+    }
+    adoptReloadedGrid(viewer.view, viewer.grids, std::move(finished->grid));
+    reportLoad(viewer, finished->path, finished->reduction, *viewer.view.primaryGrid);
+}
+
 void drawView(Viewer& viewer) {
+    takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
     viewer.console.write(advanceAngle(viewer.view));
 }
 
-KeyRequest handleKey(Viewer& viewer, unsigned char key) {
-    const KeyRequest request = applyKey(viewer.view, key);
-    if (request == KeyRequest::Reload) reloadOrReport(viewer);
-    if (request == KeyRequest::ResetOrientation) viewer.orientation = startingOrientation();
-    return request;
+bool viewStandsStill(const Viewer& viewer) {
+    const ViewState& view = viewer.view;
+    return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading();
+}
+
+KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }
+
+KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key) {
+    return actOn(viewer, applySpecialKey(viewer.view, key));
 }
 
 void handleMouseButton(Viewer& viewer, int button, int state, int x, int y) {

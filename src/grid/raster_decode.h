@@ -4,19 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "grid/grid_reduction.h"
 #include "grid/pixel_grid.h"
 
-// How a raster was fitted into the grid limits: every factor-th sample of
-// every factor-th row of a raster of sourceWidth x sourceHeight, or the
-// whole raster when factor is 1.
-struct GridReduction {
-    int32_t factor = 1;
-    int32_t sourceWidth = 0;
-    int32_t sourceHeight = 0;
-};
-
-// "shown at 1/N, W x H of W0 x H0" for a reduced grid, "" for a whole one.
-std::string reductionNote(const GridReduction& reduction, const PixelGrid& grid);
+class LoadProgress;
 
 // What decodeRaster made of a file.
 enum class RasterOutcome {
@@ -38,5 +29,8 @@ enum class RasterOutcome {
 // lowest value) to 255 (the highest), NaN where the band has no data, and
 // every sample is the grey of its rounded height. Rasters over the grid
 // limits are read at the smallest whole reduction that fits.
+//
+// With progress, GDAL's reads tell it how far they have got and stop, as
+// Refused, when it asks them to.
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                           GridReduction& reduction, std::string& reason);
+                           GridReduction& reduction, std::string& reason, LoadProgress* progress = nullptr);

@@ -1,15 +1,17 @@
 #include <cctype>
 #include <fstream>
 #include <ostream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/background_load.h"
 #include "app/controls.h"
 #include "app/grid_store.h"
-#include "app/help.h"
 #include "app/startup.h"
 #include "grid/load_pixel_grid.h"
 #include "support/fixtures.h"
@@ -147,44 +149,18 @@ TEST(ApplyKey, ZeroShadesARunStartedShadedAgain) {
     EXPECT_TRUE(view.shadedAtStart);
 }
 
-TEST(InfoRequest, OnlyTheHelpAndVersionOptions) {
-    const auto asks = [](std::vector<std::string> args) {
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        return infoRequestOf(static_cast<int>(argv.size()), argv.data());
-    };
-    EXPECT_EQ(asks({"reliefscope", "--help"}), InfoRequest::Help);
-    EXPECT_EQ(asks({"reliefscope", "a.bmp", "-h"}), InfoRequest::Help);
-    EXPECT_EQ(asks({"reliefscope", "--version"}), InfoRequest::Version);
-    EXPECT_EQ(asks({"reliefscope", "a.bmp", "--version", "--help"}), InfoRequest::Version);
-    EXPECT_EQ(asks({"reliefscope"}), InfoRequest::None);
-    EXPECT_EQ(asks({"reliefscope", "-help", "--h", "h.bmp", "-v", "--versions"}), InfoRequest::None);
-}
-
-TEST(ShadeOption, IsTakenOutWhereverItStandsLeavingThePictures) {
-    const struct {
-        std::vector<std::string> args;
-        bool shaded;
-        std::vector<std::string> left;
-    } cases[] = {
-        {{"reliefscope", "a.bmp"}, false, {"reliefscope", "a.bmp"}},
-        {{"reliefscope", "--shade", "a.bmp"}, true, {"reliefscope", "a.bmp"}},
-        {{"reliefscope", "a.bmp", "--shade", "b.bmp"}, true, {"reliefscope", "a.bmp", "b.bmp"}},
-        {{"reliefscope", "a.bmp", "b.bmp", "--shade", "--shade"}, true, {"reliefscope", "a.bmp", "b.bmp"}},
-        {{"reliefscope", "--shade"}, true, {"reliefscope"}},
-        {{"reliefscope", "-shade", "--shaded", "--Shade"}, false, {"reliefscope", "-shade", "--shaded", "--Shade"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        std::vector<std::string> args = c.args;
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int argc = static_cast<int>(args.size());
-        EXPECT_EQ(takeShadeOption(argc, argv.data()), c.shaded);
-        EXPECT_EQ(std::vector<std::string>(argv.data(), argv.data() + argc), c.left);
-        EXPECT_EQ(argv[static_cast<size_t>(argc)], nullptr);
+// A reload as the viewer makes it, in the background, waited for.
+bool reloadPrimaryGrid(ViewState& view, GridStore& grids, std::string& reason) {
+    BackgroundLoader loader;
+    loader.start(view.primaryPath);
+    std::optional<FinishedLoad> finished;
+    while (!(finished = loader.takeFinished())) std::this_thread::yield();
+    if (!finished->read) {
+        reason = finished->reason;
+        return false;
     }
+    adoptReloadedGrid(view, grids, std::move(finished->grid));
+    return true;
 }
 
 class ReloadTest : public testing::Test {

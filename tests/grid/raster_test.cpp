@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/load_pixel_grid.h"
+#include "grid/load_progress.h"
 #include "support/bitmap_builder.h"
 #include "support/fixtures.h"
 #include "support/raster_files.h"
@@ -292,6 +293,26 @@ TEST(Raster, RastersOverTheGridLimitOpenReduced) {
     EXPECT_EQ(reductionNote(reduction, grid), "shown at 1/2, 6000 x 6000 of 12000 x 12000");
 }
 
+TEST(Raster, AReducedRasterKeepsItsTopRowAtTheTop) {
+    TempDir dir;
+    // One column over the side limit, four rows from the top: 10, 20, 30, 40.
+    const int32_t width = kMaxGridSide + 1;
+    const auto rowValue = [](int32_t i, int32_t) { return 10.0 * (i + 1); };
+    for (const Type type : {Type::Byte, Type::UInt16}) {
+        SCOPED_TRACE(type == Type::Byte ? "grey" : "elevation");
+        GridReduction reduction;
+        const PixelGrid grid = loadOrFail(
+            writeRasterFile(dir, "wide.tif", "GTiff", bandOf(width, 4, type, rowValue), {"COMPRESS=DEFLATE"}),
+            &reduction);
+        ASSERT_EQ(reduction.factor, 2);
+        ASSERT_EQ(grid.height, 2);
+        // Grid row 1 is the top of the picture, from its top half.
+        EXPECT_LT(grid.at(1, 0).h, grid.at(0, 0).h);
+        EXPECT_EQ(grid.at(1, width / 2 - 1).h, grid.at(1, 0).h);
+        EXPECT_EQ(grid.at(0, width / 2).h, grid.at(0, 0).h);
+    }
+}
+
 TEST(Raster, WholeRastersAndBitmapsHaveNoNote) {
     TempDir dir;
     GridReduction reduction;
@@ -300,6 +321,35 @@ TEST(Raster, WholeRastersAndBitmapsHaveNoNote) {
     const PixelGrid png =
         loadOrFail(writeRasterFile(dir, "p.png", "PNG", rasterOfGrid(colourfulGrid(3, 2))), &reduction);
     EXPECT_EQ(reductionNote(reduction, png), "");
+}
+
+TEST(Raster, ReadsTellTheirProgressAndStopWhenAsked) {
+    // Large enough to be read in more than one go.
+    TempDir dir;
+    const std::string picture =
+        writeRasterFile(dir, "p.png", "PNG", rasterOfGrid(gridOf(4096, 2048, [](int32_t i, int32_t j) {
+                            return makeSample(static_cast<uint8_t>(i), static_cast<uint8_t>(j), 7);
+                        })));
+    const std::string elevation = writeRasterFile(
+        dir, "e.tif", "GTiff", bandOf(4096, 2048, Type::Int16, [](int32_t i, int32_t j) { return i - j; }),
+        {"COMPRESS=DEFLATE"});
+    for (const std::string& path : {picture, elevation}) {
+        SCOPED_TRACE(path);
+        PixelGrid grid;
+        GridReduction reduction;
+        std::string reason;
+        LoadProgress whole;
+        ASSERT_TRUE(loadPixelGrid(grid, path, reduction, reason, LoadKind::Reload, &whole)) << reason;
+        EXPECT_EQ(whole.fraction(), 1);
+
+        LoadProgress stopped;
+        stopped.requestStop();
+        PixelGrid kept = solidGrid(2, 2, 1, 2, 3);
+        EXPECT_FALSE(loadPixelGrid(kept, path, reduction, reason, LoadKind::Reload, &stopped));
+        EXPECT_EQ(reason, LoadProgress::kStoppedReason);
+        EXPECT_EQ(kept.width, 2);
+        EXPECT_LE(stopped.fraction(), 0.5);
+    }
 }
 
 }  // namespace
