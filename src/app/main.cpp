@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     GridStore& grids = viewer.grids;
     if (!loadOrReport(viewer, grids.first, argv[1]) || (twoFiles && !loadOrReport(viewer, grids.second, argv[2])))
         return EXIT_FAILURE;
+    if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, argv[1]);
 
     keepFreedHeap();
     const int windowId = openViewerWindow("reliefscope");

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "grid/heights_note.h"
 #include "grid/load_pixel_grid.h"
+#include "grid/map_drape.h"
 #include "render/relief_frame.h"
 
 namespace {
@@ -23,9 +24,10 @@ void reloadOrReport(Viewer& viewer) {
     GridReduction reduction;
     std::string reason;
     ViewState& view = viewer.view;
-    if (reloadPrimaryGrid(view, viewer.grids, reduction, reason))
+    if (reloadPrimaryGrid(view, viewer.grids, reduction, reason)) {
         reportLoad(viewer, view.primaryPath, reduction, *view.primaryGrid);
-    else
+        if (view.heightGrid) pairWithHeights(viewer, viewer.grids.reloaded, *view.heightGrid, view.primaryPath);
+    } else
         reportOnFile(viewer, view.primaryPath, reason);
 }
 
@@ -40,6 +42,20 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
     }
     reportLoad(viewer, path, reduction, grid);
     return true;
+}
+
+void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath) {
+    if (placedOnTheMap(colours) && placedOnTheMap(heights)) {
+        PixelGrid draped;
+        std::string reason;
+        if (drapeByMapPosition(colours, heights, draped, reason)) {
+            colours = std::move(draped);
+            return;
+        }
+        reportOnFile(viewer, colourPath, reason);
+    }
+    const std::string note = pairingNote(colours, heights);
+    if (!note.empty()) reportOnFile(viewer, colourPath, note);
 }
 
 void drawView(Viewer& viewer) {

@@ -30,6 +30,11 @@ struct Viewer {
 // large for the grid is shown, goes to the error console.
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 
+// Makes colours the colour grid for heights: when both lie on the map, the
+// colours read onto the heights' pixels by map position; otherwise they are
+// paired pixel by pixel, and a difference in size is reported.
+void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath);
+
 // Draws the frame (the caller shows it) and prints the angle it advances.
 void drawView(Viewer& viewer);
 
