@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "app/key_table.h"
 #include "app/view_state.h"
 
 // What a key asks of the program beyond the view changes applyKey makes.
@@ -15,3 +18,11 @@ void restoreStartingView(ViewState& view);
 // caller must do besides: reload the first picture (r), end (Esc), or put
 // the orientation back to its start-up tilt (0, which restores the view).
 KeyRequest applyKey(ViewState& view, unsigned char key);
+
+// The same for the keys GLUT reports as special keys. None acts yet.
+KeyRequest applySpecialKey(ViewState& view, SpecialKey key);
+
+// Applies keys in order as if they were pressed before the first frame:
+// the view changes as applyKey changes it; a reload, the end of the run and
+// the start-up tilt have nothing to act on before then and are left out.
+void applyKeys(ViewState& view, const std::string& keys);

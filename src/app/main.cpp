@@ -1,11 +1,15 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <GL/freeglut.h>
 
 #include "app/heap.h"
+#include "app/console_text.h"
 #include "app/help.h"
+#include "app/options.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
 #include "app/viewer.h"
@@ -13,39 +17,78 @@
 
 namespace {
 
+constexpr int kBadOptionStatus = 2;
+
 // The one record of the run; GLUT's callbacks take no argument, so they
 // reach it here and hand it on.
 Viewer viewer;
 
+// Frames follow one another while the view moves. A frame that the next
+// would only repeat is the last until something happens: the loop then
+// waits for events instead of drawing the same picture again.
+bool framesRunning = true;
+
 void onDisplay() {
     drawView(viewer);
     glutSwapBuffers();
+    if (viewStandsStill(viewer) && framesRunning) {
+        framesRunning = false;
+        glutIdleFunc(nullptr);
+    }
 }
 
-void onKeyboard(unsigned char key, int, int) {
-    if (handleKey(viewer, key) == KeyRequest::Quit) {
+// Brings frames back after an event that may change what they show.
+void wakeFrames() {
+    if (framesRunning) return;
+    framesRunning = true;
+    glutIdleFunc(onDisplay);
+}
+
+void onReshapeAndWake(int width, int height) {
+    onReshape(width, height);
+    wakeFrames();
+}
+
+void quitOn(KeyRequest request) {
+    if (request == KeyRequest::Quit) {
         glutDestroyWindow(viewer.view.windowId);
         std::exit(EXIT_SUCCESS);
     }
 }
 
-void onMouse(int button, int state, int x, int y) { handleMouseButton(viewer, button, state, x, y); }
+void onKeyboard(unsigned char key, int, int) {
+    wakeFrames();
+    quitOn(handleKey(viewer, key));
+}
+
+void onSpecialKey(int key, int, int) {
+    wakeFrames();
+    quitOn(handleSpecialKey(viewer, static_cast<SpecialKey>(key)));
+}
+
+void onMouse(int button, int state, int x, int y) {
+    wakeFrames();
+    handleMouseButton(viewer, button, state, x, y);
+}
 
 void onMotion(int x, int y) {
+    wakeFrames();
     handleMotion(viewer, x, y, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
 }
 
 void registerCallbacks() {
     // Draws from the view, the grids, the orientation and the cell cache;
     // turns the orientation and advances the angle. As the idle callback
-    // too, so that frames follow one another without pause.
+    // too, so that frames follow one another without pause while the view
+    // moves.
     glutDisplayFunc(onDisplay);
     glutIdleFunc(onDisplay);
-    // Sets the viewport alone.
-    glutReshapeFunc(onReshape);
+    // Sets the viewport; every callback below brings frames back.
+    glutReshapeFunc(onReshapeAndWake);
     // Changes the view; reloads into the grids; puts the orientation back
     // to the start-up tilt on 0; ends the program on Esc.
     glutKeyboardFunc(onKeyboard);
+    glutSpecialFunc(onSpecialKey);
     // Prints; starts and ends drags; the wheel zooms the view.
     glutMouseFunc(onMouse);
     // Turns the orientation (left drag) or moves the view's centre (right
@@ -58,37 +101,47 @@ void registerCallbacks() {
 int main(int argc, char** argv) {
     // Before anything opens a file or the display.
     if (!readyStandardStreams()) return EXIT_FAILURE;
-    switch (infoRequestOf(argc, argv)) {
-    case InfoRequest::Help: std::fputs(kHelpText, stdout); return EXIT_SUCCESS;
+    Options options;
+    std::string problem;
+    if (!parseOptions(argc, argv, options, problem)) {
+        std::fprintf(stderr, "%s\n%s", escapedForConsole(problem).c_str(), kUsageLine);
+        return kBadOptionStatus;
+    }
+    switch (options.info) {
+    case InfoRequest::Help: std::fputs(helpText().c_str(), stdout); return EXIT_SUCCESS;
     case InfoRequest::Version: std::fputs(kVersionLine, stdout); return EXIT_SUCCESS;
     case InfoRequest::None: break;
     }
-    // Taken out before GLUT looks at the arguments, so that --shade alone
-    // still counts as no picture.
-    const bool shaded = takeShadeOption(argc, argv);
-    // GLUT takes the options it knows (-display, -geometry, ...) out of the
-    // arguments; without any argument there is nothing for it, and the usage
-    // must show even where no display can be opened.
-    if (argc > 1) glutInit(&argc, argv);
-    if (argc == 1) {
+    // Before GLUT is started, so that the usage shows even where no display
+    // can be opened.
+    const std::vector<std::string>& pictures = options.pictures;
+    if (pictures.empty()) {
         std::fputs(kUsageMessage, stdout);
         return EXIT_FAILURE;
     }
     // The pictures are read before the window is made, so that a refused
     // file ends the run without a window flashing up. Two pictures give
     // colours and heights; any other count uses the first alone.
-    const bool twoFiles = argc == 3;
+    const bool twoFiles = pictures.size() == 2;
     GridStore& grids = viewer.grids;
-    if (!loadOrReport(viewer, grids.first, argv[1]) || (twoFiles && !loadOrReport(viewer, grids.second, argv[2])))
+    if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
         return EXIT_FAILURE;
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, argv[1]);
 
     keepFreedHeap();
-    const int windowId = openViewerWindow("reliefscope");
+    std::vector<char*> glutArgv;
+    for (std::string& arg : options.glutArguments) glutArgv.push_back(arg.data());
+    glutArgv.push_back(nullptr);
+    int glutArgc = static_cast<int>(options.glutArguments.size());
+    glutInit(&glutArgc, glutArgv.data());
+    const bool placedByGlut = std::find(options.glutArguments.begin(), options.glutArguments.end(), "-geometry") !=
+                              options.glutArguments.end();
+    const int windowId = openViewerWindow("reliefscope", placedByGlut);
     ViewState& view = viewer.view;
-    view = startingView(grids.first, twoFiles ? &grids.second : nullptr, argv[1]);
+    view = startingView(grids.first, twoFiles ? &grids.second : nullptr, pictures[0]);
     view.windowId = windowId;
-    view.shaded = view.shadedAtStart = shaded;
+    view.shaded = view.shadedAtStart = options.shade;
+    applyKeys(view, options.keys);
     registerCallbacks();
     viewer.console.write(std::to_string(grids.first.paddedWidth) + " x " + std::to_string(grids.first.height) + "\n");
 

@@ -31,6 +31,13 @@ void reloadOrReport(Viewer& viewer) {
         reportOnFile(viewer, view.primaryPath, reason);
 }
 
+// What a key asks beyond the view's change, but the end of the run.
+KeyRequest actOn(Viewer& viewer, KeyRequest request) {
+    if (request == KeyRequest::Reload) reloadOrReport(viewer);
+    if (request == KeyRequest::ResetOrientation) viewer.orientation = startingOrientation();
+    return request;
+}
+
 }  // namespace
 
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
@@ -63,11 +70,15 @@ void drawView(Viewer& viewer) {
     viewer.console.write(advanceAngle(viewer.view));
 }
 
-KeyRequest handleKey(Viewer& viewer, unsigned char key) {
-    const KeyRequest request = applyKey(viewer.view, key);
-    if (request == KeyRequest::Reload) reloadOrReport(viewer);
-    if (request == KeyRequest::ResetOrientation) viewer.orientation = startingOrientation();
-    return request;
+bool viewStandsStill(const Viewer& viewer) {
+    const ViewState& view = viewer.view;
+    return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0;
+}
+
+KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }
+
+KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key) {
+    return actOn(viewer, applySpecialKey(viewer.view, key));
 }
 
 void handleMouseButton(Viewer& viewer, int button, int state, int x, int y) {

@@ -38,10 +38,16 @@ void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
 // Draws the frame (the caller shows it) and prints the angle it advances.
 void drawView(Viewer& viewer);
 
+// Whether a frame drawn now would show what the last one did, so that the
+// window need not be drawn again until an event comes: no spin turns the
+// model and the angle line stays as it is.
+bool viewStandsStill(const Viewer& viewer);
+
 // One key: the view changes, a reload (reported on the error console) and
 // the return to the start-up tilt happen here; Quit is left to the caller,
 // which owns the window.
 KeyRequest handleKey(Viewer& viewer, unsigned char key);
+KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key);
 
 // A mouse button event, printed and applied; a motion with a button held in
 // a width x height window.

@@ -79,6 +79,10 @@ struct PixelGrid {
     }
 };
 
+// The grid row that stands k-th from the top of the picture: the one way
+// rows stored from the top down find their place.
+inline int32_t rowFromTop(const PixelGrid& grid, int32_t k) { return grid.height - 1 - k; }
+
 inline int32_t paddedWidthOf(int32_t width) { return width + width % 4; }
 
 // The largest picture the viewer accepts: no side longer than kMaxGridSide

@@ -82,7 +82,7 @@ RasterImage rasterOfGrid(const PixelGrid& grid) {
     image.height = grid.height;
     image.bands = 3;
     image.value = [&grid](int band, int32_t row, int32_t column) -> double {
-        const Sample& s = grid.at(grid.height - 1 - row, column);
+        const Sample& s = grid.at(rowFromTop(grid, row), column);
         return band == 0 ? s.r : band == 1 ? s.g : s.b;
     };
     return image;
