@@ -13,6 +13,7 @@
 #include <ogr_srs_api.h>
 
 #include "grid/elevation_heights.h"
+#include "grid/failure.h"
 #include "grid/gdal_session.h"
 
 namespace {
@@ -162,25 +163,21 @@ Georeferencing georeferencingOf(GDALDatasetH dataset) {
 bool isReadable(GDALDatasetH dataset, std::string& reason) {
     const int bands = GDALGetRasterCount(dataset);
     if (bands == 0 || GDALGetRasterXSize(dataset) <= 0 || GDALGetRasterYSize(dataset) <= 0) {
-        reason = "the file holds no raster";
-        return false;
+        return fail(reason, "the file holds no raster");
     }
     GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
     const GDALDataType type = GDALGetRasterDataType(first);
     if (GDALDataTypeIsComplex(type)) {
-        reason = "complex-valued rasters are not read";
-        return false;
+        return fail(reason, "complex-valued rasters are not read");
     }
     int blockWidth = 0, blockHeight = 0;
     GDALGetBlockSize(first, &blockWidth, &blockHeight);
     // Counted for every band, as a block may hold them all.
     const double blockBytes = double(blockWidth) * double(blockHeight) * GDALGetDataTypeSizeBytes(type) * bands;
-    if (blockBytes > double(kMaxBlockBytes)) {
-        reason = "blocks of " + std::to_string(blockWidth) + " x " + std::to_string(blockHeight) + " samples in " +
-                 std::to_string(bands) + " bands are larger than the limit of " + std::to_string(kMaxBlockBytes) +
-                 " bytes";
-        return false;
-    }
+    if (blockBytes > double(kMaxBlockBytes))
+        return fail(reason, "blocks of " + std::to_string(blockWidth) + " x " + std::to_string(blockHeight) +
+                                " samples in " + std::to_string(bands) + " bands are larger than the limit of " +
+                                std::to_string(kMaxBlockBytes) + " bytes");
     return true;
 }
 
