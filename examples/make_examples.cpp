@@ -42,13 +42,17 @@ Rgb mix(const Rgb& a, const Rgb& b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-// Colours by altitude: water, shore, meadow, rock, snow.
+// Colours by altitude: deep water, water, shore, lowland, upland, light
+// rock, snow. The viewer raises bright pixels and sinks dark ones, so each
+// band is brighter than the one below it (the mean of its red, green and
+// blue rises with the land) and a mix of two neighbours keeps that order.
 Rgb terrainColour(double h) {
     const struct Band {
         double at;
         Rgb colour;
-    } bands[] = {{0.0, {20, 50, 120}},   {0.15, {40, 110, 170}}, {0.2, {200, 190, 130}}, {0.3, {60, 140, 60}},
-                 {0.55, {40, 100, 40}},  {0.7, {120, 95, 70}},   {0.85, {150, 140, 135}}, {1.0, {250, 250, 250}}};
+    } bands[] = {{0.0, {10, 20, 60}},     {0.17, {30, 70, 140}},   {0.22, {125, 120, 75}},
+                 {0.3, {95, 150, 80}},    {0.5, {110, 135, 70}},   {0.7, {150, 130, 100}},
+                 {0.9, {175, 165, 155}},  {1.0, {245, 245, 245}}};
     for (size_t k = 1; k < std::size(bands); ++k)
         if (h <= bands[k].at)
             return mix(bands[k - 1].colour, bands[k].colour, (h - bands[k - 1].at) / (bands[k].at - bands[k - 1].at));
@@ -81,11 +85,12 @@ bool save(const std::string& dir, const char* name, const PixelGrid& grid) {
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : ".";
     // hills.bmp: colours and heights in one picture. Brightness is height, so
-    // the landscape is drawn in colours whose brightness falls as it rises.
+    // the landscape is drawn in colours whose brightness rises with it, and
+    // darkened the more the lower it lies to make the slopes stand out.
     const PixelGrid hills = paint([](double x, double y) {
         const double h = landscape(x, y);
         const Rgb c = terrainColour(h);
-        const double shade = 1.0 - 0.75 * h;
+        const double shade = 0.7 + 0.3 * h;
         return Rgb{c.r * shade, c.g * shade, c.b * shade};
     });
     // colours.bmp: rainbow bands and a checkerboard, to be draped over the

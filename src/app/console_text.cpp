@@ -75,3 +75,13 @@ std::string escapedForConsole(const std::string& text) {
 std::string fileMessageLine(const std::string& path, const std::string& text) {
     return "reliefscope: " + escapedForConsole(path) + ": " + escapedForConsole(text) + "\n";
 }
+
+std::string mouseLine(int button, int state, int x, int y) {
+    const char* format = state == 0 ? "Le boutton %d a ete enfoncer en %d, %d\n"
+                         : state == 1 ? "Le boutton %d a ete relacher en %d, %d\n"
+                                      : nullptr;
+    if (!format) return {};
+    char line[96];
+    std::snprintf(line, sizeof line, format, button, x, y);
+    return line;
+}

@@ -11,3 +11,7 @@ std::string escapedForConsole(const std::string& text);
 // The line that tells something of a picture file, such as why it was
 // refused: "reliefscope: PATH: TEXT\n", the path and the text escaped.
 std::string fileMessageLine(const std::string& path, const std::string& text);
+
+// The console line for a mouse button event, newline included, or an empty
+// string for states other than pressed (0) and released (1).
+std::string mouseLine(int button, int state, int x, int y);

@@ -1,7 +1,5 @@
 #include "app/controls.h"
 
-#include <cstdio>
-
 #include "app/startup.h"
 
 namespace {
@@ -13,6 +11,16 @@ constexpr double kReliefIncrement = 0.5;
 constexpr double kPanIncrement = 5;
 
 }  // namespace
+
+void restoreStartingView(ViewState& view) {
+    ViewState start = startingView(*view.primaryGrid, view.heightGrid, view.primaryPath);
+    // The cell cache tells reloaded samples apart by the count of reloads,
+    // which must not go back.
+    start.windowId = view.windowId;
+    start.shaded = start.shadedAtStart = view.shadedAtStart;
+    start.primaryGeneration = view.primaryGeneration;
+    view = start;
+}
 
 KeyRequest applyKey(ViewState& view, unsigned char key) {
     KeyRequest request = KeyRequest::None;
@@ -54,12 +62,8 @@ KeyRequest applyKey(ViewState& view, unsigned char key) {
     return request;
 }
 
-std::string mouseLine(int button, int state, int x, int y) {
-    const char* format = state == 0 ? "Le boutton %d a ete enfoncer en %d, %d\n"
-                         : state == 1 ? "Le boutton %d a ete relacher en %d, %d\n"
-                                      : nullptr;
-    if (!format) return {};
-    char line[96];
-    std::snprintf(line, sizeof line, format, button, x, y);
-    return line;
+KeyRequest applySpecialKey(ViewState&, SpecialKey) { return KeyRequest::None; }
+
+void applyKeys(ViewState& view, const std::string& keys) {
+    for (const char key : keys) applyKey(view, static_cast<unsigned char>(key));
 }

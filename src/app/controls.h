@@ -2,16 +2,27 @@
 
 #include <string>
 
+#include "app/key_table.h"
 #include "app/view_state.h"
 
 // What a key asks of the program beyond the view changes applyKey makes.
 enum class KeyRequest { None, Reload, Quit, ResetOrientation };
+
+// Puts every value the keys change back as startingView gives them, with
+// the angle at 0, centred on the primary grid as it is now, and shaded if
+// the run started so. The grids, the path, the window and the count of
+// reloads stay.
+void restoreStartingView(ViewState& view);
 
 // Applies one key of the keyboard map to the view and returns what the
 // caller must do besides: reload the first picture (r), end (Esc), or put
 // the orientation back to its start-up tilt (0, which restores the view).
 KeyRequest applyKey(ViewState& view, unsigned char key);
 
-// The console line for a mouse button event, newline included, or an empty
-// string for states other than pressed (0) and released (1).
-std::string mouseLine(int button, int state, int x, int y);
+// The same for the keys GLUT reports as special keys. None acts yet.
+KeyRequest applySpecialKey(ViewState& view, SpecialKey key);
+
+// Applies keys in order as if they were pressed before the first frame:
+// the view changes as applyKey changes it; a reload, the end of the run and
+// the start-up tilt have nothing to act on before then and are left out.
+void applyKeys(ViewState& view, const std::string& keys);

@@ -1,59 +1,74 @@
 #include "app/help.h"
 
-#include <cstring>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
-InfoRequest infoRequestOf(int argc, char** argv) {
-    for (int k = 1; k < argc; ++k) {
-        if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) return InfoRequest::Help;
-        if (std::strcmp(argv[k], "--version") == 0) return InfoRequest::Version;
+#include "app/key_table.h"
+#include "app/options.h"
+
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+// Rows indented by two, their texts in one column at least minimumWidth
+// from the indent and two spaces past the longest name.
+std::string columns(const Rows& rows, size_t minimumWidth) {
+    size_t width = minimumWidth;
+    for (const auto& row : rows) width = std::max(width, row.first.size() + 2);
+    std::string text;
+    for (const auto& [name, help] : rows) text += "  " + name + std::string(width - name.size(), ' ') + help + "\n";
+    return text;
+}
+
+std::string optionRows() {
+    Rows rows;
+    for (const OptionSpec& spec : optionTable()) {
+        std::string name = spec.shortName ? std::string("-") + spec.shortName + ", " : "";
+        name += std::string("--") + spec.name;
+        if (spec.valueName) name += std::string(" ") + spec.valueName;
+        rows.emplace_back(name, spec.help);
     }
-    return InfoRequest::None;
+    return columns(rows, 13);
 }
 
-bool takeShadeOption(int& argc, char** argv) {
-    int kept = 1;
-    for (int k = 1; k < argc; ++k)
-        if (std::strcmp(argv[k], "--shade") != 0) argv[kept++] = argv[k];
-    const bool taken = kept < argc;
-    argc = kept;
-    argv[argc] = nullptr;
-    return taken;
+std::string keyRows() {
+    Rows rows;
+    for (const KeyEntry& entry : keyTable()) {
+        std::string names;
+        for (const Key& key : entry.keys) names += (names.empty() ? "" : " / ") + keyName(key);
+        rows.emplace_back(names, entry.help);
+    }
+    return columns(rows, 9);
 }
 
-const char* const kHelpText =
-    "Usage: reliefscope [--shade] PICTURE [HEIGHTS]\n"
-    "Shows a picture as a turning 3D relief: each pixel's colour paints the surface and\n"
-    "its brightness gives the height; an elevation model gives its own heights. With two\n"
-    "files the first gives the colours and the second the heights. Reads BMP, PNG, JPEG,\n"
-    "GIF, TIFF and GeoTIFF, SRTM .hgt and ASCII grids.\n"
-    "\n"
-    "Options:\n"
-    "  --shade      start with the relief shaded (as key h does)\n"
-    "  -h, --help   print this help and exit\n"
-    "  --version    print the version and exit\n"
-    "\n"
-    "Keys:\n"
-    "  8 / 2    spin faster / slower about x\n"
-    "  6 / 4    spin faster / slower about y\n"
-    "  9 / 1    spin faster / slower about z\n"
-    "  5        stop the three spins\n"
-    "  + / -    zoom in / out\n"
-    "  p / l    more / less relief\n"
-    "  q / d    move the centre 5 columns left / right\n"
-    "  s / z    move the centre 5 rows down / up\n"
-    "  v / b    coarser / finer sampling\n"
-    "  space    wire mesh / filled surface\n"
-    "  h        shaded / plain colours (a light from the top-left)\n"
-    "  0        back to the start: the view, the angle and the tilt\n"
-    "  r        reload the first picture\n"
-    "  Esc      quit\n"
-    "\n"
-    "Mouse:\n"
-    "  left drag    turn about the screen's axes, half a degree a pixel\n"
-    "  right drag   move the picture with the pointer\n"
-    "  wheel        zoom in / out, as + / -\n"
-    "\n"
-    "Exit status: 0 after Esc, --help or --version, 1 without a picture or when one\n"
-    "cannot be read.\n";
+std::string mouseRows() {
+    Rows rows;
+    for (const MouseEntry& entry : mouseTable()) rows.emplace_back(entry.action, entry.help);
+    return columns(rows, 13);
+}
+
+}  // namespace
+
+std::string helpText() {
+    return std::string(kUsageLine) +
+           "Shows a picture as a turning 3D relief: each pixel's colour paints the surface and\n"
+           "its brightness gives the height; an elevation model gives its own heights. With two\n"
+           "files the first gives the colours and the second the heights. Reads BMP, PNG, JPEG,\n"
+           "GIF, TIFF and GeoTIFF, SRTM .hgt and ASCII grids. Options may stand anywhere; after\n"
+           "\"--\" every argument is a picture. GLUT's own options (-display, -geometry) pass to it.\n"
+           "\n"
+           "Options:\n" +
+           optionRows() +
+           "\n"
+           "Keys:\n" +
+           keyRows() +
+           "\n"
+           "Mouse:\n" +
+           mouseRows() +
+           "\n"
+           "Exit status: 0 after Esc, --help or --version, 1 without a picture or when one\n"
+           "cannot be read, 2 for an unknown option or a missing or bad value.\n";
+}
 
 const char* const kVersionLine = "reliefscope " RELIEFSCOPE_VERSION "\n";

@@ -9,16 +9,6 @@ ViewState startingView(const PixelGrid& primaryGrid, const PixelGrid* heightGrid
     return view;
 }
 
-void restoreStartingView(ViewState& view) {
-    ViewState start = startingView(*view.primaryGrid, view.heightGrid, view.primaryPath);
-    // The cell cache tells reloaded samples apart by the count of reloads,
-    // which must not go back.
-    start.windowId = view.windowId;
-    start.shaded = start.shadedAtStart = view.shadedAtStart;
-    start.primaryGeneration = view.primaryGeneration;
-    view = start;
-}
-
 Orientation startingOrientation() {
     Orientation orientation;
     orientation.rotate(60, {1, 0, 0});

@@ -11,11 +11,5 @@ extern const char* const kUsageMessage;
 // The view at start-up: the starting values, centred on the primary grid.
 ViewState startingView(const PixelGrid& primaryGrid, const PixelGrid* heightGrid, const std::string& primaryPath);
 
-// Puts every value the keys change back as startingView gives them, with
-// the angle at 0, centred on the primary grid as it is now, and shaded if
-// the run started so. The grids, the path, the window and the count of
-// reloads stay.
-void restoreStartingView(ViewState& view);
-
 // The model's attitude at start-up: tilted 60 degrees about x.
 Orientation startingOrientation();

@@ -1,9 +1,10 @@
 #pragma once
 
-// The viewer's window: 640 x 640 at the top-left of the screen, double
-// buffered with alpha and depth. GLUT must have been initialised. Returns
-// the window's GLUT identifier; its GL context is current.
-int openViewerWindow(const char* title);
+// The viewer's window: 640 x 640 at the top-left of the screen, or where
+// GLUT's -geometry option put it when placedByGlut, double buffered with
+// alpha and depth. GLUT must have been initialised. Returns the window's
+// GLUT identifier; its GL context is current.
+int openViewerWindow(const char* title, bool placedByGlut = false);
 
 // The fixed GL state the frame relies on: black clear colour, depth test
 // with a far clear depth, model-view matrix current.

@@ -57,7 +57,7 @@ void decodePixels(const uint8_t* p, const BmpLayout& layout, Sample* out, int32_
 void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid) {
     const uint64_t stride = rowStride(layout);
     for (int32_t k = 0; k < layout.height; ++k) {
-        Sample* out = grid.row(layout.topDown ? layout.height - 1 - k : k);
+        Sample* out = grid.row(layout.topDown ? rowFromTop(grid, k) : k);
         const uint64_t rowStart = layout.dataOffset + static_cast<uint64_t>(k) * stride;
         const uint64_t available = rowStart < size ? size - rowStart : 0;
         const int32_t whole = static_cast<int32_t>(std::min<uint64_t>(available * 8 / layout.bitCount,

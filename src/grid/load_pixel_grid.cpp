@@ -2,33 +2,26 @@
 
 #include <vector>
 
-#include "grid/bmp_layout.h"
+#include "grid/failure.h"
 #include "grid/input_file.h"
 #include "grid/picture_decode.h"
 
 namespace {
 
-// The bytes of the file that its picture can use: for a bitmap, no further
-// than its headers say its data reaches; any other file whole.
+static_assert(kEveryByte == InputFile::kWholeFile, "a picture read whole is a file read whole");
+
+// The bytes of the file that its picture can use, as its format tells from
+// its head.
 bool readPictureBytes(const std::string& path, LoadKind kind, std::vector<uint8_t>& bytes, std::string& reason) {
     const bool reload = kind == LoadKind::Reload;
     InputFile file;
+    uint64_t wanted = 0;
     if (!file.open(path, reload ? AcceptedFiles::RegularOnly : AcceptedFiles::FilesAndPipes, reason) ||
-        !file.readUpTo(kBmpHeadBytes, bytes, reason))
+        !file.readUpTo(kPictureHeadBytes, bytes, reason) ||
+        !pictureBytesToRead(bytes.data(), bytes.size(), file.statedLength(), wanted, reason) ||
+        !file.readUpTo(wanted, bytes, reason))
         return false;
-    uint64_t wanted = InputFile::kWholeFile;
-    if (isBitmapFile(bytes.data(), bytes.size())) {
-        // Refused here, a picture over the size limits costs no more than
-        // its headers.
-        BmpLayout layout;
-        if (!readBmpLayoutFromHead(bytes.data(), bytes.size(), file.statedLength(), layout, reason)) return false;
-        wanted = bmpFileExtent(layout);
-    }
-    if (!file.readUpTo(wanted, bytes, reason)) return false;
-    if (reload && !file.unchangedSinceOpened()) {
-        reason = "changed while being read";
-        return false;
-    }
+    if (reload && !file.unchangedSinceOpened()) return fail(reason, "changed while being read");
     return true;
 }
 

@@ -24,4 +24,11 @@ bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, P
     return outcome == RasterOutcome::Read;
 }
 
+bool pictureBytesToRead(const uint8_t* head, size_t headSize, uint64_t fileSize, uint64_t& wanted,
+                        std::string& reason) {
+    if (isBitmapFile(head, headSize)) return bmpBytesToRead(head, headSize, fileSize, wanted, reason);
+    wanted = kEveryByte;
+    return true;
+}
+
 bool isBitmapFile(const uint8_t* bytes, size_t size) { return startsWith(bytes, size, 'B', 'M'); }

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "grid/georeferencing.h"
 
 // One pixel of a loaded picture: its colour and its brightness H, which the
 // relief uses as height.
@@ -16,6 +19,21 @@ struct Sample {
 inline Sample makeSample(uint8_t r, uint8_t g, uint8_t b) {
     return Sample{r, g, b, static_cast<uint8_t>((r + g + b) / 3)};
 }
+
+// What an elevation raster's heights stand for: its values from low (fine
+// height 0) to high (255), linearly between, in its vertical unit.
+struct ElevationRange {
+    double low = 0;
+    double high = 255;
+    // The raster's own name for its unit; empty when it states none.
+    std::string unit;
+    // False for a raster without a single value, which has no range.
+    bool hasValues = true;
+
+    // The value a fine height stands for, and the fine height of a value.
+    double valueOf(double level) const { return high > low ? low + level * (high - low) / 255 : high; }
+    double levelOf(double value) const { return high > low ? (value - low) * 255 / (high - low) : 255; }
+};
 
 // What the viewer shows where a file gives no colour.
 constexpr Sample kWhiteSample{255, 255, 255, 255};
@@ -38,6 +56,15 @@ struct PixelGrid {
     // scale, one per sample, for elevation rasters; empty for pictures, whose
     // heights are their samples' h. NaN marks a point with no data.
     std::vector<float> fineHeights;
+    // What the fine heights stand for; for pictures, their levels 0..255.
+    ElevationRange elevation;
+    // Where the file puts the grid on the map, for the grid as read (a
+    // reduced grid's pixels are larger).
+    Georeferencing georeferencing;
+    // The ground size of one of the grid's pixels, when it has one.
+    GroundScale groundScale;
+
+    bool isElevation() const { return !fineHeights.empty(); }
 
     const Sample* row(int32_t i) const { return samples.data() + static_cast<size_t>(i) * static_cast<size_t>(width); }
     Sample* row(int32_t i) { return samples.data() + static_cast<size_t>(i) * static_cast<size_t>(width); }
@@ -51,6 +78,10 @@ struct PixelGrid {
         return fineHeights.empty() ? at(i, j).h : fineHeights[indexOf(i, j)];
     }
 };
+
+// The grid row that stands k-th from the top of the picture: the one way
+// rows stored from the top down find their place.
+inline int32_t rowFromTop(const PixelGrid& grid, int32_t k) { return grid.height - 1 - k; }
 
 inline int32_t paddedWidthOf(int32_t width) { return width + width % 4; }
 

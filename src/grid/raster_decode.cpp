@@ -4,12 +4,16 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
+#include <cpl_conv.h>
 #include <gdal.h>
+#include <ogr_srs_api.h>
 
+#include "grid/elevation_heights.h"
+#include "grid/failure.h"
 #include "grid/gdal_session.h"
 
 namespace {
@@ -24,10 +28,6 @@ constexpr Sample kNoDataSample{0, 0, 0, 0};
 // files keep blocks far smaller (a strip or a tile, a row of a PNG).
 constexpr int64_t kMaxBlockBytes = int64_t{256} << 20;
 
-// The level of every point of a raster whose values are all one: the
-// picture plane, where white stands.
-constexpr float kFlatLevel = 255;
-
 static_assert(sizeof(Sample) == 4 && offsetof(Sample, r) == 0 && offsetof(Sample, g) == 1 &&
                   offsetof(Sample, b) == 2,
               "GDAL writes red, green and blue straight into the samples");
@@ -39,29 +39,6 @@ RasterKind kindOf(GDALRasterBandH first, int bands) {
     if (GDALGetRasterColorInterpretation(first) == GCI_PaletteIndex && GDALGetRasterColorTable(first))
         return RasterKind::Palette;
     return bands >= 3 ? RasterKind::Colour : RasterKind::Grey;
-}
-
-// The smallest whole N for which every N-th sample of every N-th row is
-// within the grid limits.
-int32_t smallestReduction(int64_t width, int64_t height) {
-    const auto fits = [&](int64_t n) {
-        const int64_t w = (width + n - 1) / n, h = (height + n - 1) / n;
-        return w <= kMaxGridSide && h <= kMaxGridSide && w * h <= kMaxGridSamples;
-    };
-    // Start near the answer, so huge claims take few steps.
-    int64_t n = std::max<int64_t>(1, static_cast<int64_t>(std::sqrt(double(width) * double(height) /
-                                                                      double(kMaxGridSamples))));
-    while (n > 1 && fits(n - 1)) --n;
-    while (!fits(n)) ++n;
-    return static_cast<int32_t>(n);
-}
-
-template <typename T>
-void flipRows(std::vector<T>& values, int32_t width, int32_t height) {
-    if (values.empty()) return;
-    const size_t w = static_cast<size_t>(width);
-    for (int32_t i = 0, k = height - 1; i < k; ++i, --k)
-        std::swap_ranges(values.begin() + i * w, values.begin() + (i + 1) * w, values.begin() + k * w);
 }
 
 std::array<Sample, 256> paletteOf(GDALColorTableH table) {
@@ -78,15 +55,32 @@ std::array<Sample, 256> paletteOf(GDALColorTableH table) {
     return palette;
 }
 
+// Rasters are stored from the top row down; they are read into the grid
+// from its top row, rowFromTop(grid, 0), down, a negative step a row.
+GSpacing lineSpacingDown(const PixelGrid& grid, size_t valueBytes) {
+    return -GSpacing{grid.width} * static_cast<GSpacing>(valueBytes);
+}
+
+// The bands that hold red, green and blue: those the file says hold them,
+// in whatever order it stores them, else the first three.
+std::array<int, 3> colourBandsOf(GDALDatasetH dataset) {
+    std::array<int, 3> found{0, 0, 0};
+    const GDALColorInterp wanted[] = {GCI_RedBand, GCI_GreenBand, GCI_BlueBand};
+    for (int b = 1; b <= GDALGetRasterCount(dataset); ++b)
+        for (size_t k = 0; k < 3; ++k)
+            if (!found[k] && GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, b)) == wanted[k]) found[k] = b;
+    if (std::find(found.begin(), found.end(), 0) != found.end()) return {1, 2, 3};
+    return found;
+}
+
 // Reads 8-bit bands straight into the samples' red, green and blue bytes
 // and works out each sample from them in place.
 bool readPicture(GDALDatasetH dataset, RasterKind kind, PixelGrid& grid) {
-    const int32_t w = grid.width, h = grid.height;
-    const GSpacing line = GSpacing{w} * GSpacing{sizeof(Sample)};
-    int colourBands[] = {1, 2, 3};
+    std::array<int, 3> colourBands = colourBandsOf(dataset);
     const int bandCount = kind == RasterKind::Colour ? 3 : 1;
     if (GDALDatasetRasterIOEx(dataset, GF_Read, 0, 0, GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset),
-                              &grid.samples[0].r, w, h, GDT_Byte, bandCount, colourBands, sizeof(Sample), line, 1,
+                              &grid.row(rowFromTop(grid, 0))[0].r, grid.width, grid.height, GDT_Byte, bandCount,
+                              colourBands.data(), sizeof(Sample), lineSpacingDown(grid, sizeof(Sample)), 1,
                               nullptr) != CE_None)
         return false;
     if (kind == RasterKind::Palette) {
@@ -100,87 +94,94 @@ bool readPicture(GDALDatasetH dataset, RasterKind kind, PixelGrid& grid) {
     return true;
 }
 
-// The band's no-data value as GDAL turns it into a float, the way it turns
-// the values it reads.
-bool noDataOf(GDALRasterBandH band, float& noData) {
+// The band's no-data value, if it has one.
+std::optional<double> noDataOf(GDALRasterBandH band) {
     int present = 0;
     const double value = GDALGetRasterNoDataValue(band, &present);
-    if (!present) return false;
-    GDALCopyWords(&value, GDT_Float64, 0, &noData, GDT_Float32, 0, 1);
-    return true;
+    if (!present) return std::nullopt;
+    return value;
 }
 
-// Reads the first band straight into the fine heights as floats, then maps
-// them in place onto 0..255 and greys the samples by them.
+ElevationType elevationTypeOf(GDALDataType type) {
+    switch (type) {
+        case GDT_UInt16: return ElevationType::UInt16;
+        case GDT_Int16: return ElevationType::Int16;
+        case GDT_UInt32: return ElevationType::UInt32;
+        case GDT_Int32: return ElevationType::Int32;
+        case GDT_UInt64: return ElevationType::UInt64;
+        case GDT_Int64: return ElevationType::Int64;
+        case GDT_Float32: return ElevationType::Float32;
+        default: return ElevationType::Float64;
+    }
+}
+
+// Reads the first band straight into the fine heights as floats, maps them
+// in place onto 0..255 and greys the samples by them.
 bool readElevation(GDALDatasetH dataset, PixelGrid& grid) {
     GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
-    const int32_t w = grid.width, h = grid.height;
     grid.fineHeights.resize(grid.samples.size());
-    if (GDALRasterIOEx(band, GF_Read, 0, 0, GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset),
-                       grid.fineHeights.data(), w, h, GDT_Float32, sizeof(float), GSpacing{w} * GSpacing{sizeof(float)},
+    float* top = grid.fineHeights.data() + grid.indexOf(rowFromTop(grid, 0), 0);
+    if (GDALRasterIOEx(band, GF_Read, 0, 0, GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset), top, grid.width,
+                       grid.height, GDT_Float32, sizeof(float), lineSpacingDown(grid, sizeof(float)),
                        nullptr) != CE_None)
         return false;
-    float noData = 0;
-    const bool hasNoData = noDataOf(band, noData);
-    constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
-    // Infinities have no place on a linear scale either.
-    float low = std::numeric_limits<float>::infinity(), high = -low;
-    for (float& v : grid.fineHeights) {
-        if ((hasNoData && v == noData) || !std::isfinite(v)) {
-            v = kNoValue;
-            continue;
-        }
-        low = std::min(low, v);
-        high = std::max(high, v);
-    }
-    const double range = double(high) - double(low);
+    grid.elevation = mapElevationHeights(grid.fineHeights.data(), grid.fineHeights.size(), noDataOf(band),
+                                         elevationTypeOf(GDALGetRasterDataType(band)));
+    const char* unit = GDALGetRasterUnitType(band);
+    grid.elevation.unit = unit ? unit : "";
     for (size_t k = 0; k < grid.fineHeights.size(); ++k) {
-        float& v = grid.fineHeights[k];
+        const float v = grid.fineHeights[k];
         if (std::isnan(v)) {
             grid.samples[k] = kNoDataSample;
             continue;
         }
-        v = range > 0 ? static_cast<float>(std::min(255.0, (double(v) - low) * 255 / range)) : kFlatLevel;
         const auto level = static_cast<uint8_t>(std::lround(v));
         grid.samples[k] = makeSample(level, level, level);
     }
     return true;
 }
 
+Georeferencing georeferencingOf(GDALDatasetH dataset) {
+    Georeferencing georeferencing;
+    georeferencing.hasTransform = GDALGetGeoTransform(dataset, georeferencing.transform.data()) == CE_None;
+    OGRSpatialReferenceH crs = GDALGetSpatialRef(dataset);
+    if (!crs) return georeferencing;
+    if (OSRIsProjected(crs)) {
+        georeferencing.crs = Georeferencing::Crs::Projected;
+        georeferencing.unitToMetres = OSRGetLinearUnits(crs, nullptr);
+    } else if (OSRIsGeographic(crs)) {
+        georeferencing.crs = Georeferencing::Crs::Geographic;
+        georeferencing.unitToDegrees = OSRGetAngularUnits(crs, nullptr) * 180 / 3.14159265358979323846;
+    }
+    char* wkt = nullptr;
+    if (OSRExportToWkt(crs, &wkt) == OGRERR_NONE && wkt) georeferencing.wkt = wkt;
+    CPLFree(wkt);
+    return georeferencing;
+}
+
 // What can be checked of an open raster before any pixel is read.
 bool isReadable(GDALDatasetH dataset, std::string& reason) {
     const int bands = GDALGetRasterCount(dataset);
     if (bands == 0 || GDALGetRasterXSize(dataset) <= 0 || GDALGetRasterYSize(dataset) <= 0) {
-        reason = "the file holds no raster";
-        return false;
+        return fail(reason, "the file holds no raster");
     }
     GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
     const GDALDataType type = GDALGetRasterDataType(first);
     if (GDALDataTypeIsComplex(type)) {
-        reason = "complex-valued rasters are not read";
-        return false;
+        return fail(reason, "complex-valued rasters are not read");
     }
     int blockWidth = 0, blockHeight = 0;
     GDALGetBlockSize(first, &blockWidth, &blockHeight);
     // Counted for every band, as a block may hold them all.
     const double blockBytes = double(blockWidth) * double(blockHeight) * GDALGetDataTypeSizeBytes(type) * bands;
-    if (blockBytes > double(kMaxBlockBytes)) {
-        reason = "blocks of " + std::to_string(blockWidth) + " x " + std::to_string(blockHeight) + " samples in " +
-                 std::to_string(bands) + " bands are larger than the limit of " + std::to_string(kMaxBlockBytes) +
-                 " bytes";
-        return false;
-    }
+    if (blockBytes > double(kMaxBlockBytes))
+        return fail(reason, "blocks of " + std::to_string(blockWidth) + " x " + std::to_string(blockHeight) +
+                                " samples in " + std::to_string(bands) + " bands are larger than the limit of " +
+                                std::to_string(kMaxBlockBytes) + " bytes");
     return true;
 }
 
 }  // namespace
-
-std::string reductionNote(const GridReduction& reduction, const PixelGrid& grid) {
-    if (reduction.factor == 1) return "";
-    return "shown at 1/" + std::to_string(reduction.factor) + ", " + std::to_string(grid.width) + " x " +
-           std::to_string(grid.height) + " of " + std::to_string(reduction.sourceWidth) + " x " +
-           std::to_string(reduction.sourceHeight);
-}
 
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
                            GridReduction& reduction, std::string& reason) {
@@ -205,7 +206,7 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
     const int64_t width = GDALGetRasterXSize(dataset.get()), height = GDALGetRasterYSize(dataset.get());
     GDALRasterBandH first = GDALGetRasterBand(dataset.get(), 1);
     const int32_t factor = smallestReduction(width, height);
-    const auto shrunk = [&](int64_t side) { return static_cast<int32_t>((side + factor - 1) / factor); };
+    const auto shrunk = [&](int64_t side) { return reducedSide(side, factor); };
     PixelGrid decoded;
     const RasterKind kind = kindOf(first, bands);
     try {
@@ -221,10 +222,11 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
                  std::to_string(shrunk(height)) + " samples";
         return RasterOutcome::Refused;
     }
-    // Rasters are stored from the top row down; row 0 of a grid is the
-    // bottom of the picture.
-    flipRows(decoded.samples, decoded.width, decoded.height);
-    flipRows(decoded.fineHeights, decoded.width, decoded.height);
+    decoded.georeferencing = georeferencingOf(dataset.get());
+    decoded.georeferencing.transform =
+        transformForGrid(decoded.georeferencing.transform, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                         decoded.width, decoded.height);
+    decoded.groundScale = groundPixelSize(decoded.georeferencing, decoded.height);
     grid = std::move(decoded);
     reduction = GridReduction{factor, static_cast<int32_t>(width), static_cast<int32_t>(height)};
     return RasterOutcome::Read;

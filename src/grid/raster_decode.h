@@ -4,19 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "grid/grid_reduction.h"
 #include "grid/pixel_grid.h"
-
-// How a raster was fitted into the grid limits: every factor-th sample of
-// every factor-th row of a raster of sourceWidth x sourceHeight, or the
-// whole raster when factor is 1.
-struct GridReduction {
-    int32_t factor = 1;
-    int32_t sourceWidth = 0;
-    int32_t sourceHeight = 0;
-};
-
-// "shown at 1/N, W x H of W0 x H0" for a reduced grid, "" for a whole one.
-std::string reductionNote(const GridReduction& reduction, const PixelGrid& grid);
 
 // What decodeRaster made of a file.
 enum class RasterOutcome {

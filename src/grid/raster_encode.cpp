@@ -4,7 +4,9 @@
 
 #include <cpl_string.h>
 #include <gdal.h>
+#include <ogr_srs_api.h>
 
+#include "grid/failure.h"
 #include "grid/gdal_session.h"
 
 namespace {
@@ -25,10 +27,32 @@ GDALDataType gdalTypeOf(RasterImage::Type type) {
     return GDT_Unknown;
 }
 
+GDALColorInterp colourInterpretationOf(RasterImage::BandColour colour) {
+    switch (colour) {
+        case RasterImage::BandColour::Red: return GCI_RedBand;
+        case RasterImage::BandColour::Green: return GCI_GreenBand;
+        case RasterImage::BandColour::Blue: return GCI_BlueBand;
+        case RasterImage::BandColour::Undefined: break;
+    }
+    return GCI_Undefined;
+}
+
+bool setCrs(GDALDatasetH dataset, const std::string& crs) {
+    OGRSpatialReferenceH reference = OSRNewSpatialReference(nullptr);
+    const bool set = OSRSetFromUserInput(reference, crs.c_str()) == OGRERR_NONE &&
+                     GDALSetSpatialRef(dataset, reference) == CE_None;
+    OSRDestroySpatialReference(reference);
+    return set;
+}
+
 bool fillBands(GDALDatasetH dataset, const RasterImage& image) {
     std::vector<double> row(static_cast<size_t>(image.width));
     for (int b = 0; b < image.bands; ++b) {
         GDALRasterBandH band = GDALGetRasterBand(dataset, b + 1);
+        if (b == 0 && !image.unit.empty() && GDALSetRasterUnitType(band, image.unit.c_str()) != CE_None) return false;
+        if (static_cast<size_t>(b) < image.bandColours.size() &&
+            GDALSetRasterColorInterpretation(band, colourInterpretationOf(image.bandColours[b])) != CE_None)
+            return false;
         if (image.noData && GDALSetRasterNoDataValue(band, *image.noData) != CE_None) return false;
         if (b == 0 && !image.palette.empty()) {
             GDALColorTableH table = GDALCreateColorTable(GPI_RGB);
@@ -59,7 +83,7 @@ RasterImage rasterOfGrid(const PixelGrid& grid) {
     image.height = grid.height;
     image.bands = 3;
     image.value = [&grid](int band, int32_t row, int32_t column) -> double {
-        const Sample& s = grid.at(grid.height - 1 - row, column);
+        const Sample& s = grid.at(rowFromTop(grid, row), column);
         return band == 0 ? s.r : band == 1 ? s.g : s.b;
     };
     return image;
@@ -74,8 +98,7 @@ bool writeRaster(const std::string& path, const std::string& driver, const Raste
         creationOptions.reset(CSLAddString(creationOptions.release(), option.c_str()));
     GDALDriverH target = GDALGetDriverByName(driver.c_str());
     if (!target) {
-        reason = "no GDAL driver " + driver;
-        return false;
+        return fail(reason, "no GDAL driver " + driver);
     }
     // Drivers that cannot write pixels one row at a time copy them from a
     // raster in memory; a sparse file is made directly, so nothing is
@@ -89,6 +112,7 @@ bool writeRaster(const std::string& path, const std::string& driver, const Raste
         std::array<double, 6> transform = *image.geoTransform;
         written = GDALSetGeoTransform(made.get(), transform.data()) == CE_None;
     }
+    if (written && !image.crs.empty()) written = setCrs(made.get(), image.crs);
     written = written && fillBands(made.get(), image);
     if (written && !direct) {
         const GdalDataset copy(GDALCreateCopy(target, path.c_str(), made.get(), FALSE, creationOptions.get(), nullptr,

@@ -28,6 +28,14 @@ struct RasterImage {
     // GDAL's affine geotransform; some formats (SRTM tiles) place the raster
     // on the globe by it.
     std::optional<std::array<double, 6>> geoTransform;
+    // The coordinate system, as GDAL takes it from a user ("EPSG:32631",
+    // well-known text); none when empty.
+    std::string crs;
+    // The first band's vertical unit ("m", "ft"); none when empty.
+    std::string unit;
+    // What each band holds, when not empty: one entry a band.
+    enum class BandColour { Undefined, Red, Green, Blue };
+    std::vector<BandColour> bandColours;
 };
 
 // The grid's colours as a three-band 8-bit raster, rows from the top as

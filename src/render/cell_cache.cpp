@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include "render/frame_walk.h"
+#include "render/same_fields.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ size_t bytesOf(const std::vector<T, A>& v) {
 
 size_t gridBytes(const PixelGrid& grid) { return bytesOf(grid.samples) + bytesOf(grid.fineHeights); }
 
-size_t gridBytes(const ReliefView& view) {
-    const PixelGrid* heights = view.heightGrid;
-    return gridBytes(*view.primaryGrid) + (heights && heights != view.primaryGrid ? gridBytes(*heights) : 0);
+size_t gridBytes(const CellSource& source) {
+    const PixelGrid* heights = source.heightGrid;
+    return gridBytes(*source.primaryGrid) + (heights && heights != source.primaryGrid ? gridBytes(*heights) : 0);
 }
 
 // The arrays, the row indices and, for wire cells, the entries of a row.
@@ -39,19 +40,11 @@ unsigned buildThreads(const FrameWalk& walk) {
 
 }  // namespace
 
-CellCache::Key CellCache::keyOf(const ReliefView& view) {
-    // Every field of the view is named here, so that one added to it does
-    // not compile until it is either part of the key or said not to be.
-    const auto& [spinX, spinY, spinZ, centerX, centerY, cellsPerUnit, heightDivisor, step, wireframe, shaded,
-                 primaryGrid, heightGrid, primaryGeneration] = view;
-    // The spins turn the arrays as they are drawn; they do not change them.
-    static_cast<void>(spinX), static_cast<void>(spinY), static_cast<void>(spinZ);
-    const PixelGrid none;
-    const PixelGrid& heights = heightGrid ? *heightGrid : none;
-    return Key{primaryGrid,       primaryGrid->width, primaryGrid->height, primaryGrid->paddedWidth,
-               heightGrid,        heights.width,      heights.height,      primaryGeneration,
-               step,              cellsPerUnit,       heightDivisor,       centerX,
-               centerY,           wireframe,          shaded};
+CellCache::Key CellCache::keyOf(const CellSource& source) {
+    auto sizeOf = [](const PixelGrid* grid) {
+        return grid ? GridSize{grid->width, grid->height, grid->paddedWidth} : GridSize{};
+    };
+    return Key{source, sizeOf(source.primaryGrid), sizeOf(source.heightGrid)};
 }
 
 void CellCache::release() {
@@ -61,16 +54,16 @@ void CellCache::release() {
     built_ = false;
 }
 
-bool CellCache::update(const ReliefView& view) {
-    const Key key = keyOf(view);
-    if (key == key_) return built_;
+bool CellCache::update(const CellSource& source) {
+    const Key key = keyOf(source);
+    if (sameFields(key, key_)) return built_;
     key_ = key;
-    wireframe_ = view.wireframe;
+    wireframe_ = source.wireframe;
     release();
-    const FrameWalk walk = frameWalkOf(view);
-    if (gridBytes(view) + cacheBytes(walk, wireframe_) > budget_()) return false;
+    const FrameWalk walk = frameWalkOf(source);
+    if (gridBytes(source) + cacheBytes(walk, wireframe_) > budget_()) return false;
     try {
-        arrays_ = buildCellArrays(view, walk, buildThreads(walk));
+        arrays_ = buildCellArrays(source, walk, buildThreads(walk));
         rowIndices_ =
             wireframe_ ? wireRowIndices(arrays_.columns) : filledRowIndices(arrays_.columns, arrays_.pointsPerRow);
         if (wireframe_) {

@@ -10,6 +10,12 @@
 
 namespace {
 
+TEST(MouseLine, ReportsPressesAndReleasesOnly) {
+    EXPECT_EQ(mouseLine(0, 0, 10, 20), "Le boutton 0 a ete enfoncer en 10, 20\n");
+    EXPECT_EQ(mouseLine(2, 1, 639, 0), "Le boutton 2 a ete relacher en 639, 0\n");
+    EXPECT_EQ(mouseLine(1, 2, 5, 5), "");
+}
+
 TEST(EscapedForConsole, LeavesTextAndValidUtf8AndEscapesTheRest) {
     const struct {
         std::string text, shown;

@@ -9,7 +9,6 @@
 
 #include "app/controls.h"
 #include "app/grid_store.h"
-#include "app/help.h"
 #include "app/startup.h"
 #include "grid/load_pixel_grid.h"
 #include "support/fixtures.h"
@@ -145,52 +144,6 @@ TEST(ApplyKey, ZeroShadesARunStartedShadedAgain) {
     applyKey(view, '0');
     EXPECT_TRUE(view.shaded);
     EXPECT_TRUE(view.shadedAtStart);
-}
-
-TEST(MouseLine, ReportsPressesAndReleasesOnly) {
-    EXPECT_EQ(mouseLine(0, 0, 10, 20), "Le boutton 0 a ete enfoncer en 10, 20\n");
-    EXPECT_EQ(mouseLine(2, 1, 639, 0), "Le boutton 2 a ete relacher en 639, 0\n");
-    EXPECT_EQ(mouseLine(1, 2, 5, 5), "");
-}
-
-TEST(InfoRequest, OnlyTheHelpAndVersionOptions) {
-    const auto asks = [](std::vector<std::string> args) {
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        return infoRequestOf(static_cast<int>(argv.size()), argv.data());
-    };
-    EXPECT_EQ(asks({"reliefscope", "--help"}), InfoRequest::Help);
-    EXPECT_EQ(asks({"reliefscope", "a.bmp", "-h"}), InfoRequest::Help);
-    EXPECT_EQ(asks({"reliefscope", "--version"}), InfoRequest::Version);
-    EXPECT_EQ(asks({"reliefscope", "a.bmp", "--version", "--help"}), InfoRequest::Version);
-    EXPECT_EQ(asks({"reliefscope"}), InfoRequest::None);
-    EXPECT_EQ(asks({"reliefscope", "-help", "--h", "h.bmp", "-v", "--versions"}), InfoRequest::None);
-}
-
-TEST(ShadeOption, IsTakenOutWhereverItStandsLeavingThePictures) {
-    const struct {
-        std::vector<std::string> args;
-        bool shaded;
-        std::vector<std::string> left;
-    } cases[] = {
-        {{"reliefscope", "a.bmp"}, false, {"reliefscope", "a.bmp"}},
-        {{"reliefscope", "--shade", "a.bmp"}, true, {"reliefscope", "a.bmp"}},
-        {{"reliefscope", "a.bmp", "--shade", "b.bmp"}, true, {"reliefscope", "a.bmp", "b.bmp"}},
-        {{"reliefscope", "a.bmp", "b.bmp", "--shade", "--shade"}, true, {"reliefscope", "a.bmp", "b.bmp"}},
-        {{"reliefscope", "--shade"}, true, {"reliefscope"}},
-        {{"reliefscope", "-shade", "--shaded", "--Shade"}, false, {"reliefscope", "-shade", "--shaded", "--Shade"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        std::vector<std::string> args = c.args;
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int argc = static_cast<int>(args.size());
-        EXPECT_EQ(takeShadeOption(argc, argv.data()), c.shaded);
-        EXPECT_EQ(std::vector<std::string>(argv.data(), argv.data() + argc), c.left);
-        EXPECT_EQ(argv[static_cast<size_t>(argc)], nullptr);
-    }
 }
 
 class ReloadTest : public testing::Test {

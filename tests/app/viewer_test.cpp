@@ -144,6 +144,33 @@ protected:
         viewer->resume();
     }
 
+    // The frames drawn so far: each prints the angle line once, before its
+    // buffers are swapped.
+    size_t framesDrawn() {
+        const std::string out = viewer->standardOutput();
+        size_t frames = 0;
+        for (size_t at = out.find("\ragx = "); at != std::string::npos; at = out.find("\ragx = ", at + 1)) ++frames;
+        return frames;
+    }
+
+    bool framesReach(size_t count) {
+        for (int attempt = 0; attempt < 200 && framesDrawn() < count; ++attempt) std::this_thread::sleep_for(50ms);
+        return framesDrawn() >= count;
+    }
+
+    // The count of frames once it has stood for two moments, each longer
+    // than a slow frame of the software renderer.
+    size_t framesOnceStill() {
+        size_t last = framesDrawn();
+        for (int steady = 0, attempt = 0; steady < 2 && attempt < 40; ++attempt) {
+            std::this_thread::sleep_for(500ms);
+            const size_t now = framesDrawn();
+            steady = now == last ? steady + 1 : 0;
+            last = now;
+        }
+        return last;
+    }
+
     TempDir dir;
     XvfbServer server;
     XClient x{server.display()};
@@ -180,9 +207,48 @@ TEST_F(ViewerTest, HelpPrintsTheKeyMapWithoutADisplay) {
     for (const char* option : {"--help", "-h"}) {
         ViewerProcess run({option}, "");
         EXPECT_EQ(run.waitForExit(20s), 0);
-        EXPECT_EQ(run.standardOutput(), kHelpText);
+        EXPECT_EQ(run.standardOutput(), helpText());
         EXPECT_NE(run.standardOutput().find("  Esc      quit\n"), std::string::npos);
     }
+}
+
+TEST_F(ViewerTest, ABadOptionIsNamedOnOneLineWithTheUsage) {
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"--bogus", EXAMPLES_DIR "/hills.bmp"}, "reliefscope: unknown option '--bogus'\n"},
+        {{EXAMPLES_DIR "/hills.bmp", "--keys"}, "reliefscope: option '--keys' needs a value\n"},
+        {{"-display"}, "reliefscope: option '-display' needs a value\n"},
+        {{"--\x1b[31m"}, "reliefscope: unknown option '--\\x1b[31m'\n"},
+    };
+    for (const auto& c : cases) {
+        ViewerProcess run(c.args, server.display());
+        EXPECT_EQ(run.waitForExit(20s), 2);
+        EXPECT_EQ(run.standardError(), c.line + "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n");
+        EXPECT_EQ(run.standardOutput(), "");
+    }
+    // After "--" an option's name is a file's.
+    ViewerProcess run({"--", "--shade"}, server.display());
+    EXPECT_EQ(run.waitForExit(20s), 1);
+    EXPECT_EQ(run.standardError(), "reliefscope: --shade: cannot open: No such file or directory\n");
+    EXPECT_FALSE(x.hasWindow("reliefscope"));
+}
+
+// Held still by --keys, so that its frames settle.
+TEST_F(ViewerTest, GlutsOwnOptionsReachGlut) {
+    viewer = std::make_unique<ViewerProcess>(
+        std::vector<std::string>{"-display", server.display(), "--keys", "5", EXAMPLES_DIR "/hills.bmp", "-geometry",
+                                 "300x200+10+20"},
+        "");
+    window = x.waitForWindow("reliefscope", 20s);
+    ASSERT_NE(window, 0u) << viewer->standardError();
+    const XClient::Geometry g = x.geometry(window);
+    EXPECT_EQ(g.width, 300);
+    EXPECT_EQ(g.height, 200);
+    EXPECT_EQ(g.x, 10);
+    EXPECT_EQ(g.y, 20);
+    expectAnsweringUntilEscape();
 }
 
 TEST_F(ViewerTest, VersionPrintsTheVersionWithoutADisplay) {
@@ -503,8 +569,28 @@ TEST_F(ViewerTest, ZeroBringsBackTheFramesOfAFreshStart) {
     // The angle is back at 0 and, with the spins stopped, stays there.
     const std::string zero = "\ragx = 0.000000";
     const std::string out = viewer->standardOutput();
-    ASSERT_GE(out.size(), 3 * zero.size());
-    EXPECT_EQ(out.substr(out.size() - 3 * zero.size()), zero + zero + zero);
+    const size_t back = out.find(zero, out.find("\ragx = 0.050000"));
+    ASSERT_NE(back, std::string::npos) << out;
+    for (size_t at = back; at != std::string::npos; at = out.find("\ragx = ", at + 1))
+        EXPECT_EQ(out.compare(at, zero.size(), zero), 0) << out.substr(at, zero.size());
+}
+
+TEST_F(ViewerTest, AStillViewDrawsNothingUntilAnEventThenDrawsAtOnce) {
+    start({EXAMPLES_DIR "/hills.bmp"});
+    drawnPicture();
+    viewer->pause();
+    x.typeKey(window, "5");
+    viewer->resume();
+    const size_t stopped = framesOnceStill();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(framesDrawn(), stopped);
+    // A key that changes the view but no spin: one frame, at once.
+    x.typeKey(window, "v");
+    EXPECT_TRUE(framesReach(stopped + 1));
+    EXPECT_EQ(framesOnceStill(), stopped + 1);
+    // A spin key brings back frames that follow one another.
+    x.typeKey(window, "9");
+    EXPECT_TRUE(framesReach(stopped + 20));
 }
 
 TEST_F(ViewerTest, ReloadShowsTheRewrittenPictureAndSurvivesADeletedOne) {

@@ -292,6 +292,26 @@ TEST(Raster, RastersOverTheGridLimitOpenReduced) {
     EXPECT_EQ(reductionNote(reduction, grid), "shown at 1/2, 6000 x 6000 of 12000 x 12000");
 }
 
+TEST(Raster, AReducedRasterKeepsItsTopRowAtTheTop) {
+    TempDir dir;
+    // One column over the side limit, four rows from the top: 10, 20, 30, 40.
+    const int32_t width = kMaxGridSide + 1;
+    const auto rowValue = [](int32_t i, int32_t) { return 10.0 * (i + 1); };
+    for (const Type type : {Type::Byte, Type::UInt16}) {
+        SCOPED_TRACE(type == Type::Byte ? "grey" : "elevation");
+        GridReduction reduction;
+        const PixelGrid grid = loadOrFail(
+            writeRasterFile(dir, "wide.tif", "GTiff", bandOf(width, 4, type, rowValue), {"COMPRESS=DEFLATE"}),
+            &reduction);
+        ASSERT_EQ(reduction.factor, 2);
+        ASSERT_EQ(grid.height, 2);
+        // Grid row 1 is the top of the picture, from its top half.
+        EXPECT_LT(grid.at(1, 0).h, grid.at(0, 0).h);
+        EXPECT_EQ(grid.at(1, width / 2 - 1).h, grid.at(1, 0).h);
+        EXPECT_EQ(grid.at(0, width / 2).h, grid.at(0, 0).h);
+    }
+}
+
 TEST(Raster, WholeRastersAndBitmapsHaveNoNote) {
     TempDir dir;
     GridReduction reduction;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+#include "grid/pixel_grid.h"
+#include "grid/raster_encode.h"
+
+// Gradients with noise on top, side x side: content that neither compresses
+// nor repeats. The same pixels on every call.
+PixelGrid noisyColours(int32_t side);
+
+// Rolling terrain from 0 to 4000 with a metre or two of noise, side x side,
+// rows from the top, of the given type: an elevation model's values.
+RasterImage rollingTerrain(int32_t side, RasterImage::Type type);

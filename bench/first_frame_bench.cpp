@@ -1,0 +1,128 @@
+// The time from an 8192 x 8192 picture file to the first frame the viewer
+// draws of it (the load, the arrays and the frame), and the peak memory
+// that takes, for a bitmap and a deflate GeoTIFF elevation model. Each
+// measurement runs in a child process of its own, the formats in turn.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <GL/freeglut.h>
+
+#include "app/heap.h"
+#include "app/window.h"
+#include "bench_pictures.h"
+#include "grid/bmp_encode.h"
+#include "grid/load_pixel_grid.h"
+#include "render/cell_arrays.h"
+#include "render/relief_frame.h"
+
+namespace {
+
+constexpr int32_t kSide = 8192;
+constexpr int kRounds = 3;
+
+double peakMebibytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void failAndExit(const std::string& what) {
+    std::fprintf(stderr, "first_frame_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// In the child: the window first, as the viewer has it by its first frame;
+// then the file to its first frame. Prints the time, the rise in peak memory
+// and what the grid and the arrays hold.
+int measure(int argc, char** argv) {
+    keepFreedHeap();
+    glutInit(&argc, argv);
+    openViewerWindow("reliefscope first frame bench");
+    initGlState();
+    glFinish();
+    const double before = peakMebibytes();
+    const auto start = std::chrono::steady_clock::now();
+    PixelGrid grid;
+    std::string reason;
+    if (!loadPixelGrid(grid, argv[2], reason)) failAndExit(std::string(argv[2]) + ": " + reason);
+    const ReliefView view = startingReliefView(grid, nullptr);
+    CellCache cells;
+    if (!cells.update(view)) failAndExit("the arrays were not built");
+    Orientation orientation;
+    orientation.rotate(60, {1, 0, 0});
+    renderFrame(view, orientation, cells);
+    glFinish();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double held = double(grid.samples.size() * sizeof(Sample) + grid.fineHeights.size() * sizeof(float) +
+                               cells.bytesHeld()) / (1 << 20);
+    std::printf("%.3f %.3f %.3f\n", ms, peakMebibytes() - before, held);
+    return 0;
+}
+
+struct Figures {
+    double ms = 1e300, peak = 0, held = 0;
+};
+
+void runChild(const char* self, const std::string& path, Figures& figures) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) std::exit(1);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        execl(self, self, "--measure", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    char text[256] = {};
+    const ssize_t length = read(pipeEnds[0], text, sizeof text - 1);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    double ms = 0, peak = 0, held = 0;
+    if (length <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text, "%lf %lf %lf", &ms, &peak, &held) != 3)
+        failAndExit("measuring " + path + " failed");
+    figures.ms = std::min(figures.ms, ms);
+    figures.peak = std::max(figures.peak, peak);
+    figures.held = held;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0) return measure(argc, argv);
+
+    char dirPattern[] = "/tmp/first-frame-bench-XXXXXX";
+    if (!mkdtemp(dirPattern)) return 1;
+    const std::string dir = dirPattern;
+    const struct {
+        const char* format;
+        std::string path;
+    } files[] = {{"bmp", dir + "/colour.bmp"}, {"tiff-deflate", dir + "/terrain-deflate.tif"}};
+    if (!writeFileBytes(files[0].path, encodeBmp24(noisyColours(kSide)))) failAndExit("cannot write " + files[0].path);
+    std::string reason;
+    if (!writeRaster(files[1].path, "GTiff", rollingTerrain(kSide, RasterImage::Type::Int16),
+                     {"TILED=YES", "COMPRESS=DEFLATE", "PREDICTOR=2"}, reason))
+        failAndExit(files[1].path + ": " + reason);
+
+    Figures figures[2];
+    for (int round = 0; round < kRounds; ++round)
+        for (int k = 0; k < 2; ++k) runChild(argv[0], files[k].path, figures[k]);
+    for (int k = 0; k < 2; ++k)
+        std::printf("first frame 8192 %s: %.0f ms, peak %.0f MiB\n", files[k].format, figures[k].ms, figures[k].peak);
+    for (int k = 0; k < 2; ++k)
+        std::printf("first frame 8192 %s holds %.0f MiB in its grid and arrays\n", files[k].format, figures[k].held);
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,168 @@
+#include "app/options.h"
+
+#include <cstring>
+#include <getopt.h>
+
+namespace {
+
+bool takeHelp(Options& options, const char*, std::string&) {
+    options.info = InfoRequest::Help;
+    return true;
+}
+
+bool takeVersion(Options& options, const char*, std::string&) {
+    options.info = InfoRequest::Version;
+    return true;
+}
+
+bool takeShade(Options& options, const char*, std::string&) {
+    options.shade = true;
+    return true;
+}
+
+bool takeKeys(Options& options, const char* value, std::string&) {
+    options.keys = value;
+    return true;
+}
+
+// GLUT's own options: taken out before the program's are read, kept for
+// glutInit.
+struct GlutOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr GlutOption kGlutOptions[] = {{"-display", true}, {"-geometry", true}, {"-direct", false},
+                                       {"-indirect", false}, {"-iconic", false}, {"-gldebug", false},
+                                       {"-sync", false}};
+
+const GlutOption* glutOptionNamed(const char* arg) {
+    for (const GlutOption& option : kGlutOptions)
+        if (std::strcmp(arg, option.name) == 0) return &option;
+    return nullptr;
+}
+
+// Whether arg is one of the program's options that takes its value from the
+// next argument.
+bool takesNextArgument(const char* arg) {
+    for (const OptionSpec& spec : optionTable()) {
+        if (!spec.valueName) continue;
+        if (arg[0] == '-' && arg[1] == '-' && std::strcmp(arg + 2, spec.name) == 0) return true;
+        if (spec.shortName && arg[0] == '-' && arg[1] == spec.shortName && arg[2] == 0) return true;
+    }
+    return false;
+}
+
+// Moves GLUT's options out of args into glut, up to a "--".
+bool separateGlutOptions(std::vector<std::string>& args, std::vector<std::string>& glut, std::string& problem) {
+    std::vector<std::string> kept{args.front()};
+    size_t k = 1;
+    for (; k < args.size() && args[k] != "--"; ++k) {
+        const GlutOption* option = glutOptionNamed(args[k].c_str());
+        if (!option) {
+            kept.push_back(args[k]);
+            if (takesNextArgument(args[k].c_str()) && k + 1 < args.size()) kept.push_back(args[++k]);
+            continue;
+        }
+        glut.push_back(args[k]);
+        if (!option->takesValue) continue;
+        if (k + 1 == args.size()) {
+            problem = "reliefscope: option '" + args[k] + "' needs a value";
+            return false;
+        }
+        glut.push_back(args[++k]);
+    }
+    kept.insert(kept.end(), args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
+    args = kept;
+    return true;
+}
+
+// getopt_long also takes unambiguous abbreviations of long names; the
+// program does not, so that no abbreviation stops working when an option
+// is added.
+bool spelledInFull(const char* token, const char* name) {
+    const size_t length = std::strlen(name);
+    return token[0] == '-' && token[1] == '-' && std::strncmp(token + 2, name, length) == 0 &&
+           (token[2 + length] == 0 || token[2 + length] == '=');
+}
+
+}  // namespace
+
+const char* const kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n";
+
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table = {
+        {"shade", 0, nullptr, "start with the relief shaded (as key h does)", takeShade},
+        {"keys", 0, "KEYS", "press KEYS, in order, before the first frame (\"vvpph \")", takeKeys},
+        {"help", 'h', nullptr, "print this help and exit", takeHelp},
+        {"version", 0, nullptr, "print the version and exit", takeVersion},
+    };
+    return table;
+}
+
+bool parseOptions(int argc, char** argv, Options& options, std::string& problem) {
+    std::vector<std::string> args(argv, argv + argc);
+    options.glutArguments = {args.front()};
+    if (!separateGlutOptions(args, options.glutArguments, problem)) return false;
+
+    const std::vector<OptionSpec>& table = optionTable();
+    std::vector<option> longOptions;
+    // '-' keeps the arguments in their order, pictures returned as 1; ':'
+    // tells a missing value from an unknown option.
+    std::string shortOptions = "-:";
+    for (const OptionSpec& spec : table) {
+        longOptions.push_back({spec.name, spec.valueName ? required_argument : no_argument, nullptr, 0});
+        if (spec.shortName) shortOptions += std::string(1, spec.shortName) + (spec.valueName ? ":" : "");
+    }
+    longOptions.push_back({});
+
+    std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    const int count = static_cast<int>(args.size());
+    char** list = pointers.data();
+
+    opterr = 0;
+    optind = 0;  // getopt starts afresh
+    int index = -1;
+    for (int code; options.info == InfoRequest::None &&
+                   (code = getopt_long(count, list, shortOptions.c_str(), longOptions.data(), &index)) != -1;
+         index = -1) {
+        if (code == 1) {
+            options.pictures.push_back(optarg);
+            continue;
+        }
+        // The token that named the option: the last one read, or the one
+        // before it when the value stood apart.
+        const char* token = list[optind - 1];
+        if (optarg && optarg == list[optind - 1]) token = list[optind - 2];
+        if (code == '?' && !optopt && std::strchr(token, '=')) {
+            const std::string name(token, std::strchr(token, '='));
+            for (const OptionSpec& spec : table)
+                if (!spec.valueName && name == std::string("--") + spec.name) {
+                    problem = "reliefscope: option '" + name + "' takes no value";
+                    return false;
+                }
+        }
+        if (code == '?' || (index >= 0 && !spelledInFull(token, table[static_cast<size_t>(index)].name))) {
+            problem = optopt && code == '?' ? "reliefscope: unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'"
+                                            : "reliefscope: unknown option '" + std::string(token) + "'";
+            return false;
+        }
+        if (code == ':') {
+            problem = "reliefscope: option '" + std::string(token) + "' needs a value";
+            return false;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& candidate : table)
+            if (index >= 0 ? &candidate == &table[static_cast<size_t>(index)] : candidate.shortName == code)
+                spec = &candidate;
+        std::string reason;
+        if (!spec->take(options, optarg, reason)) {
+            problem = "reliefscope: option '--" + std::string(spec->name) + "': " + reason;
+            return false;
+        }
+    }
+    if (options.info == InfoRequest::None)
+        for (int k = optind; k < count; ++k) options.pictures.push_back(list[k]);
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the command line asks for besides showing pictures.
+enum class InfoRequest { None, Help, Version };
+
+// The command line, read.
+struct Options {
+    InfoRequest info = InfoRequest::None;
+    // --shade: the view starts shaded, as if h had been pressed.
+    bool shade = false;
+    // --keys: keys applied in order, through the keyboard's own actions,
+    // before the first frame.
+    std::string keys;
+    // The pictures, in order.
+    std::vector<std::string> pictures;
+    // The program's name followed by GLUT's own options (-display NAME,
+    // -geometry WxH+X+Y, -iconic, ...) as given, for glutInit.
+    std::vector<std::string> glutArguments;
+};
+
+// One option of the program. Adding an option is adding a row to the table
+// in options.cpp (and a field to Options for it to fill).
+struct OptionSpec {
+    const char* name;       // the long name, without its leading "--"
+    char shortName;         // or 0
+    const char* valueName;  // what the value is called in --help, or nullptr for a flag
+    const char* help;
+    // Takes the option (and its value) into options; on a value it refuses,
+    // returns false with the reason.
+    bool (*take)(Options& options, const char* value, std::string& reason);
+};
+const std::vector<OptionSpec>& optionTable();
+
+// Reads argv. Options may stand anywhere among the pictures and must be
+// spelt in full; "--" ends them, so that every argument after it is a
+// picture. --help, -h and --version end the reading where they stand. On an
+// unknown option, a missing value or a value refused, returns false with the
+// line that names it (without a newline) in problem.
+bool parseOptions(int argc, char** argv, Options& options, std::string& problem);
+
+// The usage line, "Usage: reliefscope ...", newline included.
+extern const char* const kUsageLine;

@@ -1,0 +1,77 @@
+#include "app/viewer.h"
+
+#include "app/angle_line.h"
+#include "app/console_text.h"
+#include "app/startup.h"
+#include "grid/heights_note.h"
+#include "grid/load_pixel_grid.h"
+#include "render/relief_frame.h"
+
+namespace {
+
+void reportOnFile(Viewer& viewer, const std::string& path, const std::string& text) {
+    viewer.errorConsole.write(fileMessageLine(path, text));
+}
+
+// What a load says of the grid: how it was reduced, what its heights are.
+void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
+    for (const std::string& note : {reductionNote(reduction, grid), heightsNote(grid)})
+        if (!note.empty()) reportOnFile(viewer, path, note);
+}
+
+void reloadOrReport(Viewer& viewer) {
+    GridReduction reduction;
+    std::string reason;
+    ViewState& view = viewer.view;
+    if (reloadPrimaryGrid(view, viewer.grids, reduction, reason))
+        reportLoad(viewer, view.primaryPath, reduction, *view.primaryGrid);
+    else
+        reportOnFile(viewer, view.primaryPath, reason);
+}
+
+// What a key asks beyond the view's change, but the end of the run.
+KeyRequest actOn(Viewer& viewer, KeyRequest request) {
+    if (request == KeyRequest::Reload) reloadOrReport(viewer);
+    if (request == KeyRequest::ResetOrientation) viewer.orientation = startingOrientation();
+    return request;
+}
+
+}  // namespace
+
+bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
+    GridReduction reduction;
+    std::string reason;
+    if (!loadPixelGrid(grid, path, reduction, reason)) {
+        reportOnFile(viewer, path, reason);
+        return false;
+    }
+    reportLoad(viewer, path, reduction, grid);
+    return true;
+}
+
+void drawView(Viewer& viewer) {
+    renderFrame(viewer.view, viewer.orientation, viewer.cells);
+    viewer.console.write(advanceAngle(viewer.view));
+}
+
+bool viewStandsStill(const Viewer& viewer) {
+    const ViewState& view = viewer.view;
+    return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0;
+}
+
+KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }
+
+KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key) {
+    return actOn(viewer, applySpecialKey(viewer.view, key));
+}
+
+void handleMouseButton(Viewer& viewer, int button, int state, int x, int y) {
+    const std::string line = mouseLine(button, state, x, y);
+    if (line.empty()) return;
+    viewer.console.write(line);
+    applyMouseButton(viewer.drag, viewer.view, button, state, x, y);
+}
+
+void handleMotion(Viewer& viewer, int x, int y, int width, int height) {
+    applyDrag(viewer.drag, viewer.view, viewer.orientation, x, y, width, height);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include <unistd.h>
+
+#include "app/console_output.h"
+#include "app/controls.h"
+#include "app/grid_store.h"
+#include "app/mouse.h"
+#include "app/view_state.h"
+#include "render/cell_cache.h"
+#include "render/orientation.h"
+
+// Everything the running viewer holds between events: the grids, the view
+// over them, the model's attitude, the cached cells, the drag under way and
+// the two consoles. One lives for the whole run; the window's callbacks
+// reach it and hand it to the functions below.
+struct Viewer {
+    GridStore grids;
+    ViewState view;
+    Orientation orientation;
+    CellCache cells;
+    DragState drag;
+    ConsoleOutput console{STDOUT_FILENO};
+    ConsoleOutput errorConsole{STDERR_FILENO};
+};
+
+// Reads the picture at path into grid; a refusal, or how a picture too
+// large for the grid is shown, goes to the error console.
+bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
+
+// Draws the frame (the caller shows it) and prints the angle it advances.
+void drawView(Viewer& viewer);
+
+// Whether a frame drawn now would show what the last one did, so that the
+// window need not be drawn again until an event comes: no spin turns the
+// model and the angle line stays as it is.
+bool viewStandsStill(const Viewer& viewer);
+
+// One key: the view changes, a reload (reported on the error console) and
+// the return to the start-up tilt happen here; Quit is left to the caller,
+// which owns the window.
+KeyRequest handleKey(Viewer& viewer, unsigned char key);
+KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key);
+
+// A mouse button event, printed and applied; a motion with a button held in
+// a width x height window.
+void handleMouseButton(Viewer& viewer, int button, int state, int x, int y);
+void handleMotion(Viewer& viewer, int x, int y, int width, int height);

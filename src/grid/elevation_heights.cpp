@@ -1,0 +1,78 @@
+#include "grid/elevation_heights.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The level of every point of a raster whose values are all one: the
+// picture plane, where white stands.
+constexpr float kFlatLevel = 255;
+
+// Doubles from here on round to an infinity as floats: the largest float
+// plus half a step of the floats at that size.
+const double kFloatOverflow =
+    double(std::numeric_limits<float>::max()) + std::ldexp(1.0, std::numeric_limits<float>::max_exponent - 25);
+
+// The range of an integer type, as doubles: [low, high).
+struct IntegerRange {
+    double low, high;
+};
+
+std::optional<IntegerRange> integerRangeOf(ElevationType type) {
+    switch (type) {
+        case ElevationType::UInt16: return IntegerRange{0, 0x1p16};
+        case ElevationType::Int16: return IntegerRange{-0x1p15, 0x1p15};
+        case ElevationType::UInt32: return IntegerRange{0, 0x1p32};
+        case ElevationType::Int32: return IntegerRange{-0x1p31, 0x1p31};
+        case ElevationType::UInt64: return IntegerRange{0, 0x1p64};
+        case ElevationType::Int64: return IntegerRange{-0x1p63, 0x1p63};
+        case ElevationType::Float32:
+        case ElevationType::Float64: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<float> noDataAsRead(std::optional<double> noData, ElevationType type) {
+    if (!noData || std::isnan(*noData)) return std::nullopt;
+    const double value = *noData;
+    if (const std::optional<IntegerRange> range = integerRangeOf(type))
+        if (value != std::floor(value) || value < range->low || value >= range->high) return std::nullopt;
+    if (std::fabs(value) >= kFloatOverflow) return std::nullopt;
+    // Past the largest float but nearer to it than to the next step: the
+    // text some writers give for the largest float's negative, rounded to
+    // fewer digits, lands here.
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        return std::copysign(std::numeric_limits<float>::max(), value);
+    return static_cast<float>(value);
+}
+
+ElevationRange mapElevationHeights(float* values, size_t count, std::optional<double> noData, ElevationType type) {
+    const std::optional<float> missing = noDataAsRead(noData, type);
+    constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
+    // Infinities have no place on a linear scale either.
+    float low = std::numeric_limits<float>::infinity(), high = -low;
+    for (float* v = values; v != values + count; ++v) {
+        if ((missing && *v == *missing) || !std::isfinite(*v)) {
+            *v = kNoValue;
+            continue;
+        }
+        low = std::min(low, *v);
+        high = std::max(high, *v);
+    }
+    ElevationRange spanned;
+    spanned.hasValues = low <= high;
+    if (spanned.hasValues) {
+        spanned.low = low;
+        spanned.high = high;
+    }
+    const double range = double(high) - double(low);
+    for (float* v = values; v != values + count; ++v) {
+        if (std::isnan(*v)) continue;
+        *v = range > 0 ? static_cast<float>(std::min(255.0, (double(*v) - low) * 255 / range)) : kFlatLevel;
+    }
+    return spanned;
+}

@@ -1,0 +1,137 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace {
+
+struct Parsed {
+    bool ok;
+    Options options;
+    std::string problem;
+};
+
+Parsed parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "reliefscope");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Parsed parsed;
+    parsed.ok = parseOptions(static_cast<int>(args.size()), argv.data(), parsed.options, parsed.problem);
+    return parsed;
+}
+
+using Args = std::vector<std::string>;
+
+TEST(ParseOptions, TakesOptionsAnywhereAndPicturesInOrder) {
+    // What the reading must give; each case changes what it names.
+    struct Want {
+        Args pictures;
+        bool shade = false;
+        std::string keys;
+        Args glut = {"reliefscope"};
+        InfoRequest info = InfoRequest::None;
+    };
+    const auto pictures = [](Args p) {
+        Want w;
+        w.pictures = std::move(p);
+        return w;
+    };
+    const auto shaded = [&](Args p) {
+        Want w = pictures(std::move(p));
+        w.shade = true;
+        return w;
+    };
+    const auto keyed = [&](Args p, std::string keys) {
+        Want w = pictures(std::move(p));
+        w.keys = std::move(keys);
+        return w;
+    };
+    const auto asking = [&](Args p, InfoRequest info) {
+        Want w = pictures(std::move(p));
+        w.info = info;
+        return w;
+    };
+    Want glutOptions = pictures({"a.bmp"});
+    glutOptions.glut = {"reliefscope", "-display", ":3", "-iconic", "-geometry", "100x90+5+6", "-sync"};
+    const struct {
+        Args args;
+        Want want;
+    } cases[] = {
+        {{}, pictures({})},
+        {{"a.bmp"}, pictures({"a.bmp"})},
+        {{"--shade", "a.bmp"}, shaded({"a.bmp"})},
+        {{"a.bmp", "--shade", "b.bmp"}, shaded({"a.bmp", "b.bmp"})},
+        {{"a.bmp", "b.bmp", "--shade", "--shade"}, shaded({"a.bmp", "b.bmp"})},
+        {{"--shade"}, shaded({})},
+        // "--" ends the options: what follows is a picture, however named.
+        {{"--", "--shade"}, pictures({"--shade"})},
+        {{"a.bmp", "--", "-display", ":1", "-h", "--version"}, pictures({"a.bmp", "-display", ":1", "-h", "--version"})},
+        {{"-", "--shade"}, shaded({"-"})},
+        // GLUT's options go to GLUT as given.
+        {{"-display", ":3", "a.bmp", "-iconic", "-geometry", "100x90+5+6", "-sync"}, glutOptions},
+        {{"--keys", "vvpph ", "a.bmp"}, keyed({"a.bmp"}, "vvpph ")},
+        {{"--keys=-display", "a.bmp", "--keys", "-display"}, keyed({"a.bmp"}, "-display")},
+        {{"--keys", ""}, keyed({}, "")},
+        // Help and version end the reading where they stand.
+        {{"--help"}, asking({}, InfoRequest::Help)},
+        {{"a.bmp", "-h", "--bogus"}, asking({"a.bmp"}, InfoRequest::Help)},
+        {{"--version"}, asking({}, InfoRequest::Version)},
+        {{"a.bmp", "--version", "--help"}, asking({"a.bmp"}, InfoRequest::Version)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Parsed parsed = parse(c.args);
+        ASSERT_TRUE(parsed.ok) << parsed.problem;
+        EXPECT_EQ(parsed.options.pictures, c.want.pictures);
+        EXPECT_EQ(parsed.options.shade, c.want.shade);
+        EXPECT_EQ(parsed.options.keys, c.want.keys);
+        EXPECT_EQ(parsed.options.glutArguments, c.want.glut);
+        EXPECT_EQ(parsed.options.info, c.want.info);
+    }
+}
+
+TEST(ParseOptions, RefusesUnknownOptionsAndMissingValuesNamingThem) {
+    const struct {
+        Args args;
+        std::string problem;
+    } cases[] = {
+        {{"--bogus", "a.bmp"}, "reliefscope: unknown option '--bogus'"},
+        {{"a.bmp", "-x"}, "reliefscope: unknown option '-x'"},
+        {{"-shade"}, "reliefscope: unknown option '-s'"},
+        {{"--shaded"}, "reliefscope: unknown option '--shaded'"},
+        {{"--Shade"}, "reliefscope: unknown option '--Shade'"},
+        // Names are spelt in full: an abbreviation would change meaning as
+        // options are added.
+        {{"--sha", "a.bmp"}, "reliefscope: unknown option '--sha'"},
+        {{"--h"}, "reliefscope: unknown option '--h'"},
+        {{"--versions"}, "reliefscope: unknown option '--versions'"},
+        {{"--ke", "v", "a.bmp"}, "reliefscope: unknown option '--ke'"},
+        {{"--shade=yes", "a.bmp"}, "reliefscope: option '--shade' takes no value"},
+        {{"a.bmp", "--keys"}, "reliefscope: option '--keys' needs a value"},
+        {{"a.bmp", "-display"}, "reliefscope: option '-display' needs a value"},
+        {{"-geometry"}, "reliefscope: option '-geometry' needs a value"},
+        // The first fault is named, even before a help option.
+        {{"--bogus", "--help"}, "reliefscope: unknown option '--bogus'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Parsed parsed = parse(c.args);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.problem, c.problem);
+    }
+}
+
+TEST(OptionTable, NamesEachOptionOnce) {
+    std::vector<std::string> names;
+    for (const OptionSpec& spec : optionTable()) {
+        for (const std::string& name : names) EXPECT_NE(name, spec.name);
+        names.push_back(spec.name);
+        EXPECT_TRUE(spec.help && *spec.help) << spec.name;
+    }
+}
+
+}  // namespace
