@@ -17,10 +17,7 @@ size_t bytesOf(const std::vector<T, A>& v) {
 
 size_t gridBytes(const PixelGrid& grid) { return bytesOf(grid.samples) + bytesOf(grid.fineHeights); }
 
-size_t gridBytes(const ReliefView& view) {
-    const PixelGrid* heights = view.heightGrid;
-    return gridBytes(*view.primaryGrid) + (heights && heights != view.primaryGrid ? gridBytes(*heights) : 0);
-}
+size_t pyramidBytes(const GridPyramid* pyramid) { return pyramid ? pyramid->bytes() : 0; }
 
 // The arrays, the row indices and, for wire cells, the entries of a row.
 size_t cacheBytes(const FrameWalk& walk, bool wireframe) {
@@ -39,13 +36,23 @@ unsigned buildThreads(const FrameWalk& walk) {
 
 }  // namespace
 
+size_t gridBytes(const ReliefView& view) {
+    const PixelGrid* heights = view.heightGrid;
+    const bool ownHeights = heights && heights != view.primaryGrid;
+    return gridBytes(*view.primaryGrid) + pyramidBytes(view.primaryPyramid) +
+           (ownHeights ? gridBytes(*heights) + pyramidBytes(view.heightPyramid) : 0);
+}
+
 CellCache::Key CellCache::keyOf(const ReliefView& view) {
     // Every field of the view is named here, so that one added to it does
     // not compile until it is either part of the key or said not to be.
     const auto& [spinX, spinY, spinZ, centerX, centerY, cellsPerUnit, heightDivisor, step, wireframe, shaded,
-                 primaryGrid, heightGrid, primaryGeneration] = view;
+                 primaryGrid, heightGrid, primaryGeneration, mapView, primaryPyramid, heightPyramid] = view;
     // The spins turn the arrays as they are drawn; they do not change them.
     static_cast<void>(spinX), static_cast<void>(spinY), static_cast<void>(spinZ);
+    // The map view hands the cache the view of the level it draws, whose
+    // grids, zoom and centre are in the key; how it turns them is not.
+    static_cast<void>(mapView), static_cast<void>(primaryPyramid), static_cast<void>(heightPyramid);
     const PixelGrid none;
     const PixelGrid& heights = heightGrid ? *heightGrid : none;
     return Key{primaryGrid,       primaryGrid->width, primaryGrid->height, primaryGrid->paddedWidth,
@@ -61,14 +68,14 @@ void CellCache::release() {
     built_ = false;
 }
 
-bool CellCache::update(const ReliefView& view) {
+bool CellCache::update(const ReliefView& view, size_t heldBeside) {
     const Key key = keyOf(view);
     if (key == key_) return built_;
     key_ = key;
     wireframe_ = view.wireframe;
     release();
     const FrameWalk walk = frameWalkOf(view);
-    if (gridBytes(view) + cacheBytes(walk, wireframe_) > budget_()) return false;
+    if (gridBytes(view) + heldBeside + cacheBytes(walk, wireframe_) > budget_()) return false;
     try {
         arrays_ = buildCellArrays(view, walk, buildThreads(walk));
         rowIndices_ =

@@ -15,6 +15,10 @@
 // saves.
 enum class Culling { On, Off };
 
+// The bytes of the grids a view is drawn from, the levels of their
+// pyramids included.
+size_t gridBytes(const ReliefView& view);
+
 // The cells of the frame kept as vertex arrays between frames, rebuilt when
 // the grids or any view value they are made from change. Grids are told
 // apart by identity, size and the view's primaryGeneration.
@@ -28,8 +32,9 @@ public:
     // are made, so that a rebuild never holds both.
     // Returns false when the arrays for this view would exceed the budget or
     // do not fit in memory; the cache then holds nothing until the view
-    // changes.
-    bool update(const ReliefView& view);
+    // changes. heldBeside counts, besides the view's own grids, the bytes of
+    // grids that the frame keeps but the view does not name.
+    bool update(const ReliefView& view, size_t heldBeside = 0);
 
     // Draws row k of the walk under the orientation, between beginRows() and
     // endRows(), which set up and restore the GL state the arrays need. With

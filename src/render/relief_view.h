@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "grid/grid_pyramid.h"
 #include "grid/pixel_grid.h"
 
 // Everything a frame of the relief is drawn from, with the values a run
@@ -30,6 +31,12 @@ struct ReliefView {
     // Counts the times primaryGrid's samples were replaced in place, as a
     // reload does, so that what is built from them knows to follow.
     uint64_t primaryGeneration = 0;
+    // The map view (render/map_view.h): one rigid body, turned once a frame,
+    // drawn from the coarser levels of the grids where the window cannot
+    // show their every sample. Without pyramids it draws the grids alone.
+    bool mapView = false;
+    const GridPyramid* primaryPyramid = nullptr;
+    const GridPyramid* heightPyramid = nullptr;
 };
 
 // The grid the heights come from.
