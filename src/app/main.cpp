@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <GL/freeglut.h>
 
 #include "app/heap.h"
@@ -52,6 +54,9 @@ void onReshapeAndWake(int width, int height) {
 void quitOn(KeyRequest request) {
     if (request == KeyRequest::Quit) {
         glutDestroyWindow(viewer.view.windowId);
+        // A load still running would meet the libraries it uses being torn
+        // down at exit, and waiting for it could take long.
+        if (viewer.loader.anyRunning()) _exit(EXIT_SUCCESS);
         std::exit(EXIT_SUCCESS);
     }
 }

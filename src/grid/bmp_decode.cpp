@@ -3,6 +3,7 @@
 #include <new>
 
 #include "grid/bmp_layout.h"
+#include "grid/failure.h"
 #include "grid/bmp_plain_rows.h"
 #include "grid/bmp_rle.h"
 
@@ -17,22 +18,19 @@ bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& 
     if (!readBmpLayout(bytes, size, layout, reason)) return false;
     const bool plain = layout.encoding == PixelEncoding::Plain;
     if (shortData == ShortData::Refuse && plain && !holdsEveryPlainRow(layout, size)) {
-        reason = kShortDataReason;
-        return false;
+        return fail(reason, kShortDataReason);
     }
     PixelGrid decoded;
     try {
         decoded = makePixelGrid(layout.width, layout.height);
     } catch (const std::bad_alloc&) {
-        reason = "not enough memory for a picture of " + std::to_string(layout.width) + " x " +
-                 std::to_string(layout.height) + " pixels";
-        return false;
+        return fail(reason, "not enough memory for a picture of " + std::to_string(layout.width) + " x " +
+                                std::to_string(layout.height) + " pixels");
     }
     if (plain) {
         decodePlainRows(bytes, size, layout, decoded);
     } else if (!decodeRleRows(bytes, size, layout, decoded) && shortData == ShortData::Refuse) {
-        reason = kShortDataReason;
-        return false;
+        return fail(reason, kShortDataReason);
     }
     grid = std::move(decoded);
     return true;

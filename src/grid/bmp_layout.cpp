@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "grid/failure.h"
 #include "grid/little_endian.h"
 
 namespace {
@@ -24,11 +25,6 @@ enum : uint32_t {
     kPng = 5,
     kAlphaBitFields = 6,
 };
-
-bool fail(std::string& reason, std::string text) {
-    reason = std::move(text);
-    return false;
-}
 
 std::string hex(uint32_t value) {
     char text[16];
@@ -268,12 +264,15 @@ bool readBmpLayout(const uint8_t* bytes, size_t size, BmpLayout& layout, std::st
     return readDataOffset(size, headers, tableEnd, layout, reason);
 }
 
-bool readBmpLayoutFromHead(const uint8_t* head, size_t headSize, uint64_t fileSize, BmpLayout& layout,
-                           std::string& reason) {
+bool bmpBytesToRead(const uint8_t* head, size_t headSize, uint64_t fileSize, uint64_t& wanted, std::string& reason) {
     // The checks compare offsets with the file's length while the fields are
     // read from the head alone, which holds every byte they can reach.
     if (headSize < kBmpHeadBytes) fileSize = headSize;
-    return readBmpLayout(head, static_cast<size_t>(std::min<uint64_t>(fileSize, SIZE_MAX)), layout, reason);
+    BmpLayout layout;
+    if (!readBmpLayout(head, static_cast<size_t>(std::min<uint64_t>(fileSize, SIZE_MAX)), layout, reason))
+        return false;
+    wanted = bmpFileExtent(layout);
+    return true;
 }
 
 uint64_t rowStride(const BmpLayout& layout) {

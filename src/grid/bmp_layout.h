@@ -47,12 +47,13 @@ bool readBmpLayout(const uint8_t* bytes, size_t size, BmpLayout& layout, std::st
 // file: the largest headers, colour masks and a palette of 256 colours.
 constexpr size_t kBmpHeadBytes = 14 + 124 + 16 + 256 * 4;
 
-// readBmpLayout for a file of which only the head is in memory: head holds
-// its first headSize bytes, fileSize is its length (SIZE_MAX when not known)
-// and the checks against the length use it. A head shorter than
-// kBmpHeadBytes is taken to be the whole file.
-bool readBmpLayoutFromHead(const uint8_t* head, size_t headSize, uint64_t fileSize, BmpLayout& layout,
-                           std::string& reason);
+// How much of a bitmap file to read, told by its head alone: head holds its
+// first headSize bytes, fileSize is its length (UINT64_MAX when not known)
+// and the checks against the length use it; a head shorter than
+// kBmpHeadBytes is taken to be the whole file. Sets wanted to
+// bmpFileExtent of its layout, or refuses the file as readBmpLayout would,
+// so that a picture over the size limits costs no more than its headers.
+bool bmpBytesToRead(const uint8_t* head, size_t headSize, uint64_t fileSize, uint64_t& wanted, std::string& reason);
 
 // Bytes from the start of one stored row of uncompressed pixels to the next.
 uint64_t rowStride(const BmpLayout& layout);

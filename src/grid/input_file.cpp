@@ -8,16 +8,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "grid/failure.h"
+
 namespace {
 
 // A pipe's buffer grows from here by doubling, so that a short one costs
 // little.
 constexpr size_t kFirstStreamChunk = size_t{1} << 16;
-
-bool fail(std::string& reason, std::string text) {
-    reason = std::move(text);
-    return false;
-}
 
 bool failWithError(std::string& reason, const char* what, int error) {
     return fail(reason, std::string(what) + ": " + std::strerror(error));

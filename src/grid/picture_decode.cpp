@@ -16,12 +16,19 @@ bool decodeBitmap(const uint8_t* bytes, size_t size, PixelGrid& grid, GridReduct
 }  // namespace
 
 bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                   GridReduction& reduction, std::string& reason, ShortData shortData) {
+                   GridReduction& reduction, std::string& reason, ShortData shortData, LoadProgress* progress) {
     if (isBitmapFile(bytes, size)) return decodeBitmap(bytes, size, grid, reduction, reason, shortData);
-    const RasterOutcome outcome = decodeRaster(bytes, size, name, grid, reduction, reason);
+    const RasterOutcome outcome = decodeRaster(bytes, size, name, grid, reduction, reason, progress);
     if (outcome == RasterOutcome::NotRecognised && startsWith(bytes, size, 0, 0))
         return decodeBitmap(bytes, size, grid, reduction, reason, shortData);
     return outcome == RasterOutcome::Read;
+}
+
+bool pictureBytesToRead(const uint8_t* head, size_t headSize, uint64_t fileSize, uint64_t& wanted,
+                        std::string& reason) {
+    if (isBitmapFile(head, headSize)) return bmpBytesToRead(head, headSize, fileSize, wanted, reason);
+    wanted = kEveryByte;
+    return true;
 }
 
 bool isBitmapFile(const uint8_t* bytes, size_t size) { return startsWith(bytes, size, 'B', 'M'); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "grid/bmp_decode.h"
+#include "grid/bmp_layout.h"
 #include "grid/pixel_grid.h"
 #include "grid/raster_decode.h"
 
@@ -16,9 +17,27 @@
 // On success fills grid and reduction (bitmaps are never reduced) and
 // returns true; otherwise leaves grid untouched, sets reason and returns
 // false. shortData says what a bitmap that ends early gives, as for
-// decodeBmp.
+// decodeBmp; progress is handed to decodeRaster.
 bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                   GridReduction& reduction, std::string& reason, ShortData shortData = ShortData::White);
+                   GridReduction& reduction, std::string& reason, ShortData shortData = ShortData::White,
+                   LoadProgress* progress = nullptr);
+
+// Everything pictureBytesToRead looks at lies in a file's first
+// kPictureHeadBytes bytes.
+constexpr size_t kPictureHeadBytes = kBmpHeadBytes;
+
+// A bound on the bytes to read that leaves the file's own length the only
+// limit.
+constexpr uint64_t kEveryByte = UINT64_MAX;
+
+// How much of a picture file decodePicture can use, told by its first
+// headSize bytes (at least kPictureHeadBytes, or the whole file) and its
+// length (kEveryByte when not known): of a bitmap, as far as its headers
+// say its data reaches, and a bitmap that its headers already refuse is
+// refused here (false, with reason); any other file, every byte, as GDAL
+// may look anywhere in it.
+bool pictureBytesToRead(const uint8_t* head, size_t headSize, uint64_t fileSize, uint64_t& wanted,
+                        std::string& reason);
 
 // Whether decodePicture takes the file for a bitmap from its first bytes
 // alone: whether it starts with "BM".

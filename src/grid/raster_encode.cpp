@@ -6,6 +6,7 @@
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
+#include "grid/failure.h"
 #include "grid/gdal_session.h"
 
 namespace {
@@ -97,8 +98,7 @@ bool writeRaster(const std::string& path, const std::string& driver, const Raste
         creationOptions.reset(CSLAddString(creationOptions.release(), option.c_str()));
     GDALDriverH target = GDALGetDriverByName(driver.c_str());
     if (!target) {
-        reason = "no GDAL driver " + driver;
-        return false;
+        return fail(reason, "no GDAL driver " + driver);
     }
     // Drivers that cannot write pixels one row at a time copy them from a
     // raster in memory; a sparse file is made directly, so nothing is

@@ -28,7 +28,7 @@ uint32_t wireEntryOf(Corner corner, uint32_t cell) {
 // Fills a band of cell rows: their points, and their runs with bounds.
 class BandBuilder {
 public:
-    BandBuilder(const ReliefView& view, CellArrays& arrays)
+    BandBuilder(const CellSource& view, CellArrays& arrays)
         : view_(view), primary_(*view.primaryGrid), heights_(heightSource(view)), arrays_(arrays) {}
 
     // Cell rows firstRow up to endRow, their runs appended to runs and each
@@ -106,7 +106,7 @@ private:
         }
     }
 
-    const ReliefView& view_;
+    const CellSource& view_;
     const PixelGrid& primary_;
     const PixelGrid& heights_;
     CellArrays& arrays_;
@@ -129,7 +129,7 @@ size_t cellArrayBytes(const FrameWalk& walk) {
            rows * sizeof(Bounds);
 }
 
-CellArrays buildCellArrays(const ReliefView& view, const FrameWalk& walk, unsigned threads) {
+CellArrays buildCellArrays(const CellSource& source, const FrameWalk& walk, unsigned threads) {
     CellArrays arrays;
     if (walk.drawnRows == 0) return arrays;
     arrays.rows = walk.drawnRows;
@@ -153,7 +153,7 @@ CellArrays buildCellArrays(const ReliefView& view, const FrameWalk& walk, unsign
                                                     static_cast<size_t>(runsPerRow(arrays.columns)));
     // A worker thread cannot throw to the caller; it says so instead.
     std::vector<char> outOfMemory(static_cast<size_t>(bands), 0);
-    const BandBuilder builder(view, arrays);
+    const BandBuilder builder(source, arrays);
     auto buildBand = [&](int32_t band) {
         const auto k = static_cast<size_t>(band);
         try {

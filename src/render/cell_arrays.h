@@ -9,7 +9,7 @@
 #include "render/cell_bounds.h"
 #include "render/cell_geometry.h"
 #include "render/frame_walk.h"
-#include "render/relief_view.h"
+#include "render/cell_source.h"
 
 // Leaves the elements of a vector uninitialised when it is sized: the
 // build writes every one, and zeroing a big picture's arrays first would
@@ -74,7 +74,7 @@ int32_t rowStride(int32_t points);
 // Builds the arrays on up to `threads` threads, each taking a band of rows;
 // the bytes are the same for any number. Throws std::bad_alloc when they do
 // not fit in memory.
-CellArrays buildCellArrays(const ReliefView& view, const FrameWalk& walk, unsigned threads);
+CellArrays buildCellArrays(const CellSource& source, const FrameWalk& walk, unsigned threads);
 
 // What the arrays for the walk hold once built, in bytes.
 size_t cellArrayBytes(const FrameWalk& walk);

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include "render/frame_walk.h"
+#include "render/same_fields.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ size_t bytesOf(const std::vector<T, A>& v) {
 
 size_t gridBytes(const PixelGrid& grid) { return bytesOf(grid.samples) + bytesOf(grid.fineHeights); }
 
-size_t pyramidBytes(const GridPyramid* pyramid) { return pyramid ? pyramid->bytes() : 0; }
 
 // The arrays, the row indices and, for wire cells, the entries of a row.
 size_t cacheBytes(const FrameWalk& walk, bool wireframe) {
@@ -36,29 +36,16 @@ unsigned buildThreads(const FrameWalk& walk) {
 
 }  // namespace
 
-size_t gridBytes(const ReliefView& view) {
-    const PixelGrid* heights = view.heightGrid;
-    const bool ownHeights = heights && heights != view.primaryGrid;
-    return gridBytes(*view.primaryGrid) + pyramidBytes(view.primaryPyramid) +
-           (ownHeights ? gridBytes(*heights) + pyramidBytes(view.heightPyramid) : 0);
+size_t gridBytes(const CellSource& source) {
+    const PixelGrid* heights = source.heightGrid;
+    return gridBytes(*source.primaryGrid) + (heights && heights != source.primaryGrid ? gridBytes(*heights) : 0);
 }
 
-CellCache::Key CellCache::keyOf(const ReliefView& view) {
-    // Every field of the view is named here, so that one added to it does
-    // not compile until it is either part of the key or said not to be.
-    const auto& [spinX, spinY, spinZ, centerX, centerY, cellsPerUnit, heightDivisor, step, wireframe, shaded,
-                 primaryGrid, heightGrid, primaryGeneration, mapView, primaryPyramid, heightPyramid] = view;
-    // The spins turn the arrays as they are drawn; they do not change them.
-    static_cast<void>(spinX), static_cast<void>(spinY), static_cast<void>(spinZ);
-    // The map view hands the cache the view of the level it draws, whose
-    // grids, zoom and centre are in the key; how it turns them is not.
-    static_cast<void>(mapView), static_cast<void>(primaryPyramid), static_cast<void>(heightPyramid);
-    const PixelGrid none;
-    const PixelGrid& heights = heightGrid ? *heightGrid : none;
-    return Key{primaryGrid,       primaryGrid->width, primaryGrid->height, primaryGrid->paddedWidth,
-               heightGrid,        heights.width,      heights.height,      primaryGeneration,
-               step,              cellsPerUnit,       heightDivisor,       centerX,
-               centerY,           wireframe,          shaded};
+CellCache::Key CellCache::keyOf(const CellSource& source) {
+    auto sizeOf = [](const PixelGrid* grid) {
+        return grid ? GridSize{grid->width, grid->height, grid->paddedWidth} : GridSize{};
+    };
+    return Key{source, sizeOf(source.primaryGrid), sizeOf(source.heightGrid)};
 }
 
 void CellCache::release() {
@@ -68,16 +55,16 @@ void CellCache::release() {
     built_ = false;
 }
 
-bool CellCache::update(const ReliefView& view, size_t heldBeside) {
-    const Key key = keyOf(view);
-    if (key == key_) return built_;
+bool CellCache::update(const CellSource& source, size_t heldBeside) {
+    const Key key = keyOf(source);
+    if (sameFields(key, key_)) return built_;
     key_ = key;
-    wireframe_ = view.wireframe;
+    wireframe_ = source.wireframe;
     release();
-    const FrameWalk walk = frameWalkOf(view);
-    if (gridBytes(view) + heldBeside + cacheBytes(walk, wireframe_) > budget_()) return false;
+    const FrameWalk walk = frameWalkOf(source);
+    if (gridBytes(source) + heldBeside + cacheBytes(walk, wireframe_) > budget_()) return false;
     try {
-        arrays_ = buildCellArrays(view, walk, buildThreads(walk));
+        arrays_ = buildCellArrays(source, walk, buildThreads(walk));
         rowIndices_ =
             wireframe_ ? wireRowIndices(arrays_.columns) : filledRowIndices(arrays_.columns, arrays_.pointsPerRow);
         if (wireframe_) {

@@ -11,7 +11,7 @@ bool cellFitsHeightGrid(const PixelGrid* heightGrid, int32_t r, int32_t c, int32
 }
 
 template <size_t N>
-void drawCell(GLenum mode, const std::array<Corner, N>& corners, const ReliefView& view, int32_t r, int32_t c,
+void drawCell(GLenum mode, const std::array<Corner, N>& corners, const CellSource& view, int32_t r, int32_t c,
               const PixelGrid* heightGrid) {
     const int32_t s = view.step;
     if (!cellFitsHeightGrid(heightGrid, r, c, s)) return;
@@ -27,15 +27,15 @@ void drawCell(GLenum mode, const std::array<Corner, N>& corners, const ReliefVie
 
 }  // namespace
 
-void cellVertex(const ReliefView& view, const PixelGrid& heights, int32_t i, int32_t j) {
+void cellVertex(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j) {
     const glm::dvec3 p = pointPosition(view, heights, i, j);
     glVertex3d(p.x, p.y, p.z);
 }
 
-void drawFilledCell(const ReliefView& view, int32_t r, int32_t c, const PixelGrid* heightGrid) {
+void drawFilledCell(const CellSource& view, int32_t r, int32_t c, const PixelGrid* heightGrid) {
     drawCell(GL_TRIANGLES, kFilledCellCorners, view, r, c, heightGrid);
 }
 
-void drawWireCell(const ReliefView& view, int32_t r, int32_t c, const PixelGrid* heightGrid) {
+void drawWireCell(const CellSource& view, int32_t r, int32_t c, const PixelGrid* heightGrid) {
     drawCell(GL_LINES, kWireCellCorners, view, r, c, heightGrid);
 }

@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-glm::dvec3 pointPosition(const ReliefView& view, const PixelGrid& heights, int32_t i, int32_t j) {
+glm::dvec3 pointPosition(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j) {
     const double x = (1 / view.cellsPerUnit) * (j - view.centerX);
     const double y = (1 / view.cellsPerUnit) * (i - view.centerY);
     const double z = (255 - heights.heightAt(i, j)) / (view.heightDivisor * view.cellsPerUnit);
@@ -43,7 +43,7 @@ double shadeOfNormal(const glm::dvec3& normal) {
     return kAmbient + (1 - kAmbient) * (facing / (std::sqrt(squaredLength) * kHalfRoot));
 }
 
-std::vector<double> rowShades(const ReliefView& view, const PixelGrid& heights, int32_t r, int32_t count) {
+std::vector<double> rowShades(const CellSource& view, const PixelGrid& heights, int32_t r, int32_t count) {
     std::vector<double> shades(static_cast<size_t>(std::max(count, 0)), 1.0);
     const int32_t s = view.step;
     // Cell k reaches column (k + 1) s, which must lie inside heights.

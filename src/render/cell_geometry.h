@@ -7,13 +7,13 @@
 #include <glm/vec3.hpp>
 
 #include "grid/pixel_grid.h"
-#include "render/relief_view.h"
+#include "render/cell_source.h"
 
 // Where grid point (row i, column j) stands in drawing units: x and y from
 // its place relative to the view centre, z from how far its height in
 // heights (heightAt: the fine height of an elevation model, else the
 // sample's H) lies below white.
-glm::dvec3 pointPosition(const ReliefView& view, const PixelGrid& heights, int32_t i, int32_t j);
+glm::dvec3 pointPosition(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j);
 
 // A cell's colour: each channel times shade, clamped at 255, over 255 in
 // double and narrowed for GL. A shade of 1 leaves the channels as they are.
@@ -83,4 +83,4 @@ double shadeOfNormal(const glm::dvec3& normal);
 // set, 1 otherwise. A row's cells come together so that neighbours share the
 // positions of their common corners. A cell reaching past heights is never
 // drawn and gets 1.
-std::vector<double> rowShades(const ReliefView& view, const PixelGrid& heights, int32_t r, int32_t count);
+std::vector<double> rowShades(const CellSource& view, const PixelGrid& heights, int32_t r, int32_t count);

@@ -11,7 +11,7 @@ int32_t stridesBelow(int64_t limit, int32_t step) {
 
 }  // namespace
 
-FrameWalk frameWalkOf(const ReliefView& view) {
+FrameWalk frameWalkOf(const CellSource& view) {
     const PixelGrid& grid = *view.primaryGrid;
     const int32_t s = view.step;
     FrameWalk walk;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "render/relief_view.h"
+#include "render/cell_source.h"
 
 // How a frame walks the primary grid: rows r = 0, step, 2 step... while
 // r < height - step, each followed by a turn, and in each row cells at the
@@ -17,4 +17,4 @@ struct FrameWalk {
     int32_t drawnColumns = 0;
 };
 
-FrameWalk frameWalkOf(const ReliefView& view);
+FrameWalk frameWalkOf(const CellSource& source);

@@ -21,6 +21,12 @@ int32_t mapLevels(const ReliefView& view) {
     return view.heightGrid ? std::min(primary, view.heightPyramid->levels()) : primary;
 }
 
+size_t pyramidBytes(const ReliefView& view) {
+    const bool ownHeights = view.heightGrid && view.heightGrid != view.primaryGrid;
+    return (view.primaryPyramid ? view.primaryPyramid->bytes() : 0) +
+           (ownHeights && view.heightPyramid ? view.heightPyramid->bytes() : 0);
+}
+
 int32_t detailLevel(double cellsPerUnit, const glm::dmat3& seen, int width, int height, int32_t levels) {
     const double halfWidth = width * 0.5, halfHeight = height * 0.5;
     const double across = seen[0].x * halfWidth * seen[1].y * halfHeight - seen[0].y * halfHeight * seen[1].x * halfWidth;

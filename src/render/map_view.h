@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <glm/mat3x3.hpp>
@@ -32,6 +33,9 @@ glm::dmat3 mapFrameTurn(const ReliefView& view);
 // How many levels a frame can choose from: those every grid of the view
 // has, or 1 without pyramids.
 int32_t mapLevels(const ReliefView& view);
+
+// The bytes the levels of the view's pyramids hold.
+size_t pyramidBytes(const ReliefView& view);
 
 // The level to draw for a zoom, a matrix as seen (seenInMapView) and a
 // viewport of width x height pixels: the finest of the levels whose cells

@@ -77,7 +77,7 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
     // over the memory budget, or do not fit, is still shown, if slowly, cell
     // by cell. The grids the drawn view leaves out, such as the picture a
     // coarser level was made from, count in that budget as well.
-    if (!cells.update(drawn, gridBytes(view) - gridBytes(drawn))) {
+    if (!cells.update(drawn, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn))) {
         drawCellByCell(drawn, orientation);
         return;
     }

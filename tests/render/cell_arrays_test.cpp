@@ -11,6 +11,7 @@
 #include "render/cell_arrays.h"
 #include "render/cell_bounds.h"
 #include "render/orientation.h"
+#include "render/relief_view.h"
 #include "support/fixtures.h"
 
 namespace {

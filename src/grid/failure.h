@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+// How a step of reading a file refuses: it says why in reason and returns
+// false, so that its caller can pass the refusal on as it came.
+inline bool fail(std::string& reason, std::string text) {
+    reason = std::move(text);
+    return false;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "grid/pixel_grid.h"
+
+// What the cells of a frame are made of: every value their positions,
+// colours and layout follow, with the values a run starts with. The cached
+// arrays are built from this alone and kept while it stays the same,
+// compared as a whole (render/same_fields.h), so a value the arrays must
+// follow is added here and nowhere else. What only turns the cells as they
+// are drawn belongs to ReliefView.
+struct CellSource {
+    // Grid column and row placed at the origin.
+    double centerX = 0;
+    double centerY = 0;
+    // Grid cells per drawing unit; divides x, y and z.
+    double cellsPerUnit = 128;
+    // Further divisor of z alone.
+    double heightDivisor = 16;
+    // Cells span step x step samples; never below 1.
+    int32_t step = 1;
+    bool wireframe = false;
+    // Cell colours hill-shaded by a fixed light (render/cell_geometry.h).
+    bool shaded = false;
+    // Colours always come from primaryGrid; heights from heightGrid when
+    // there is one, else from primaryGrid too.
+    const PixelGrid* primaryGrid = nullptr;
+    const PixelGrid* heightGrid = nullptr;
+    // Counts the times primaryGrid's samples were replaced in place, as a
+    // reload does, so that what is built from them knows to follow.
+    uint64_t primaryGeneration = 0;
+};
+
+// The grid the heights come from.
+inline const PixelGrid& heightSource(const CellSource& source) {
+    return source.heightGrid ? *source.heightGrid : *source.primaryGrid;
+}
