@@ -18,10 +18,6 @@ size_t bytesOf(const std::vector<T, A>& v) {
 
 size_t gridBytes(const PixelGrid& grid) { return bytesOf(grid.samples) + bytesOf(grid.fineHeights); }
 
-size_t gridBytes(const CellSource& source) {
-    const PixelGrid* heights = source.heightGrid;
-    return gridBytes(*source.primaryGrid) + (heights && heights != source.primaryGrid ? gridBytes(*heights) : 0);
-}
 
 // The arrays, the row indices and, for wire cells, the entries of a row.
 size_t cacheBytes(const FrameWalk& walk, bool wireframe) {
@@ -40,6 +36,11 @@ unsigned buildThreads(const FrameWalk& walk) {
 
 }  // namespace
 
+size_t gridBytes(const CellSource& source) {
+    const PixelGrid* heights = source.heightGrid;
+    return gridBytes(*source.primaryGrid) + (heights && heights != source.primaryGrid ? gridBytes(*heights) : 0);
+}
+
 CellCache::Key CellCache::keyOf(const CellSource& source) {
     auto sizeOf = [](const PixelGrid* grid) {
         return grid ? GridSize{grid->width, grid->height, grid->paddedWidth} : GridSize{};
@@ -54,14 +55,14 @@ void CellCache::release() {
     built_ = false;
 }
 
-bool CellCache::update(const CellSource& source) {
+bool CellCache::update(const CellSource& source, size_t heldBeside) {
     const Key key = keyOf(source);
     if (sameFields(key, key_)) return built_;
     key_ = key;
     wireframe_ = source.wireframe;
     release();
     const FrameWalk walk = frameWalkOf(source);
-    if (gridBytes(source) + cacheBytes(walk, wireframe_) > budget_()) return false;
+    if (gridBytes(source) + heldBeside + cacheBytes(walk, wireframe_) > budget_()) return false;
     try {
         arrays_ = buildCellArrays(source, walk, buildThreads(walk));
         rowIndices_ =

@@ -14,6 +14,9 @@
 // saves.
 enum class Culling { On, Off };
 
+// The bytes of the grids a source is made from.
+size_t gridBytes(const CellSource& source);
+
 // The cells of the frame kept as vertex arrays between frames, rebuilt when
 // what they are made of changes: any field of the CellSource, or the size of
 // a grid.
@@ -27,8 +30,10 @@ public:
     // are made, so that a rebuild never holds both.
     // Returns false when the arrays for this source would exceed the budget
     // or do not fit in memory; the cache then holds nothing until the source
-    // changes.
-    bool update(const CellSource& source);
+    // changes. heldBeside counts, besides the source's own grids, the bytes
+    // of grids that the frame keeps but the source does not name, such as
+    // the picture a coarser level was made from.
+    bool update(const CellSource& source, size_t heldBeside = 0);
 
     // Draws row k of the walk under the orientation, between beginRows() and
     // endRows(), which set up and restore the GL state the arrays need. With

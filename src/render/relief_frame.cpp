@@ -5,48 +5,45 @@
 #include "render/cell_drawing.h"
 #include "render/cell_geometry.h"
 #include "render/frame_walk.h"
+#include "render/map_view.h"
 
 namespace {
 
-// drawRow loads the orientation itself when it sends anything, so that a
-// row with nothing to send makes no GL call.
+// drawRow(row, under) loads the orientation `under` itself when it sends
+// anything, so that a row with nothing to send makes no GL call. In the
+// picture view each row is drawn under the orientation as the rows before
+// it turned it; in the map view every row is drawn under the one matrix,
+// turned once after the frame.
 template <typename DrawRow>
 void walkFrame(const ReliefView& view, Orientation& orientation, DrawRow drawRow) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
-    const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
     const int32_t rows = frameWalkOf(view).rows;
+    if (view.mapView) {
+        const Orientation seen(seenInMapView(orientation.matrix()));
+        for (int32_t row = 0; row < rows; ++row) drawRow(row, seen);
+        orientation.turn(mapFrameTurn(view));
+        orientation.reorthonormalise();
+        Orientation(seenInMapView(orientation.matrix())).load();
+        return;
+    }
+    const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
     for (int32_t row = 0; row < rows; ++row) {
-        drawRow(row);
+        drawRow(row, orientation);
         orientation.turn(turn);
     }
     orientation.reorthonormalise();
     orientation.load();
 }
 
-}  // namespace
-
-void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, Culling culling) {
-    // The arrays cost about six times the grid; a picture whose arrays are
-    // over the memory budget, or do not fit, is still shown, if slowly, cell
-    // by cell.
-    if (!cells.update(view)) {
-        renderFrameCellByCell(view, orientation);
-        return;
-    }
-    cells.beginRows();
-    walkFrame(view, orientation, [&](int32_t row) { cells.drawRow(row, orientation, culling); });
-    cells.endRows();
-}
-
-void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
+void drawCellByCell(const ReliefView& view, Orientation& orientation) {
     const PixelGrid& grid = *view.primaryGrid;
     const PixelGrid& heights = heightSource(view);
     const int32_t s = view.step;
     const FrameWalk walk = frameWalkOf(view);
     const bool drawCells = view.heightDivisor != 0;
-    walkFrame(view, orientation, [&](int32_t row) {
-        orientation.load();
+    walkFrame(view, orientation, [&](int32_t row, const Orientation& under) {
+        under.load();
         const int32_t r = row * s;
         const std::vector<double> shades = rowShades(view, heights, r, drawCells ? walk.columns : 0);
         for (int32_t column = 0; drawCells && column < walk.columns; ++column) {
@@ -59,4 +56,37 @@ void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
                 drawFilledCell(view, r, c, view.heightGrid);
         }
     });
+}
+
+// The view a frame draws: in the map view, that of the level the window
+// can show, chosen from the viewport GL draws into.
+ReliefView drawnView(const ReliefView& view, const Orientation& orientation) {
+    if (!view.mapView) return view;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int32_t k = detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
+                                  mapLevels(view));
+    return levelView(view, k);
+}
+
+}  // namespace
+
+void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, Culling culling) {
+    const ReliefView drawn = drawnView(view, orientation);
+    // The arrays cost about six times the grid; a picture whose arrays are
+    // over the memory budget, or do not fit, is still shown, if slowly, cell
+    // by cell. The grids the drawn view leaves out, such as the picture a
+    // coarser level was made from, count in that budget as well.
+    if (!cells.update(drawn, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn))) {
+        drawCellByCell(drawn, orientation);
+        return;
+    }
+    cells.beginRows();
+    walkFrame(drawn, orientation,
+              [&](int32_t row, const Orientation& under) { cells.drawRow(row, under, culling); });
+    cells.endRows();
+}
+
+void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
+    drawCellByCell(drawnView(view, orientation), orientation);
 }
