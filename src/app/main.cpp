@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
     GridStore& grids = viewer.grids;
     if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
         return EXIT_FAILURE;
+    if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, argv[1]);
 
     keepFreedHeap();
     std::vector<char*> glutArgv;

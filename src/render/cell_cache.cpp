@@ -18,11 +18,6 @@ size_t bytesOf(const std::vector<T, A>& v) {
 
 size_t gridBytes(const PixelGrid& grid) { return bytesOf(grid.samples) + bytesOf(grid.fineHeights); }
 
-size_t gridBytes(const CellSource& source) {
-    const PixelGrid* heights = source.heightGrid;
-    return gridBytes(*source.primaryGrid) + (heights && heights != source.primaryGrid ? gridBytes(*heights) : 0);
-}
-
 // Small pictures are built faster than threads start.
 unsigned buildThreads(const FrameWalk& walk) {
     const double points = double(walk.drawnRows + 1) * double(walk.drawnColumns + 1);
@@ -30,6 +25,11 @@ unsigned buildThreads(const FrameWalk& walk) {
 }
 
 }  // namespace
+
+size_t gridBytes(const CellSource& source) {
+    const PixelGrid* heights = source.heightGrid;
+    return gridBytes(*source.primaryGrid) + (heights && heights != source.primaryGrid ? gridBytes(*heights) : 0);
+}
 
 CellCache::Key CellCache::keyOf(const CellSource& source) {
     auto sizeOf = [](const PixelGrid* grid) {
@@ -45,7 +45,7 @@ void CellCache::release() {
     built_ = false;
 }
 
-bool CellCache::update(const CellSource& source, const FrameWalk& walk) {
+bool CellCache::update(const CellSource& source, const FrameWalk& walk, size_t heldBeside) {
     const Key key = keyOf(source);
     if (sameFields(key, key_)) return built_;
     key_ = key;
@@ -54,7 +54,7 @@ bool CellCache::update(const CellSource& source, const FrameWalk& walk) {
     const unsigned threads = buildThreads(walk);
     try {
         CellLayout layout = cellLayoutOf(source, walk, threads, start_);
-        if (gridBytes(source) + layout.bytes() > budget_()) return false;
+        if (gridBytes(source) + heldBeside + layout.bytes() > budget_()) return false;
         const size_t wireValues = layout.wireValues();
         arrays_ = buildCellArrays(source, std::move(layout), threads, start_);
         rowIndices_ =

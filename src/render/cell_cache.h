@@ -17,6 +17,9 @@
 // saves.
 enum class Culling { On, Off };
 
+// The bytes of the grids a source is made from.
+size_t gridBytes(const CellSource& source);
+
 // The cells of the frame kept as vertex arrays between frames, rebuilt when
 // what they are made of changes: any field of the CellSource, or the size of
 // a grid.
@@ -32,9 +35,11 @@ public:
     // are made, so that a rebuild never holds both.
     // Returns false when the arrays for this source would exceed the budget
     // or do not fit in memory; the cache then holds nothing until the source
-    // changes.
-    // walk is the source's frameWalkOf.
-    bool update(const CellSource& source, const FrameWalk& walk);
+    // changes. walk is the source's frameWalkOf. heldBeside counts, besides
+    // the source's own grids, the bytes of grids that the frame keeps but
+    // the source does not name, such as the picture a coarser level was made
+    // from.
+    bool update(const CellSource& source, const FrameWalk& walk, size_t heldBeside = 0);
     bool update(const CellSource& source) { return update(source, frameWalkOf(source)); }
 
     // Draws row k of the walk under the orientation, between beginRows() and
