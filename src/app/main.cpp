@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <GL/freeglut.h>
 
 #include "app/heap.h"
@@ -12,6 +14,7 @@
 #include "app/options.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
+#include "app/text_panel.h"
 #include "app/viewer.h"
 #include "app/window.h"
 
@@ -30,6 +33,8 @@ bool framesRunning = true;
 
 void onDisplay() {
     drawView(viewer);
+    if (viewer.view.keyMapShown)
+        drawTextPanel(keyMapLines(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     glutSwapBuffers();
     if (viewStandsStill(viewer) && framesRunning) {
         framesRunning = false;
@@ -49,21 +54,26 @@ void onReshapeAndWake(int width, int height) {
     wakeFrames();
 }
 
-void quitOn(KeyRequest request) {
+// What a key asks of the window itself.
+void actOnWindow(KeyRequest request) {
+    if (request == KeyRequest::ToggleFullScreen) glutFullScreenToggle();
     if (request == KeyRequest::Quit) {
         glutDestroyWindow(viewer.view.windowId);
+        // A load still running would meet the libraries it uses being torn
+        // down at exit, and waiting for it could take long.
+        if (viewer.loader.anyRunning()) _exit(EXIT_SUCCESS);
         std::exit(EXIT_SUCCESS);
     }
 }
 
 void onKeyboard(unsigned char key, int, int) {
     wakeFrames();
-    quitOn(handleKey(viewer, key));
+    actOnWindow(handleKey(viewer, key));
 }
 
 void onSpecialKey(int key, int, int) {
     wakeFrames();
-    quitOn(handleSpecialKey(viewer, static_cast<SpecialKey>(key)));
+    actOnWindow(handleSpecialKey(viewer, static_cast<SpecialKey>(key)));
 }
 
 void onMouse(int button, int state, int x, int y) {
@@ -126,6 +136,7 @@ int main(int argc, char** argv) {
     GridStore& grids = viewer.grids;
     if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
         return EXIT_FAILURE;
+    if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, argv[1]);
 
     keepFreedHeap();
     std::vector<char*> glutArgv;

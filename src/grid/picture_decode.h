@@ -17,11 +17,11 @@
 // On success fills grid and reduction (bitmaps are never reduced) and
 // returns true; otherwise leaves grid untouched, sets reason and returns
 // false. shortData says what a bitmap that ends early gives, as for
-// decodeBmp.
-// Decodes on up to `threads` threads; the grid is the same for any number.
+// decodeBmp; progress is handed to decodeRaster. Decodes on up to `threads`
+// threads; the grid is the same for any number.
 bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
                    GridReduction& reduction, std::string& reason, ShortData shortData = ShortData::White,
-                   unsigned threads = everyCore());
+                   LoadProgress* progress = nullptr, unsigned threads = everyCore());
 
 // Everything pictureBytesToRead looks at lies in a file's first
 // kPictureHeadBytes bytes.

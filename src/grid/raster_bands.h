@@ -6,38 +6,48 @@
 
 #include <gdal.h>
 
-// How the rows of an open raster are read: where its driver can start
-// anywhere in the file (TIFF strips and tiles, SRTM tiles) and the raster
-// is read whole, in bands of whole blocks, each band on a thread of its own
-// through a dataset of its own opened from the same path; otherwise in one
-// band through the dataset given. Rows are counted from the top of the
-// raster, as files store them.
+class LoadProgress;
+
+// How the rows of an open raster are read. A raster read at a reduction
+// goes in one call, in which GDAL picks the file's overviews, subsamples
+// and tells the progress itself. At full size the rows go in parts of whole
+// rows of blocks, with a word to the progress between any two (some drivers
+// read the whole picture without one); where the driver can start anywhere
+// in the file (TIFF strips and tiles, SRTM tiles), the parts are shared out
+// in bands between threads, each with a dataset of its own opened from the
+// same path. Rows are counted from the top of the raster, as files store
+// them.
 class RasterBands {
 public:
     // path opens the raster again (for GDAL; never a name on disk but one
     // that only GDAL's own file handlers know); shownName is the name the
     // user knows, for GDAL's messages. factor is the reduction the raster
-    // is read at.
-    RasterBands(GDALDatasetH dataset, std::string path, std::string shownName, int32_t factor, unsigned threads);
+    // is read at; progress, when there is one, hears how far the reads have
+    // got and stops them.
+    RasterBands(GDALDatasetH dataset, std::string path, std::string shownName, int32_t factor, unsigned threads,
+                LoadProgress* progress);
 
-    // Whether the raster is read in more than one band.
+    // Whether the rows are read on more than one thread.
     bool banded() const { return bands_ > 1; }
 
-    // Calls read(dataset, first, end) for bands of rows [first, end) that
-    // together cover every row of the grid, as many at once as there are
-    // threads; with one band only, read(dataset, 0, rows) on this thread.
-    // On a failure returns false, with the first failure GDAL reported for
-    // the topmost band that failed in reason (fallback when it said
-    // nothing).
-    bool read(const std::function<bool(GDALDatasetH, int32_t first, int32_t end)>& read, const std::string& fallback,
-              std::string& reason) const;
+    // Calls read(dataset, first, end, arguments) for parts of rows
+    // [first, end) that together cover every row of the grid, each band's in
+    // order on a thread of its own. On a failure returns false, with in
+    // reason kStoppedReason when progress asked the reads to stop, else the
+    // first failure GDAL reported for the topmost part that failed
+    // (fallback when it said nothing).
+    using PartRead = std::function<bool(GDALDatasetH, int32_t first, int32_t end, GDALRasterIOExtraArg* arguments)>;
+    bool read(const PartRead& read, const std::string& fallback, std::string& reason) const;
 
 private:
+    bool readReduced(const PartRead& read, const std::string& fallback, std::string& reason) const;
+
     GDALDatasetH dataset_;
     std::string path_;
     std::string shownName_;
+    int32_t factor_;
     int32_t rows_;
     int32_t blockRows_ = 1;
     int32_t bands_ = 1;
-    unsigned threads_;
+    LoadProgress* progress_;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -18,6 +19,7 @@
 #include "grid/gdal_session.h"
 #include "grid/raster_bands.h"
 #include "grid/row_bands.h"
+#include "grid/load_progress.h"
 
 namespace {
 
@@ -96,13 +98,14 @@ GridPart gridRows(const PixelGrid& grid, int32_t first, int32_t end) {
 // reduction, when they are every row) into the grid's elements of
 // valueBytes bytes from `elements` on, the values at the start of each.
 bool readRowsDown(GDALDatasetH dataset, int32_t first, int32_t end, void* elements, const PixelGrid& grid,
-                  GDALDataType type, int bandCount, int* bandList, size_t valueBytes) {
+                  GDALDataType type, int bandCount, int* bandList, size_t valueBytes,
+                  GDALRasterIOExtraArg* arguments) {
     const bool whole = first == 0 && end == GDALGetRasterYSize(dataset);
     uint8_t* top = static_cast<uint8_t*>(elements) + grid.indexOf(rowFromTop(grid, first), 0) * valueBytes;
     return GDALDatasetRasterIOEx(dataset, GF_Read, 0, first, GDALGetRasterXSize(dataset), end - first, top,
                                  grid.width, whole ? grid.height : end - first, type, bandCount, bandList,
                                  static_cast<GSpacing>(valueBytes), lineSpacingDown(grid, valueBytes), 1,
-                                 nullptr) == CE_None;
+                                 arguments) == CE_None;
 }
 
 // Runs work on the whole grid in parts, on up to `threads` threads.
@@ -122,9 +125,10 @@ bool readAndWork(const RasterBands& bands, unsigned threads, const PixelGrid& gr
                  GDALDataType type, const std::array<int, 3>& bandList, int bandCount, size_t valueBytes,
                  const Work& work, std::string& reason) {
     const bool banded = bands.banded();
-    const auto readPart = [&](GDALDatasetH from, int32_t first, int32_t end) {
+    const auto readPart = [&](GDALDatasetH from, int32_t first, int32_t end, GDALRasterIOExtraArg* arguments) {
         std::array<int, 3> wanted = bandList;
-        if (!readRowsDown(from, first, end, elements, grid, type, bandCount, wanted.data(), valueBytes)) return false;
+        if (!readRowsDown(from, first, end, elements, grid, type, bandCount, wanted.data(), valueBytes, arguments))
+            return false;
         if (banded) work(gridPartOf(grid, first, end));
         return true;
     };
@@ -263,7 +267,8 @@ bool isReadable(GDALDatasetH dataset, std::string& reason) {
 }  // namespace
 
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                           GridReduction& reduction, std::string& reason, unsigned threads) {
+                           GridReduction& reduction, std::string& reason, LoadProgress* progress,
+                           unsigned threads) {
     const GdalMemoryFile file(bytes, size, name.empty() ? "input" : name);
     GdalErrorCatcher errors(file.path(), name);
     // Inside the catcher, so that what GDAL says while it sets up prints
@@ -288,7 +293,7 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
     const auto shrunk = [&](int64_t side) { return reducedSide(side, factor); };
     PixelGrid decoded;
     const RasterKind kind = kindOf(first, bands);
-    const RasterBands rowBands(dataset.get(), file.path(), name, factor, threads);
+    const RasterBands rowBands(dataset.get(), file.path(), name, factor, threads, progress);
     try {
         decoded = makeUnfilledPixelGrid(shrunk(width), shrunk(height));
         const bool read = kind == RasterKind::Elevation

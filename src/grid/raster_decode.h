@@ -8,6 +8,10 @@
 #include "grid/pixel_grid.h"
 #include "grid/row_bands.h"
 
+class LoadProgress;
+
+class LoadProgress;
+
 // What decodeRaster made of a file.
 enum class RasterOutcome {
     Read,
@@ -27,7 +31,11 @@ enum class RasterOutcome {
 // elevation model: that band's values map linearly onto fine heights 0 (the
 // lowest value) to 255 (the highest), NaN where the band has no data, and
 // every sample is the grey of its rounded height. Rasters over the grid
-// limits are read at the smallest whole reduction that fits. Reads and
-// converts on up to `threads` threads; the grid is the same for any number.
+// limits are read at the smallest whole reduction that fits.
+//
+// With progress, GDAL's reads tell it how far they have got and stop, as
+// Refused, when it asks them to. Reads and converts on up to `threads`
+// threads; the grid is the same for any number.
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                           GridReduction& reduction, std::string& reason, unsigned threads = everyCore());
+                           GridReduction& reduction, std::string& reason, LoadProgress* progress = nullptr,
+                           unsigned threads = everyCore());

@@ -341,7 +341,7 @@ std::string decodedBytes(const std::vector<uint8_t>& file, const std::string& na
     PixelGrid grid;
     GridReduction reduction;
     std::string reason;
-    if (!decodePicture(file.data(), file.size(), name, grid, reduction, reason, ShortData::White, threads))
+    if (!decodePicture(file.data(), file.size(), name, grid, reduction, reason, ShortData::White, nullptr, threads))
         return "refused: " + reason;
     std::string bytes = std::to_string(grid.width) + " x " + std::to_string(grid.height) + " at 1/" +
                         std::to_string(reduction.factor) + ":";
