@@ -225,6 +225,54 @@ TEST(LoadPixelGrid, AHugeSparseFileIsReadNoFurtherThanItsHeaderSays) {
     }
 }
 
+// Run-length coded files are read no further than the longest an encoder
+// writes: one run for each pixel, or literal runs of three, an end of line
+// for each row and the end of the picture.
+TEST(LoadPixelGrid, RunLengthCodedFilesAtTheirLongestAreReadToTheEnd) {
+    // Wider than the head that the loader reads first.
+    constexpr int32_t kWidth = 249, kHeight = 8;
+    const auto value = [](int32_t i, int32_t j) { return static_cast<uint8_t>((7 * i + j) % 16); };
+    const auto encoded = [&](unsigned bitCount, bool literal) {
+        std::vector<uint8_t> data;
+        for (int32_t i = 0; i < kHeight; ++i) {
+            for (int32_t j = 0; j < kWidth; j += literal ? 3 : 1) {
+                if (literal) {
+                    data.insert(data.end(), {0, 3, value(i, j), value(i, j + 1), value(i, j + 2), 0});
+                } else {
+                    const uint8_t v = value(i, j);
+                    data.insert(data.end(), {1, static_cast<uint8_t>(bitCount == 4 ? v << 4 | v : v)});
+                }
+            }
+            data.insert(data.end(), {0, 0});
+        }
+        data.insert(data.end(), {0, 1});
+        return data;
+    };
+    const struct {
+        const char* name;
+        unsigned bitCount;
+        bool literal;
+    } cases[] = {{"rle8 runs", 8, false}, {"rle4 runs", 4, false}, {"rle8 literals", 8, true}};
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapFields fields;
+        fields.bitCount = static_cast<uint16_t>(c.bitCount);
+        fields.compression = c.bitCount == 8 ? 1 : 2;
+        fields.width = kWidth;
+        fields.height = kHeight;
+        fields.colours = 16;
+        for (uint8_t k = 0; k < 16; ++k) fields.tables.insert(fields.tables.end(), {k, k, k, 0});
+        fields.pixels = encoded(c.bitCount, c.literal);
+        const std::string path = dir.writeBytes("rle.bmp", bitmapFile(fields));
+        PixelGrid grid;
+        std::string reason;
+        ASSERT_TRUE(loadPixelGrid(grid, path, reason, LoadKind::Reload)) << reason;
+        for (int32_t i = 0; i < kHeight; ++i)
+            for (int32_t j = 0; j < kWidth; ++j) EXPECT_EQ(grid.at(i, j).r, value(i, j)) << i << ", " << j;
+    }
+}
+
 TEST(LoadPixelGrid, AReloadRefusesAFileShorterThanItsHeaderSays) {
     TempDir dir;
     const std::string path = dir.writeBitmap("p.bmp", solidGrid(8, 8, 10, 20, 30));
