@@ -121,17 +121,18 @@ std::string loadFailure(const std::string& path, LoadKind kind) {
 }
 
 // A FIFO whose writer, a thread of the test, sends bytes and then, when
-// endless, repeats filler until the reader goes away.
+// endless, repeats filler until the feed ends.
 class FifoFeed {
 public:
     FifoFeed(const std::string& path, std::vector<uint8_t> bytes, bool endless) {
         std::signal(SIGPIPE, SIG_IGN);
         if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-        // The writer's end opens at once only while a reader holds the FIFO;
-        // a stand-in holds it until then, so that the loader finds a writer.
-        const int standIn = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        // The writer's end opens at once only while a reader holds the FIFO.
+        // A stand-in that never reads holds it for the feed's whole life, so
+        // that however late the loader comes the writer has a reader and
+        // what it wrote waits in the FIFO: a write with no reader would fail.
+        standIn_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
         writer_ = open(path.c_str(), O_WRONLY);
-        close(standIn);
         thread_ = std::thread([this, bytes = std::move(bytes), endless] {
             const std::vector<uint8_t> filler(1 << 16, 0x5A);
             bool open = send(bytes);
@@ -139,7 +140,12 @@ public:
             close(writer_);
         });
     }
-    ~FifoFeed() { thread_.join(); }
+    // The loader is done with the FIFO by now; without the stand-in it has
+    // no reader, and a writer waiting for room fails and ends.
+    ~FifoFeed() {
+        close(standIn_);
+        thread_.join();
+    }
 
 private:
     bool send(const std::vector<uint8_t>& bytes) {
@@ -151,6 +157,7 @@ private:
         return true;
     }
 
+    int standIn_ = -1;
     int writer_ = -1;
     std::thread thread_;
 };
