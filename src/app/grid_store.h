@@ -13,9 +13,6 @@ struct GridStore {
     PixelGrid reloaded;
 };
 
-// Reads the first picture again and makes it the primary grid, releasing the
-// grid it replaces; the height grid and the centre stay. On failure the
-// current picture stays on screen, reason says why and false is returned.
-// reduction tells how the picture read was fitted into the grid limits.
-bool reloadPrimaryGrid(ViewState& view, GridStore& grids, GridReduction& reduction, std::string& reason);
-bool reloadPrimaryGrid(ViewState& view, GridStore& grids, std::string& reason);
+// Makes reloaded, the first picture read again, the primary grid, releasing
+// the grid it replaces; the height grid and the centre stay.
+void adoptReloadedGrid(ViewState& view, GridStore& grids, PixelGrid&& reloaded);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <GL/freeglut.h>
 
 #include "app/heap.h"
@@ -52,6 +54,9 @@ void onReshapeAndWake(int width, int height) {
 void quitOn(KeyRequest request) {
     if (request == KeyRequest::Quit) {
         glutDestroyWindow(viewer.view.windowId);
+        // A load still running would meet the libraries it uses being torn
+        // down at exit, and waiting for it could take long.
+        if (viewer.loader.anyRunning()) _exit(EXIT_SUCCESS);
         std::exit(EXIT_SUCCESS);
     }
 }
@@ -126,6 +131,7 @@ int main(int argc, char** argv) {
     GridStore& grids = viewer.grids;
     if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
         return EXIT_FAILURE;
+    if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, argv[1]);
 
     keepFreedHeap();
     std::vector<char*> glutArgv;

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "grid/heights_note.h"
 #include "grid/load_pixel_grid.h"
+#include "grid/map_drape.h"
 #include "render/relief_frame.h"
 
 namespace {
@@ -19,19 +20,9 @@ void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& re
         if (!note.empty()) reportOnFile(viewer, path, note);
 }
 
-void reloadOrReport(Viewer& viewer) {
-    GridReduction reduction;
-    std::string reason;
-    ViewState& view = viewer.view;
-    if (reloadPrimaryGrid(view, viewer.grids, reduction, reason))
-        reportLoad(viewer, view.primaryPath, reduction, *view.primaryGrid);
-    else
-        reportOnFile(viewer, view.primaryPath, reason);
-}
-
 // What a key asks beyond the view's change, but the end of the run.
 KeyRequest actOn(Viewer& viewer, KeyRequest request) {
-    if (request == KeyRequest::Reload) reloadOrReport(viewer);
+    if (request == KeyRequest::Reload) viewer.loader.start(viewer.view.primaryPath);
     if (request == KeyRequest::ResetOrientation) viewer.orientation = startingOrientation();
     return request;
 }
@@ -49,14 +40,42 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
     return true;
 }
 
+void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath) {
+    if (placedOnTheMap(colours) && placedOnTheMap(heights)) {
+        PixelGrid draped;
+        std::string reason;
+        if (drapeByMapPosition(colours, heights, draped, reason)) {
+            colours = std::move(draped);
+            return;
+        }
+        reportOnFile(viewer, colourPath, reason);
+    }
+    const std::string note = pairingNote(colours, heights);
+    if (!note.empty()) reportOnFile(viewer, colourPath, note);
+}
+
+void takeFinishedReload(Viewer& viewer) {
+    std::optional<FinishedLoad> finished = viewer.loader.takeFinished();
+    if (!finished) return;
+    if (!finished->read) {
+        reportOnFile(viewer, finished->path, finished->reason);
+        return;
+    }
+    adoptReloadedGrid(viewer.view, viewer.grids, std::move(finished->grid));
+    reportLoad(viewer, finished->path, finished->reduction, *viewer.view.primaryGrid);
+    if (viewer.view.heightGrid)
+        pairWithHeights(viewer, viewer.grids.reloaded, *viewer.view.heightGrid, finished->path);
+}
+
 void drawView(Viewer& viewer) {
+    takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
     viewer.console.write(advanceAngle(viewer.view));
 }
 
 bool viewStandsStill(const Viewer& viewer) {
     const ViewState& view = viewer.view;
-    return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0;
+    return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading();
 }
 
 KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }

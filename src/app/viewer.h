@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "app/background_load.h"
 #include "app/console_output.h"
 #include "app/controls.h"
 #include "app/grid_store.h"
@@ -13,9 +14,9 @@
 #include "render/orientation.h"
 
 // Everything the running viewer holds between events: the grids, the view
-// over them, the model's attitude, the cached cells, the drag under way and
-// the two consoles. One lives for the whole run; the window's callbacks
-// reach it and hand it to the functions below.
+// over them, the model's attitude, the cached cells, the drag under way, the
+// two consoles and the reloads under way. One lives for the whole run; the
+// window's callbacks reach it and hand it to the functions below.
 struct Viewer {
     GridStore grids;
     ViewState view;
@@ -24,22 +25,34 @@ struct Viewer {
     DragState drag;
     ConsoleOutput console{STDOUT_FILENO};
     ConsoleOutput errorConsole{STDERR_FILENO};
+    BackgroundLoader loader;
 };
 
 // Reads the picture at path into grid; a refusal, or how a picture too
 // large for the grid is shown, goes to the error console.
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 
+// Makes colours the colour grid for heights: when both lie on the map, the
+// colours read onto the heights' pixels by map position; otherwise they are
+// paired pixel by pixel, and a difference in size is reported.
+void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath);
+
+// Takes in a reload that has ended, between two frames: the new picture on
+// success, and the refusal or the notes on the error console.
+void takeFinishedReload(Viewer& viewer);
+
 // Draws the frame (the caller shows it) and prints the angle it advances.
+// A reload that has ended is taken in first.
 void drawView(Viewer& viewer);
 
 // Whether a frame drawn now would show what the last one did, so that the
 // window need not be drawn again until an event comes: no spin turns the
-// model and the angle line stays as it is.
+// model, the angle line stays as it is and no reload is under way, whose
+// picture a frame must take in.
 bool viewStandsStill(const Viewer& viewer);
 
-// One key: the view changes, a reload (reported on the error console) and
-// the return to the start-up tilt happen here; Quit is left to the caller,
+// One key: the view changes, the start of a reload in the background (one
+// under way is dropped) and the return to the start-up tilt happen here; Quit is left to the caller,
 // which owns the window.
 KeyRequest handleKey(Viewer& viewer, unsigned char key);
 KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key);

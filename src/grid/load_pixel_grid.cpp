@@ -28,13 +28,13 @@ bool readPictureBytes(const std::string& path, LoadKind kind, std::vector<uint8_
 }  // namespace
 
 bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& reduction, std::string& reason,
-                   LoadKind kind) {
+                   LoadKind kind, LoadProgress* progress) {
     std::vector<uint8_t> bytes;
     if (!readPictureBytes(path, kind, bytes, reason)) return false;
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     return decodePicture(bytes.data(), bytes.size(), name, grid, reduction, reason,
-                         kind == LoadKind::Reload ? ShortData::Refuse : ShortData::White);
+                         kind == LoadKind::Reload ? ShortData::Refuse : ShortData::White, progress);
 }
 
 bool loadPixelGrid(PixelGrid& grid, const std::string& path, std::string& reason, LoadKind kind) {

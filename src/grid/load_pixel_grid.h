@@ -20,7 +20,10 @@ enum class LoadKind { StartUp, Reload };
 // may be read, and a bitmap that ends early loads with white for what it
 // lacks. A reload refuses what is not a regular file, a file that changed
 // while it was read and a bitmap shorter than its header says.
+//
+// progress, when given, hears how far the decoding has got and can stop it
+// (see decodeRaster).
 bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& reduction, std::string& reason,
-                   LoadKind kind = LoadKind::StartUp);
+                   LoadKind kind = LoadKind::StartUp, LoadProgress* progress = nullptr);
 bool loadPixelGrid(PixelGrid& grid, const std::string& path, std::string& reason,
                    LoadKind kind = LoadKind::StartUp);

@@ -17,9 +17,10 @@
 // On success fills grid and reduction (bitmaps are never reduced) and
 // returns true; otherwise leaves grid untouched, sets reason and returns
 // false. shortData says what a bitmap that ends early gives, as for
-// decodeBmp.
+// decodeBmp; progress is handed to decodeRaster.
 bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                   GridReduction& reduction, std::string& reason, ShortData shortData = ShortData::White);
+                   GridReduction& reduction, std::string& reason, ShortData shortData = ShortData::White,
+                   LoadProgress* progress = nullptr);
 
 // Everything pictureBytesToRead looks at lies in a file's first
 // kPictureHeadBytes bytes.

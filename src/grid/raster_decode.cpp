@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "grid/elevation_heights.h"
 #include "grid/failure.h"
 #include "grid/gdal_session.h"
+#include "grid/load_progress.h"
 
 namespace {
 
@@ -73,16 +75,61 @@ std::array<int, 3> colourBandsOf(GDALDatasetH dataset) {
     return found;
 }
 
+int CPL_STDCALL advanceProgress(double fraction, const char*, void* progress) {
+    return static_cast<LoadProgress*>(progress)->advance(fraction);
+}
+
+// Full-size reads go in strips of about this many samples, whole rows of
+// blocks each, so that no block is read twice.
+constexpr int64_t kStripSamples = int64_t{1} << 22;
+
+// One read of the source rows from sourceRow on into the grid rows from the
+// rows-th from the top on, handing arguments to GDAL.
+using RowRead = std::function<CPLErr(int sourceRow, int sourceRows, int row, int rows, GDALRasterIOExtraArg*)>;
+
+// Reads every row of a raster of sourceHeight rows into the grid's rows,
+// telling progress, when there is one, how far the read has got, and
+// stopping when it asks. A reduced read is one call, in which GDAL picks the
+// file's overviews, subsamples and reports itself; at full size some drivers
+// read the whole picture without a word, so the rows go in strips, with a
+// word between any two.
+bool readRows(GDALRasterBandH band, int64_t sourceHeight, const PixelGrid& grid, LoadProgress* progress,
+              const RowRead& read) {
+    const int32_t height = grid.height;
+    if (sourceHeight != height) {
+        GDALRasterIOExtraArg arguments;
+        INIT_RASTERIO_EXTRA_ARG(arguments);
+        if (progress) {
+            arguments.pfnProgress = advanceProgress;
+            arguments.pProgressData = progress;
+        }
+        return read(0, static_cast<int>(sourceHeight), 0, height, &arguments) == CE_None;
+    }
+    int blockWidth = 0, blockHeight = 0;
+    GDALGetBlockSize(band, &blockWidth, &blockHeight);
+    const int64_t blockRows = std::max(1, blockHeight);
+    const int64_t strip = std::max<int64_t>(1, kStripSamples / std::max(1, grid.width) / blockRows) * blockRows;
+    for (int64_t row = 0; row < height; row += strip) {
+        const int rows = static_cast<int>(std::min<int64_t>(strip, height - row));
+        if (read(static_cast<int>(row), rows, static_cast<int>(row), rows, nullptr) != CE_None) return false;
+        if (progress && !progress->advance(double(row + rows) / height)) return false;
+    }
+    return true;
+}
+
 // Reads 8-bit bands straight into the samples' red, green and blue bytes
 // and works out each sample from them in place.
-bool readPicture(GDALDatasetH dataset, RasterKind kind, PixelGrid& grid) {
+bool readPicture(GDALDatasetH dataset, RasterKind kind, PixelGrid& grid, LoadProgress* progress) {
     std::array<int, 3> colourBands = colourBandsOf(dataset);
     const int bandCount = kind == RasterKind::Colour ? 3 : 1;
-    if (GDALDatasetRasterIOEx(dataset, GF_Read, 0, 0, GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset),
-                              &grid.row(rowFromTop(grid, 0))[0].r, grid.width, grid.height, GDT_Byte, bandCount,
-                              colourBands.data(), sizeof(Sample), lineSpacingDown(grid, sizeof(Sample)), 1,
-                              nullptr) != CE_None)
-        return false;
+    const int sourceWidth = GDALGetRasterXSize(dataset);
+    const auto read = [&](int sourceRow, int sourceRows, int row, int rows, GDALRasterIOExtraArg* arguments) {
+        return GDALDatasetRasterIOEx(dataset, GF_Read, 0, sourceRow, sourceWidth, sourceRows,
+                                     &grid.row(rowFromTop(grid, row))[0].r, grid.width, rows, GDT_Byte, bandCount,
+                                     colourBands.data(), sizeof(Sample), lineSpacingDown(grid, sizeof(Sample)), 1,
+                                     arguments);
+    };
+    if (!readRows(GDALGetRasterBand(dataset, 1), GDALGetRasterYSize(dataset), grid, progress, read)) return false;
     if (kind == RasterKind::Palette) {
         const std::array<Sample, 256> palette = paletteOf(GDALGetRasterColorTable(GDALGetRasterBand(dataset, 1)));
         for (Sample& s : grid.samples) s = palette[s.r];
@@ -117,14 +164,16 @@ ElevationType elevationTypeOf(GDALDataType type) {
 
 // Reads the first band straight into the fine heights as floats, maps them
 // in place onto 0..255 and greys the samples by them.
-bool readElevation(GDALDatasetH dataset, PixelGrid& grid) {
+bool readElevation(GDALDatasetH dataset, PixelGrid& grid, LoadProgress* progress) {
     GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
     grid.fineHeights.resize(grid.samples.size());
-    float* top = grid.fineHeights.data() + grid.indexOf(rowFromTop(grid, 0), 0);
-    if (GDALRasterIOEx(band, GF_Read, 0, 0, GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset), top, grid.width,
-                       grid.height, GDT_Float32, sizeof(float), lineSpacingDown(grid, sizeof(float)),
-                       nullptr) != CE_None)
-        return false;
+    const int sourceWidth = GDALGetRasterXSize(dataset);
+    const auto read = [&](int sourceRow, int sourceRows, int row, int rows, GDALRasterIOExtraArg* arguments) {
+        return GDALRasterIOEx(band, GF_Read, 0, sourceRow, sourceWidth, sourceRows,
+                              grid.fineHeights.data() + grid.indexOf(rowFromTop(grid, row), 0), grid.width, rows,
+                              GDT_Float32, sizeof(float), lineSpacingDown(grid, sizeof(float)), arguments);
+    };
+    if (!readRows(band, GDALGetRasterYSize(dataset), grid, progress, read)) return false;
     grid.elevation = mapElevationHeights(grid.fineHeights.data(), grid.fineHeights.size(), noDataOf(band),
                                          elevationTypeOf(GDALGetRasterDataType(band)));
     const char* unit = GDALGetRasterUnitType(band);
@@ -184,7 +233,7 @@ bool isReadable(GDALDatasetH dataset, std::string& reason) {
 }  // namespace
 
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                           GridReduction& reduction, std::string& reason) {
+                           GridReduction& reduction, std::string& reason, LoadProgress* progress) {
     const GdalMemoryFile file(bytes, size, name.empty() ? "input" : name);
     GdalErrorCatcher errors(file.path(), name);
     // Inside the catcher, so that what GDAL says while it sets up prints
@@ -211,10 +260,11 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
     const RasterKind kind = kindOf(first, bands);
     try {
         decoded = makePixelGrid(shrunk(width), shrunk(height));
-        const bool read = kind == RasterKind::Elevation ? readElevation(dataset.get(), decoded)
-                                                        : readPicture(dataset.get(), kind, decoded);
+        const bool read = kind == RasterKind::Elevation ? readElevation(dataset.get(), decoded, progress)
+                                                        : readPicture(dataset.get(), kind, decoded, progress);
         if (!read) {
-            reason = errors.firstFailure("cannot read the raster's values");
+            reason = progress && progress->stopRequested() ? LoadProgress::kStoppedReason
+                                                           : errors.firstFailure("cannot read the raster's values");
             return RasterOutcome::Refused;
         }
     } catch (const std::bad_alloc&) {

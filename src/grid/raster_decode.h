@@ -7,6 +7,8 @@
 #include "grid/grid_reduction.h"
 #include "grid/pixel_grid.h"
 
+class LoadProgress;
+
 // What decodeRaster made of a file.
 enum class RasterOutcome {
     Read,
@@ -27,5 +29,8 @@ enum class RasterOutcome {
 // lowest value) to 255 (the highest), NaN where the band has no data, and
 // every sample is the grey of its rounded height. Rasters over the grid
 // limits are read at the smallest whole reduction that fits.
+//
+// With progress, GDAL's reads tell it how far they have got and stop, as
+// Refused, when it asks them to.
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                           GridReduction& reduction, std::string& reason);
+                           GridReduction& reduction, std::string& reason, LoadProgress* progress = nullptr);

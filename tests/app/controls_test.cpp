@@ -1,12 +1,15 @@
 #include <cctype>
 #include <fstream>
 #include <ostream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/background_load.h"
 #include "app/controls.h"
 #include "app/grid_store.h"
 #include "app/startup.h"
@@ -144,6 +147,20 @@ TEST(ApplyKey, ZeroShadesARunStartedShadedAgain) {
     applyKey(view, '0');
     EXPECT_TRUE(view.shaded);
     EXPECT_TRUE(view.shadedAtStart);
+}
+
+// A reload as the viewer makes it, in the background, waited for.
+bool reloadPrimaryGrid(ViewState& view, GridStore& grids, std::string& reason) {
+    BackgroundLoader loader;
+    loader.start(view.primaryPath);
+    std::optional<FinishedLoad> finished;
+    while (!(finished = loader.takeFinished())) std::this_thread::yield();
+    if (!finished->read) {
+        reason = finished->reason;
+        return false;
+    }
+    adoptReloadedGrid(view, grids, std::move(finished->grid));
+    return true;
 }
 
 class ReloadTest : public testing::Test {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/load_pixel_grid.h"
+#include "grid/load_progress.h"
 #include "support/bitmap_builder.h"
 #include "support/fixtures.h"
 #include "support/raster_files.h"
@@ -320,6 +321,35 @@ TEST(Raster, WholeRastersAndBitmapsHaveNoNote) {
     const PixelGrid png =
         loadOrFail(writeRasterFile(dir, "p.png", "PNG", rasterOfGrid(colourfulGrid(3, 2))), &reduction);
     EXPECT_EQ(reductionNote(reduction, png), "");
+}
+
+TEST(Raster, ReadsTellTheirProgressAndStopWhenAsked) {
+    // Large enough to be read in more than one go.
+    TempDir dir;
+    const std::string picture =
+        writeRasterFile(dir, "p.png", "PNG", rasterOfGrid(gridOf(4096, 2048, [](int32_t i, int32_t j) {
+                            return makeSample(static_cast<uint8_t>(i), static_cast<uint8_t>(j), 7);
+                        })));
+    const std::string elevation = writeRasterFile(
+        dir, "e.tif", "GTiff", bandOf(4096, 2048, Type::Int16, [](int32_t i, int32_t j) { return i - j; }),
+        {"COMPRESS=DEFLATE"});
+    for (const std::string& path : {picture, elevation}) {
+        SCOPED_TRACE(path);
+        PixelGrid grid;
+        GridReduction reduction;
+        std::string reason;
+        LoadProgress whole;
+        ASSERT_TRUE(loadPixelGrid(grid, path, reduction, reason, LoadKind::Reload, &whole)) << reason;
+        EXPECT_EQ(whole.fraction(), 1);
+
+        LoadProgress stopped;
+        stopped.requestStop();
+        PixelGrid kept = solidGrid(2, 2, 1, 2, 3);
+        EXPECT_FALSE(loadPixelGrid(kept, path, reduction, reason, LoadKind::Reload, &stopped));
+        EXPECT_EQ(reason, LoadProgress::kStoppedReason);
+        EXPECT_EQ(kept.width, 2);
+        EXPECT_LE(stopped.fraction(), 0.5);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include "app/background_load.h"
+
+#include <atomic>
+#include <iterator>
+#include <thread>
+
+#include "grid/load_pixel_grid.h"
+#include "grid/load_progress.h"
+
+struct BackgroundLoader::Job {
+    explicit Job(const std::string& path) : worker([this, path] { run(path); }) {}
+    ~Job() {
+        progress.requestStop();
+        worker.join();
+    }
+
+    bool ended() const { return ended_.load(std::memory_order_acquire); }
+
+    LoadProgress progress;
+    // Written by the worker alone until it has ended, then read by the event
+    // loop alone.
+    FinishedLoad result;
+
+private:
+    void run(const std::string& path) {
+        result.path = path;
+        result.read =
+            loadPixelGrid(result.grid, path, result.reduction, result.reason, LoadKind::Reload, &progress);
+        if (result.read) progress.advance(1);
+        ended_.store(true, std::memory_order_release);
+    }
+
+    std::atomic<bool> ended_{false};
+    // Last, so that it starts once everything it uses is made.
+    std::thread worker;
+};
+
+BackgroundLoader::BackgroundLoader() = default;
+
+BackgroundLoader::~BackgroundLoader() {
+    // Every load told to stop before any is waited for.
+    for (Job& job : jobs_) job.progress.requestStop();
+}
+
+void BackgroundLoader::start(const std::string& path) {
+    if (!lastTaken_) jobs_.back().progress.requestStop();
+    reapDropped();
+    jobs_.emplace_back(path);
+    lastTaken_ = false;
+}
+
+std::optional<FinishedLoad> BackgroundLoader::takeFinished() {
+    reapDropped();
+    if (lastTaken_ || !jobs_.back().ended()) return std::nullopt;
+    FinishedLoad finished = std::move(jobs_.back().result);
+    jobs_.pop_back();
+    lastTaken_ = true;
+    return finished;
+}
+
+bool BackgroundLoader::loading() const { return !lastTaken_; }
+
+double BackgroundLoader::fraction() const { return lastTaken_ ? 0 : jobs_.back().progress.fraction(); }
+
+bool BackgroundLoader::anyRunning() const {
+    for (const Job& job : jobs_)
+        if (!job.ended()) return true;
+    return false;
+}
+
+void BackgroundLoader::reapDropped() {
+    const auto dropped = lastTaken_ ? jobs_.end() : std::prev(jobs_.end());
+    for (auto job = jobs_.begin(); job != dropped;) job = job->ended() ? jobs_.erase(job) : std::next(job);
+}

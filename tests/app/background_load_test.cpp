@@ -1,0 +1,88 @@
+// Loads on worker threads, and frames drawn while one ends.
+#include <optional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/background_load.h"
+#include "app/startup.h"
+#include "app/viewer.h"
+#include "render/frame_context.h"
+#include "render/relief_frame.h"
+#include "support/fixtures.h"
+#include "support/frame_readback.h"
+#include "support/raster_files.h"
+
+namespace {
+
+FinishedLoad waitForLoad(BackgroundLoader& loader) {
+    std::optional<FinishedLoad> finished;
+    while (!(finished = loader.takeFinished())) std::this_thread::yield();
+    return std::move(*finished);
+}
+
+TEST(BackgroundLoader, OnlyTheLoadStartedLastGivesItsPicture) {
+    TempDir dir;
+    const std::string first = dir.writeBitmap("first.bmp", solidGrid(300, 300, 1, 2, 3));
+    const std::string last = dir.writeBitmap("last.bmp", solidGrid(5, 4, 4, 5, 6));
+    BackgroundLoader loader;
+    EXPECT_FALSE(loader.loading());
+    EXPECT_FALSE(loader.takeFinished());
+    loader.start(first);
+    loader.start(first);
+    loader.start(last);
+    EXPECT_TRUE(loader.loading());
+    const FinishedLoad finished = waitForLoad(loader);
+    EXPECT_TRUE(finished.read) << finished.reason;
+    EXPECT_EQ(finished.path, last);
+    EXPECT_EQ(finished.grid.width, 5);
+    EXPECT_EQ(finished.grid.at(0, 0).b, 6);
+    EXPECT_FALSE(loader.loading());
+    // The loads dropped end and give nothing.
+    while (loader.anyRunning()) std::this_thread::yield();
+    EXPECT_FALSE(loader.takeFinished());
+}
+
+TEST(BackgroundLoader, ARefusalComesBackWithItsReason) {
+    TempDir dir;
+    BackgroundLoader loader;
+    loader.start(dir.path("absent.png"));
+    const FinishedLoad finished = waitForLoad(loader);
+    EXPECT_FALSE(finished.read);
+    EXPECT_EQ(finished.reason, "cannot open: No such file or directory");
+    EXPECT_EQ(finished.path, dir.path("absent.png"));
+}
+
+TEST(BackgroundLoader, FramesDrawnWhileALoadEndsShowTheOldPictureOrTheWholeNewOne) {
+    constexpr int kSize = 256;
+    prepareFrameContext(kSize);
+    TempDir dir;
+    Viewer viewer;
+    viewer.grids.first = solidGrid(200, 200, 200, 40, 40);
+    viewer.view = startingView(viewer.grids.first, nullptr, dir.path("p.png"));
+    viewer.view.spinZ = 0;
+    viewer.orientation = startingOrientation();
+    // Large enough that many frames are drawn while it decodes, and of
+    // another size, so that half-taken it could not pass for either.
+    writeRasterFile(dir, "p.png", "PNG", rasterOfGrid(noisyGrid(1500, 1100, 7)));
+    const auto frame = [&] {
+        takeFinishedReload(viewer);
+        renderFrame(viewer.view, viewer.orientation, viewer.cells);
+        return readColours(kSize);
+    };
+    const std::vector<uint8_t> old = frame();
+    viewer.loader.start(viewer.view.primaryPath);
+    std::vector<std::vector<uint8_t>> during;
+    while (viewer.loader.loading()) during.push_back(frame());
+    const std::vector<uint8_t> whole = frame();
+    ASSERT_NE(whole, old);
+    EXPECT_EQ(viewer.view.primaryGrid->width, 1500);
+    size_t oldOnes = 0;
+    for (const std::vector<uint8_t>& drawn : during) {
+        EXPECT_TRUE(drawn == old || drawn == whole);
+        oldOnes += drawn == old;
+    }
+    EXPECT_GT(oldOnes, 0u);
+}
+
+}  // namespace
