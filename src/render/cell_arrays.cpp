@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include "render/height_colours.h"
+
 namespace {
 
 size_t pointIndex(const CellArrays& arrays, int32_t row, int32_t column) {
@@ -29,7 +31,7 @@ uint32_t wireEntryOf(Corner corner, uint32_t cell) {
 class BandBuilder {
 public:
     BandBuilder(const CellSource& view, CellArrays& arrays)
-        : view_(view), primary_(*view.primaryGrid), heights_(heightSource(view)), arrays_(arrays) {}
+        : view_(view), heights_(heightSource(view)), colours_(view), arrays_(arrays) {}
 
     // Cell rows firstRow up to endRow, their runs appended to runs and each
     // row's count of them left in rowRuns[row + 1]. Their last row of far
@@ -57,7 +59,6 @@ private:
         const int32_t s = view_.step;
         // The first row of points is no cell's corner B; any colour will do.
         const int32_t cellRow = std::max(row - 1, 0) * s;
-        const Sample* cellSamples = primary_.row(cellRow);
         const std::vector<double> shades =
             colours ? rowShades(view_, heights_, cellRow, arrays_.columns + 1) : std::vector<double>{};
         for (int32_t column = 0; column <= arrays_.columns; ++column) {
@@ -67,7 +68,8 @@ private:
             position[1] = static_cast<float>(p.y);
             position[2] = static_cast<float>(p.z);
             if (!colours) continue;
-            const CellColour colour = cellColour(cellSamples[column * s], shades[static_cast<size_t>(column)]);
+            const CellColour colour =
+                cellColour(colours_.cellSample(cellRow, column * s), shades[static_cast<size_t>(column)]);
             float* c = colours + 3 * column;
             c[0] = colour.r;
             c[1] = colour.g;
@@ -83,7 +85,7 @@ private:
     // bounds: a cell touching a point without a height ends a run.
     void appendRuns(int32_t row, const float* near, const float* far, std::vector<CellRun>& runs) const {
         const int32_t s = view_.step;
-        const bool everyCellDrawn = heights_.fineHeights.empty();
+        const bool everyCellDrawn = heights_.fineHeights.empty() || drawsNoData(view_);
         auto drawn = [&](int32_t cell) { return everyCellDrawn || cellHasHeights(heights_, row * s, cell * s, s); };
         Bounds& rowBounds = arrays_.rowBounds[static_cast<size_t>(row)];
         rowBounds = Bounds{};
@@ -107,8 +109,8 @@ private:
     }
 
     const CellSource& view_;
-    const PixelGrid& primary_;
     const PixelGrid& heights_;
+    const HeightColours colours_;
     CellArrays& arrays_;
 };
 

@@ -16,7 +16,7 @@ void drawCell(GLenum mode, const std::array<Corner, N>& corners, const CellSourc
     const int32_t s = view.step;
     if (!cellFitsHeightGrid(heightGrid, r, c, s)) return;
     const PixelGrid& heights = heightGrid ? *heightGrid : *view.primaryGrid;
-    if (!cellHasHeights(heights, r, c, s)) return;
+    if (!drawsNoData(view) && !cellHasHeights(heights, r, c, s)) return;
     glBegin(mode);
     for (Corner corner : corners) {
         const CornerOffset offset = offsetOf(corner);

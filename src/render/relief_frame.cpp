@@ -5,6 +5,7 @@
 #include "render/cell_drawing.h"
 #include "render/cell_geometry.h"
 #include "render/frame_walk.h"
+#include "render/height_colours.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
 }
 
 void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
-    const PixelGrid& grid = *view.primaryGrid;
+    const HeightColours colours(view);
     const PixelGrid& heights = heightSource(view);
     const int32_t s = view.step;
     const FrameWalk walk = frameWalkOf(view);
@@ -51,7 +52,7 @@ void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
         const std::vector<double> shades = rowShades(view, heights, r, drawCells ? walk.columns : 0);
         for (int32_t column = 0; drawCells && column < walk.columns; ++column) {
             const int32_t c = column * s;
-            const CellColour colour = cellColour(grid.at(r, c), shades[column]);
+            const CellColour colour = cellColour(colours.cellSample(r, c), shades[column]);
             glColor3f(colour.r, colour.g, colour.b);
             if (view.wireframe)
                 drawWireCell(view, r, c, view.heightGrid);
