@@ -7,6 +7,7 @@
 #include "grid/colour_ramp.h"
 #include "render/cell_arrays.h"
 #include "render/cell_geometry.h"
+#include "render/cell_layout.h"
 #include "render/light.h"
 #include "render/relief_view.h"
 #include "support/fixtures.h"
@@ -84,6 +85,10 @@ TEST(Light, FourLightsShowBothSidesOfARidgeAcrossTheLight) {
     EXPECT_GT(darkFour, darkOne);
 }
 
+CellArrays arraysOf(const ReliefView& view) {
+    return buildCellArrays(view, cellLayoutOf(view, frameWalkOf(view), 1), 1);
+}
+
 ColourRamp rampOf(const std::string& text) {
     ColourRamp ramp;
     std::string error;
@@ -94,7 +99,7 @@ ColourRamp rampOf(const std::string& text) {
 // The colour the arrays hold for the cell whose corner A is point (row,
 // column) of the arrays: its corner B carries it.
 CellColour arrayColour(const CellArrays& arrays, int32_t row, int32_t column) {
-    const float* c = &arrays.colours[3 * (size_t(row + 1) * size_t(arrays.pointsPerRow) + size_t(column))];
+    const float* c = &arrays.colours[3 * (arrays.firstPointOf(row + 1) + size_t(column))];
     return {c[0], c[1], c[2]};
 }
 
@@ -116,24 +121,24 @@ TEST(RampColours, ComeFromTheHeightsAndTheShadeMultipliesThem) {
     view.cellsPerUnit = 1;
     view.heightDivisor = 32;
     view.ramp = &ramp;
-    const CellArrays plain = buildCellArrays(view, frameWalkOf(view), 1);
+    const CellArrays plain = arraysOf(view);
     expectColour(arrayColour(plain, 0, 0), 200, 100, 20);
     expectColour(arrayColour(plain, 0, 1), 200, 100, 20);
     // Cell (0, 1) slopes 45 degrees east: N = (2, 0, -2), f = 0.50444...
     view.shaded = true;
     view.heightDivisor = 64;
     const double f = 0.5044417382415922;
-    const CellArrays shaded = buildCellArrays(view, frameWalkOf(view), 1);
+    const CellArrays shaded = arraysOf(view);
     expectColour(arrayColour(shaded, 0, 0), 200, 100, 20);
     expectColour(arrayColour(shaded, 0, 1), 200 * f, 100 * f, 20 * f);
     // A brightening shade is clamped at 255.
     view.light.azimuth = 90;
     const double facing = 0.375 + 0.625 / kHalfRoot;
-    const CellArrays lit = buildCellArrays(view, frameWalkOf(view), 1);
+    const CellArrays lit = arraysOf(view);
     expectColour(arrayColour(lit, 0, 1), 200 * facing, 100 * facing, 20 * facing);
     const ColourRamp white = rampOf("0 255 255 255\n255 250 250 250\n");
     view.ramp = &white;
-    expectColour(arrayColour(buildCellArrays(view, frameWalkOf(view), 1), 0, 1), 255, 255, 255);
+    expectColour(arrayColour(arraysOf(view), 0, 1), 255, 255, 255);
 }
 
 // An elevation model from 100 to 300 with one point without data.
@@ -159,15 +164,15 @@ TEST(RampColours, ANoDataColourDrawsTheHolesAtTheLowestLevel) {
     ReliefView view = startingReliefView(grid, nullptr);
     view.ramp = &without;
     // The four cells touching point (1, 1) are left out of six.
-    const CellArrays holes = buildCellArrays(view, frameWalkOf(view), 1);
+    const CellArrays holes = arraysOf(view);
     EXPECT_EQ(drawnCells(holes), 2u);
     expectColour(arrayColour(holes, 0, 0), 100, 100, 100);
     view.ramp = &with;
-    const CellArrays filled = buildCellArrays(view, frameWalkOf(view), 1);
+    const CellArrays filled = arraysOf(view);
     EXPECT_EQ(drawnCells(filled), 6u);
     expectColour(arrayColour(filled, 1, 1), 255, 0, 255);
     expectColour(arrayColour(filled, 0, 0), 100, 100, 100);
-    const float* hole = &filled.positions[3 * (size_t(filled.pointsPerRow) + 1)];
+    const float* hole = &filled.positions[3 * (filled.firstPointOf(1) + 1)];
     EXPECT_EQ(hole[2], static_cast<float>(pointPosition(view, solidGrid(1, 1, 0, 0, 0), 0, 0).z));
 }
 
