@@ -19,7 +19,7 @@ bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, P
                    GridReduction& reduction, std::string& reason, ShortData shortData, LoadProgress* progress,
                    unsigned threads) {
     if (isBitmapFile(bytes, size)) return decodeBitmap(bytes, size, grid, reduction, reason, shortData, threads);
-    const RasterOutcome outcome = decodeRaster(bytes, size, name, grid, reduction, reason, progress, threads);
+    const RasterOutcome outcome = decodeRaster(bytes, size, name, grid, reduction, reason, shortData, progress, threads);
     if (outcome == RasterOutcome::NotRecognised && startsWith(bytes, size, 0, 0))
         return decodeBitmap(bytes, size, grid, reduction, reason, shortData, threads);
     return outcome == RasterOutcome::Read;

@@ -28,22 +28,22 @@ int CPL_STDCALL advanceProgress(double fraction, const char*, void* progress) {
     return static_cast<LoadProgress*>(progress)->advance(fraction);
 }
 
-// The failure of the topmost part that failed.
-class FirstFailure {
+// The failure (or the warning) of the topmost part that failed (or warned).
+class TopmostMessage {
 public:
     void record(int32_t row, std::string text) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (failed_ && row >= row_) return;
-        failed_ = true;
+        if (held_ && row >= row_) return;
+        held_ = true;
         row_ = row;
         text_ = std::move(text);
     }
-    bool failed() const { return failed_; }
+    bool held() const { return held_; }
     const std::string& text() const { return text_; }
 
 private:
     std::mutex mutex_;
-    bool failed_ = false;
+    bool held_ = false;
     int32_t row_ = 0;
     std::string text_;
 };
@@ -67,7 +67,8 @@ RasterBands::RasterBands(GDALDatasetH dataset, std::string path, std::string sho
     bands_ = static_cast<int32_t>(std::min<int64_t>(threads, blocks));
 }
 
-bool RasterBands::readReduced(const PartRead& read, const std::string& fallback, std::string& reason) const {
+bool RasterBands::readReduced(const PartRead& readAll, const std::string& fallback, std::string& warning,
+                              std::string& reason) const {
     GDALRasterIOExtraArg arguments;
     INIT_RASTERIO_EXTRA_ARG(arguments);
     if (progress_) {
@@ -75,19 +76,23 @@ bool RasterBands::readReduced(const PartRead& read, const std::string& fallback,
         arguments.pProgressData = progress_;
     }
     GdalErrorCatcher errors(path_, shownName_);
-    if (read(dataset_, 0, rows_, &arguments)) return true;
+    errors.watch();
+    const bool read = readAll(dataset_, 0, rows_, &arguments);
+    warning = errors.firstProblemWatched();
+    if (read) return true;
     reason = progress_ && progress_->stopRequested() ? LoadProgress::kStoppedReason : errors.firstFailure(fallback);
     return false;
 }
 
-bool RasterBands::read(const PartRead& read, const std::string& fallback, std::string& reason) const {
-    if (factor_ != 1) return readReduced(read, fallback, reason);
+bool RasterBands::read(const PartRead& read, const std::string& fallback, std::string& warning,
+                       std::string& reason) const {
+    if (factor_ != 1) return readReduced(read, fallback, warning, reason);
     const int32_t blocks = (rows_ + blockRows_ - 1) / blockRows_;
     const int64_t width = GDALGetRasterXSize(dataset_);
     const int32_t partBlocks = static_cast<int32_t>(std::max<int64_t>(1, kPartSamples / (width * blockRows_)));
     // Every band goes on to its own first failure, so that which failure
     // is the topmost does not depend on how the threads ran.
-    FirstFailure failure;
+    TopmostMessage failure, warned;
     std::atomic<int64_t> rowsRead{0};
     std::atomic<bool> stopped{false};
     inBands(blocks, bands_, [&](int32_t firstBlock, int32_t endBlock) {
@@ -98,6 +103,9 @@ bool RasterBands::read(const PartRead& read, const std::string& fallback, std::s
                                                                               GDAL_OF_VERBOSE_ERROR,
                                                            allowedRasterDrivers(), nullptr, nullptr));
         GDALDatasetH dataset = firstBlock == 0 ? dataset_ : own.get();
+        // What GDAL says from here on is about the values.
+        errors.watch();
+        bool warnedHere = false;
         for (int32_t block = firstBlock; block < endBlock; block += partBlocks) {
             if (progress_ && progress_->stopRequested()) {
                 stopped = true;
@@ -109,6 +117,10 @@ bool RasterBands::read(const PartRead& read, const std::string& fallback, std::s
                 failure.record(first, errors.firstFailure(fallback));
                 return;
             }
+            if (!warnedHere && !errors.firstProblemWatched().empty()) {
+                warned.record(first, errors.firstProblemWatched());
+                warnedHere = true;
+            }
             const int64_t done = rowsRead += end - first;
             if (progress_ && !progress_->advance(double(done) / rows_)) {
                 stopped = true;
@@ -116,11 +128,12 @@ bool RasterBands::read(const PartRead& read, const std::string& fallback, std::s
             }
         }
     });
+    warning = warned.held() ? warned.text() : "";
     if (stopped) {
         reason = LoadProgress::kStoppedReason;
         return false;
     }
-    if (failure.failed()) {
+    if (failure.held()) {
         reason = failure.text();
         return false;
     }

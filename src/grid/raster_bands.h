@@ -32,15 +32,18 @@ public:
 
     // Calls read(dataset, first, end, arguments) for parts of rows
     // [first, end) that together cover every row of the grid, each band's in
-    // order on a thread of its own. On a failure returns false, with in
-    // reason kStoppedReason when progress asked the reads to stop, else the
-    // first failure GDAL reported for the topmost part that failed
-    // (fallback when it said nothing).
+    // order on a thread of its own. Sets warning to the first warning GDAL
+    // gave while reading the topmost part it warned of ("" when it gave
+    // none). On a failure returns false, with in reason kStoppedReason when
+    // progress asked the reads to stop, else the first failure GDAL
+    // reported for the topmost part that failed (fallback when it said
+    // nothing).
     using PartRead = std::function<bool(GDALDatasetH, int32_t first, int32_t end, GDALRasterIOExtraArg* arguments)>;
-    bool read(const PartRead& read, const std::string& fallback, std::string& reason) const;
+    bool read(const PartRead& read, const std::string& fallback, std::string& warning, std::string& reason) const;
 
 private:
-    bool readReduced(const PartRead& read, const std::string& fallback, std::string& reason) const;
+    bool readReduced(const PartRead& read, const std::string& fallback, std::string& warning,
+                     std::string& reason) const;
 
     GDALDatasetH dataset_;
     std::string path_;

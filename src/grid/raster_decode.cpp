@@ -14,6 +14,7 @@
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
+#include "grid/decode_work.h"
 #include "grid/elevation_heights.h"
 #include "grid/failure.h"
 #include "grid/gdal_session.h"
@@ -123,7 +124,7 @@ void inGridParts(const PixelGrid& grid, unsigned threads, const Work& work) {
 template <typename Work>
 bool readAndWork(const RasterBands& bands, unsigned threads, const PixelGrid& grid, void* elements,
                  GDALDataType type, const std::array<int, 3>& bandList, int bandCount, size_t valueBytes,
-                 const Work& work, std::string& reason) {
+                 const Work& work, std::string& warning, std::string& reason) {
     const bool banded = bands.banded();
     const auto readPart = [&](GDALDatasetH from, int32_t first, int32_t end, GDALRasterIOExtraArg* arguments) {
         std::array<int, 3> wanted = bandList;
@@ -132,7 +133,7 @@ bool readAndWork(const RasterBands& bands, unsigned threads, const PixelGrid& gr
         if (banded) work(gridPartOf(grid, first, end));
         return true;
     };
-    if (!bands.read(readPart, "cannot read the raster's values", reason)) return false;
+    if (!bands.read(readPart, "cannot read the raster's values", warning, reason)) return false;
     if (!banded) inGridParts(grid, threads, work);
     return true;
 }
@@ -157,7 +158,7 @@ bool readPicture(GDALDatasetH dataset, RasterKind kind, const RasterBands& bands
         }
     };
     return readAndWork(bands, threads, grid, &grid.samples[0].r, GDT_Byte, colourBands, bandCount, sizeof(Sample),
-                       convert, reason);
+                       convert, grid.decodeWarning, reason);
 }
 
 // The band's no-data value, if it has one.
@@ -201,7 +202,7 @@ bool readElevation(GDALDatasetH dataset, const RasterBands& bands, unsigned thre
         spans.emplace_back(part.begin, span);
     };
     if (!readAndWork(bands, threads, grid, grid.fineHeights.data(), GDT_Float32, {1, 0, 0}, 1, sizeof(float), mark,
-                     reason))
+                     grid.decodeWarning, reason))
         return false;
     std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     ValueSpan span = kEmptySpan;
@@ -264,10 +265,56 @@ bool isReadable(GDALDatasetH dataset, std::string& reason) {
     return true;
 }
 
+// GDAL takes an overview for a reduced read when one is at most this much
+// coarser than the reduction asks.
+constexpr double kOverviewLeeway = 1.2;
+
+// GDAL's PNG driver decodes an interlaced picture whole for every run of
+// rows of this many bytes that is read.
+constexpr int64_t kInterlacedPngBytesAtOnce = 100000000;
+
+// Whether the file is a PNG whose header says it is interlaced, which
+// GDAL does not tell.
+bool isInterlacedPng(const uint8_t* bytes, size_t size) {
+    static const uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    constexpr size_t kInterlaceAt = 28;
+    return size > kInterlaceAt && std::equal(kStart, kStart + 16, bytes) && bytes[kInterlaceAt] != 0;
+}
+
+// The layout of the level of the raster in bytes that a read reduced by
+// factor decodes.
+RasterLayout layoutOf(GDALDatasetH dataset, const uint8_t* bytes, size_t size, int32_t factor) {
+    GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
+    GDALRasterBandH level = first;
+    const double width = GDALGetRasterBandXSize(first);
+    for (int k = 0; factor > 1 && k < GDALGetOverviewCount(first); ++k) {
+        GDALRasterBandH overview = GDALGetOverview(first, k);
+        const int overviewWidth = overview ? GDALGetRasterBandXSize(overview) : 0;
+        if (overviewWidth > 0 && width / overviewWidth <= factor * kOverviewLeeway &&
+            overviewWidth < GDALGetRasterBandXSize(level))
+            level = overview;
+    }
+    RasterLayout layout;
+    layout.width = GDALGetRasterBandXSize(level);
+    layout.height = GDALGetRasterBandYSize(level);
+    layout.bands = GDALGetRasterCount(dataset);
+    layout.sampleBytes = GDALGetDataTypeSizeBytes(GDALGetRasterDataType(level));
+    int blockWidth = 0, blockHeight = 0;
+    GDALGetBlockSize(level, &blockWidth, &blockHeight);
+    layout.blockWidth = blockWidth;
+    layout.blockHeight = blockHeight;
+    const std::string driver = GDALGetDriverShortName(GDALGetDatasetDriver(dataset));
+    layout.blocksApart = driver == "GTiff";
+    if (driver == "PNG" && isInterlacedPng(bytes, size))
+        layout.interlacedRowsAtOnce =
+            std::max<int64_t>(1, kInterlacedPngBytesAtOnce / (layout.width * layout.bands * layout.sampleBytes));
+    return layout;
+}
+
 }  // namespace
 
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                           GridReduction& reduction, std::string& reason, LoadProgress* progress,
+                           GridReduction& reduction, std::string& reason, ShortData damaged, LoadProgress* progress,
                            unsigned threads) {
     const GdalMemoryFile file(bytes, size, name.empty() ? "input" : name);
     GdalErrorCatcher errors(file.path(), name);
@@ -291,6 +338,8 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
     GDALRasterBandH first = GDALGetRasterBand(dataset.get(), 1);
     const int32_t factor = smallestReduction(width, height);
     const auto shrunk = [&](int64_t side) { return reducedSide(side, factor); };
+    if (!plausibleWork(bytesToDecode(layoutOf(dataset.get(), bytes, size, factor), shrunk(width), shrunk(height)), size, reason))
+        return RasterOutcome::Refused;
     PixelGrid decoded;
     const RasterKind kind = kindOf(first, bands);
     const RasterBands rowBands(dataset.get(), file.path(), name, factor, threads, progress);
@@ -300,6 +349,12 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
                               ? readElevation(dataset.get(), rowBands, threads, decoded, reason)
                               : readPicture(dataset.get(), kind, rowBands, threads, decoded, reason);
         if (!read) return RasterOutcome::Refused;
+        // What the decoder says while it reads is about the data: a file cut
+        // short, a checksum that fails.
+        if (!decoded.decodeWarning.empty() && damaged == ShortData::Refuse) {
+            reason = decoded.decodeWarning;
+            return RasterOutcome::Refused;
+        }
     } catch (const std::bad_alloc&) {
         reason = "not enough memory for a raster of " + std::to_string(shrunk(width)) + " x " +
                  std::to_string(shrunk(height)) + " samples";
