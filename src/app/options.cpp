@@ -20,6 +20,11 @@ bool takeShade(Options& options, const char*, std::string&) {
     return true;
 }
 
+bool takeMap(Options& options, const char*, std::string&) {
+    options.map = true;
+    return true;
+}
+
 bool takeKeys(Options& options, const char* value, std::string&) {
     options.keys = value;
     return true;
@@ -92,6 +97,7 @@ const char* const kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]
 const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
         {"shade", 0, nullptr, "start with the relief shaded (as key h does)", takeShade},
+        {"map", 0, nullptr, "start in the map view (as key Tab does)", takeMap},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame (\"vvpph \")", takeKeys},
         {"help", 'h', nullptr, "print this help and exit", takeHelp},
         {"version", 0, nullptr, "print the version and exit", takeVersion},

@@ -55,5 +55,6 @@ reliefscope colours.bmp heights.bmp
 --help
 --version
 --shade
+--map
 TEXTS
 finish
