@@ -29,6 +29,7 @@ void restoreStartingView(ViewState& view, bool mapView) {
         start.spinZ = 0;
         start.shaded = start.shaded || !heightSource(start).fineHeights.empty();
     }
+    start.keyMapShown = view.keyMapShown;
     view = start;
 }
 
@@ -68,13 +69,28 @@ KeyRequest applyKey(ViewState& view, unsigned char key) {
     case '5': view.spinX = view.spinY = view.spinZ = 0; break;
     case '\t': request = KeyRequest::ToggleMapView; break;
     case 'a': request = KeyRequest::Fit; break;
+    case '?': view.keyMapShown = !view.keyMapShown; break;
+    case 'f': request = KeyRequest::ToggleFullScreen; break;
     case kEscape: request = KeyRequest::Quit; break;
     default: break;
     }
     return request;
 }
 
-KeyRequest applySpecialKey(ViewState&, SpecialKey) { return KeyRequest::None; }
+KeyRequest applySpecialKey(ViewState& view, SpecialKey key) {
+    switch (key) {
+    case SpecialKey::Left: return applyKey(view, 'q');
+    case SpecialKey::Right: return applyKey(view, 'd');
+    case SpecialKey::Down: return applyKey(view, 's');
+    case SpecialKey::Up: return applyKey(view, 'z');
+    case SpecialKey::PageUp: return applyKey(view, '+');
+    case SpecialKey::PageDown: return applyKey(view, '-');
+    case SpecialKey::Home: return applyKey(view, '0');
+    case SpecialKey::F1: return applyKey(view, '?');
+    case SpecialKey::F11: return applyKey(view, 'f');
+    default: return KeyRequest::None;
+    }
+}
 
 void applyKeys(ViewState& view, const std::string& keys) {
     for (const char key : keys) applyKey(view, static_cast<unsigned char>(key));

@@ -6,7 +6,7 @@
 #include "app/view_state.h"
 
 // What a key asks of the program beyond the view changes applyKey makes.
-enum class KeyRequest { None, Reload, Quit, ResetOrientation, ToggleMapView, Fit };
+enum class KeyRequest { None, Reload, Quit, ResetOrientation, ToggleFullScreen, ToggleMapView, Fit };
 
 // Puts every value the keys change back as startingView gives them, with
 // the angle at 0, centred on the primary grid as it is now, and shaded if
@@ -20,12 +20,15 @@ void restoreStartingView(ViewState& view, bool mapView);
 // Applies one key of the keyboard map to the view and returns what the
 // caller must do besides: reload the first picture (r), end (Esc), put
 // the orientation back to its start-up tilt (0, which restores the view),
-// switch between the picture view and the map view (Tab) or fit the whole
-// picture in the window (a); the last two need the orientation, so they
-// leave the view to the caller.
+// switch between fullscreen and the window (f), switch between the picture
+// view and the map view (Tab) or fit the whole picture in the window (a);
+// the last two need the orientation, so they leave the view to the caller.
 KeyRequest applyKey(ViewState& view, unsigned char key);
 
-// The same for the keys GLUT reports as special keys. None acts yet.
+// The same for the keys GLUT reports as special keys: the arrows move the
+// centre as q, d, s and z do, Page Up and Page Down zoom as + and -, Home
+// does what 0 does; F1 shows the key map as ? does, F11 asks for
+// fullscreen as f does.
 KeyRequest applySpecialKey(ViewState& view, SpecialKey key);
 
 // Applies keys in order as if they were pressed before the first frame:

@@ -18,4 +18,6 @@ struct ViewState : ReliefView {
     // Whether the run started in the map view (--map, or an elevation
     // raster), as key 0 brings it back.
     bool mapViewAtStart = false;
+    // The key map drawn over the frame (F1 or ?).
+    bool keyMapShown = false;
 };

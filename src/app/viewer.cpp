@@ -43,6 +43,7 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
         fitView(view, viewer.orientation.matrix());
         break;
     case KeyRequest::Quit:
+    case KeyRequest::ToggleFullScreen:
     case KeyRequest::None: break;
     }
     return request;

@@ -89,4 +89,27 @@ TEST(ConsoleOutput, DropsWhatAFullPipeCannotTakeWithoutWaiting) {
     for (int fd : fds) close(fd);
 }
 
+TEST(ConsoleOutput, ALineLongerThanThePipeHasRoomForIsCutRatherThanWaitedFor) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    // Two pages, filled, then one read out: room for one page.
+    ASSERT_GT(fcntl(fds[1], F_SETPIPE_SZ, 8192), 0);
+    const std::string page(4096, 'x');
+    while (write(fds[1], page.data(), page.size()) > 0) {
+    }
+    char drained[4096];
+    ASSERT_EQ(read(fds[0], drained, sizeof drained), 4096);
+    const int queued = pendingBytes(fds[0]);
+    fcntl(fds[1], F_SETFL, 0);
+    ConsoleOutput output(fds[1]);
+    // A write that waited for the reader would never end; the alarm ends
+    // the test instead.
+    alarm(20);
+    output.write(fileMessageLine(std::string(10000, 'p'), "cannot open: No such file or directory"));
+    alarm(0);
+    EXPECT_FALSE(output.failed());
+    EXPECT_EQ(pendingBytes(fds[0]), queued + 4096);
+    for (int fd : fds) close(fd);
+}
+
 }  // namespace

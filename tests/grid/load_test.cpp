@@ -121,17 +121,18 @@ std::string loadFailure(const std::string& path, LoadKind kind) {
 }
 
 // A FIFO whose writer, a thread of the test, sends bytes and then, when
-// endless, repeats filler until the reader goes away.
+// endless, repeats filler until the feed ends.
 class FifoFeed {
 public:
     FifoFeed(const std::string& path, std::vector<uint8_t> bytes, bool endless) {
         std::signal(SIGPIPE, SIG_IGN);
         if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-        // The writer's end opens at once only while a reader holds the FIFO;
-        // a stand-in holds it until then, so that the loader finds a writer.
-        const int standIn = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        // The writer's end opens at once only while a reader holds the FIFO.
+        // A stand-in that never reads holds it for the feed's whole life, so
+        // that however late the loader comes the writer has a reader and
+        // what it wrote waits in the FIFO: a write with no reader would fail.
+        standIn_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
         writer_ = open(path.c_str(), O_WRONLY);
-        close(standIn);
         thread_ = std::thread([this, bytes = std::move(bytes), endless] {
             const std::vector<uint8_t> filler(1 << 16, 0x5A);
             bool open = send(bytes);
@@ -139,7 +140,12 @@ public:
             close(writer_);
         });
     }
-    ~FifoFeed() { thread_.join(); }
+    // The loader is done with the FIFO by now; without the stand-in it has
+    // no reader, and a writer waiting for room fails and ends.
+    ~FifoFeed() {
+        close(standIn_);
+        thread_.join();
+    }
 
 private:
     bool send(const std::vector<uint8_t>& bytes) {
@@ -151,6 +157,7 @@ private:
         return true;
     }
 
+    int standIn_ = -1;
     int writer_ = -1;
     std::thread thread_;
 };
@@ -222,6 +229,54 @@ TEST(LoadPixelGrid, AHugeSparseFileIsReadNoFurtherThanItsHeaderSays) {
         EXPECT_EQ(loadPixelGrid(grid, path, reason), c.reason.empty()) << reason;
         EXPECT_EQ(reason, c.reason);
         EXPECT_LT(bytesReadSoFar() - before, 4096u) << c.width;
+    }
+}
+
+// Run-length coded files are read no further than the longest an encoder
+// writes: one run for each pixel, or literal runs of three, an end of line
+// for each row and the end of the picture.
+TEST(LoadPixelGrid, RunLengthCodedFilesAtTheirLongestAreReadToTheEnd) {
+    // Wider than the head that the loader reads first.
+    constexpr int32_t kWidth = 249, kHeight = 8;
+    const auto value = [](int32_t i, int32_t j) { return static_cast<uint8_t>((7 * i + j) % 16); };
+    const auto encoded = [&](unsigned bitCount, bool literal) {
+        std::vector<uint8_t> data;
+        for (int32_t i = 0; i < kHeight; ++i) {
+            for (int32_t j = 0; j < kWidth; j += literal ? 3 : 1) {
+                if (literal) {
+                    data.insert(data.end(), {0, 3, value(i, j), value(i, j + 1), value(i, j + 2), 0});
+                } else {
+                    const uint8_t v = value(i, j);
+                    data.insert(data.end(), {1, static_cast<uint8_t>(bitCount == 4 ? v << 4 | v : v)});
+                }
+            }
+            data.insert(data.end(), {0, 0});
+        }
+        data.insert(data.end(), {0, 1});
+        return data;
+    };
+    const struct {
+        const char* name;
+        unsigned bitCount;
+        bool literal;
+    } cases[] = {{"rle8 runs", 8, false}, {"rle4 runs", 4, false}, {"rle8 literals", 8, true}};
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapFields fields;
+        fields.bitCount = static_cast<uint16_t>(c.bitCount);
+        fields.compression = c.bitCount == 8 ? 1 : 2;
+        fields.width = kWidth;
+        fields.height = kHeight;
+        fields.colours = 16;
+        for (uint8_t k = 0; k < 16; ++k) fields.tables.insert(fields.tables.end(), {k, k, k, 0});
+        fields.pixels = encoded(c.bitCount, c.literal);
+        const std::string path = dir.writeBytes("rle.bmp", bitmapFile(fields));
+        PixelGrid grid;
+        std::string reason;
+        ASSERT_TRUE(loadPixelGrid(grid, path, reason, LoadKind::Reload)) << reason;
+        for (int32_t i = 0; i < kHeight; ++i)
+            for (int32_t j = 0; j < kWidth; ++j) EXPECT_EQ(grid.at(i, j).r, value(i, j)) << i << ", " << j;
     }
 }
 
