@@ -16,6 +16,7 @@
 #include "support/bitmap_builder.h"
 #include "support/bmp_corpus.h"
 #include "support/fixtures.h"
+#include "support/raster_files.h"
 
 namespace {
 
@@ -293,6 +294,58 @@ TEST(LoadPixelGrid, AReloadRefusesAFileShorterThanItsHeaderSays) {
     ASSERT_TRUE(loadPixelGrid(grid, path, reason)) << reason;
     EXPECT_EQ(grid.at(2, 7).r, 10);
     EXPECT_EQ(grid.at(4, 0).r, 255);
+}
+
+TEST(LoadPixelGrid, AReloadTakesAFileThatEndsAtItsLastPixelWithoutThePad) {
+    TempDir dir;
+    // Five pixels a row: 15 bytes and one pad byte, two rows from byte 54.
+    const struct {
+        off_t length;
+        bool loads;
+    } cases[] = {{86, true}, {85, true}, {84, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string path = dir.writeBitmap("p.bmp", solidGrid(5, 2, 10, 20, 30));
+        ASSERT_EQ(truncate(path.c_str(), c.length), 0);
+        PixelGrid grid;
+        std::string reason;
+        EXPECT_EQ(loadPixelGrid(grid, path, reason, LoadKind::Reload), c.loads) << reason;
+        if (c.loads) {
+            EXPECT_EQ(grid.at(1, 4).r, 10);
+        }
+    }
+}
+
+// Grids and buffers that do not fit in memory are refused with a reason,
+// the grid as it was. AddressSanitizer's allocator aborts instead of
+// failing under a lowered limit, so there the test has nothing to check.
+TEST(LoadPixelGrid, WhatDoesNotFitInMemoryIsRefusedAndTheGridStays) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer aborts where an allocation would fail";
+#endif
+    TempDir dir;
+    RasterImage sparse;
+    sparse.width = sparse.height = 8192;
+    const std::string raster = writeRasterFile(dir, "sparse.tif", "GTiff", sparse,
+                                               {"TILED=YES", "SPARSE_OK=TRUE", "BLOCKXSIZE=256", "BLOCKYSIZE=256"});
+    const std::string stream = dir.writeBytes("long.gif", {'G', 'I', 'F', '8', '9', 'a'});
+    ASSERT_EQ(truncate(stream.c_str(), off_t{128} << 20), 0);
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {dir.writeBytes("big.bmp", bareBitmap(8192, 8192, {})), "not enough memory for a picture of 8192 x 8192 pixels"},
+        {raster, "not enough memory for a raster of 8192 x 8192 samples"},
+        {stream, "not enough memory to read the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string reason;
+        {
+            const AddressSpaceLimit limit(size_t{64} << 20);
+            reason = loadFailure(c.path, LoadKind::StartUp);
+        }
+        EXPECT_EQ(reason, c.reason);
+    }
 }
 
 TEST(LoadPixelGrid, AReloadRefusesAFileThatChangesWhileItIsRead) {
