@@ -28,6 +28,8 @@ namespace {
 // that where such a grid gives another grid's colours it shows as the
 // background does.
 constexpr Sample kNoDataSample{0, 0, 0, 0};
+static_assert(kNoDataSample.r == 0 && kNoDataSample.g == 0 && kNoDataSample.b == 0 && kNoDataSample.h == 0,
+              "points without data are greyed as level 0");
 
 // GDAL allocates a whole block of the file at once, at whatever size the
 // file claims: a few hundred bytes of TIFF can ask for gigabytes. Real
@@ -213,13 +215,13 @@ bool readElevation(GDALDatasetH dataset, const RasterBands& bands, unsigned thre
     inGridParts(grid, threads, [&](GridPart part) {
         mapOntoHeights(grid.fineHeights.data() + part.begin, part.end - part.begin, span);
         for (size_t k = part.begin; k < part.end; ++k) {
-            const float v = grid.fineHeights[k];
-            if (std::isnan(v)) {
-                grid.samples[k] = kNoDataSample;
-                continue;
-            }
-            const auto level = static_cast<uint8_t>(std::lround(v));
-            grid.samples[k] = makeSample(level, level, level);
+            // The nearest level, halves up, as std::lround gives it for the
+            // heights 0..255, and its grey, makeSample(level, level, level);
+            // the no-data sample is the grey of level 0.
+            const float v = std::isnan(grid.fineHeights[k]) ? 0.0f : grid.fineHeights[k];
+            const auto whole = static_cast<int32_t>(v);
+            const auto level = static_cast<uint8_t>(whole + (v - static_cast<float>(whole) >= 0.5f));
+            grid.samples[k] = Sample{level, level, level, level};
         }
     });
     return true;
