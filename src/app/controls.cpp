@@ -62,7 +62,9 @@ KeyRequest applyKey(ViewState& view, unsigned char key) {
     return request;
 }
 
-KeyRequest applySpecialKey(ViewState&, SpecialKey) { return KeyRequest::None; }
+KeyRequest applySpecialKey(ViewState&, SpecialKey key) {
+    return key == SpecialKey::F12 ? KeyRequest::SaveFrame : KeyRequest::None;
+}
 
 void applyKeys(ViewState& view, const std::string& keys) {
     for (const char key : keys) applyKey(view, static_cast<unsigned char>(key));

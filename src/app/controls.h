@@ -6,7 +6,7 @@
 #include "app/view_state.h"
 
 // What a key asks of the program beyond the view changes applyKey makes.
-enum class KeyRequest { None, Reload, Quit, ResetOrientation };
+enum class KeyRequest { None, Reload, Quit, ResetOrientation, SaveFrame };
 
 // Puts every value the keys change back as startingView gives them, with
 // the angle at 0, centred on the primary grid as it is now, and shaded if
@@ -19,7 +19,8 @@ void restoreStartingView(ViewState& view);
 // the orientation back to its start-up tilt (0, which restores the view).
 KeyRequest applyKey(ViewState& view, unsigned char key);
 
-// The same for the keys GLUT reports as special keys. None acts yet.
+// The same for the keys GLUT reports as special keys: F12 asks for the
+// frame to be saved.
 KeyRequest applySpecialKey(ViewState& view, SpecialKey key);
 
 // Applies keys in order as if they were pressed before the first frame:

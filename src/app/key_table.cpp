@@ -48,6 +48,7 @@ const std::vector<KeyEntry>& keyTable() {
         {{characterKey('h')}, "shaded / plain colours (a light from the top-left)"},
         {{characterKey('0')}, "back to the start: the view, the angle and the tilt"},
         {{characterKey('r')}, "reload the first picture"},
+        {{specialKey(SpecialKey::F12)}, "save the window's picture as NAME-001.png, the next free number"},
         {{characterKey(kEscape)}, "quit"},
     };
     return table;

@@ -8,10 +8,11 @@
 
 #include <GL/freeglut.h>
 
-#include "app/heap.h"
 #include "app/console_text.h"
+#include "app/heap.h"
 #include "app/help.h"
 #include "app/options.h"
+#include "app/output_run.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
 #include "app/viewer.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
     if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
         return EXIT_FAILURE;
 
+    if (!options.output.empty()) return writeOutputFrames(viewer, options);
+
     keepFreedHeap();
     std::vector<char*> glutArgv;
     for (std::string& arg : options.glutArguments) glutArgv.push_back(arg.data());
@@ -141,15 +144,11 @@ int main(int argc, char** argv) {
     const bool placedByGlut = std::find(options.glutArguments.begin(), options.glutArguments.end(), "-geometry") !=
                               options.glutArguments.end();
     const int windowId = openViewerWindow("reliefscope", placedByGlut);
-    ViewState& view = viewer.view;
-    view = startingView(grids.first, twoFiles ? &grids.second : nullptr, pictures[0]);
-    view.windowId = windowId;
-    view.shaded = view.shadedAtStart = options.shade;
-    applyKeys(view, options.keys);
+    startViewing(viewer, options);
+    viewer.view.windowId = windowId;
     registerCallbacks();
     viewer.console.write(std::to_string(grids.first.paddedWidth) + " x " + std::to_string(grids.first.height) + "\n");
 
-    viewer.orientation = startingOrientation();
     initGlState();
     glutMainLoop();
 }

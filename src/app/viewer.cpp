@@ -1,10 +1,15 @@
 #include "app/viewer.h"
 
 #include "app/angle_line.h"
+#include <GL/gl.h>
+
 #include "app/console_text.h"
+#include "app/frame_files.h"
+#include "app/frame_pixels.h"
 #include "app/startup.h"
 #include "grid/heights_note.h"
 #include "grid/load_pixel_grid.h"
+#include "grid/output_file.h"
 #include "render/relief_frame.h"
 
 namespace {
@@ -23,10 +28,35 @@ void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& re
 KeyRequest actOn(Viewer& viewer, KeyRequest request) {
     if (request == KeyRequest::Reload) viewer.loader.start(viewer.view.primaryPath);
     if (request == KeyRequest::ResetOrientation) viewer.orientation = startingOrientation();
+    if (request == KeyRequest::SaveFrame) viewer.saveFramePending = true;
     return request;
 }
 
+// The frame just drawn, the size of the window, as the next free
+// NAME-NNN.png in the folder the viewer started in, NAME from the first
+// picture's file name.
+void saveDrawnFrame(Viewer& viewer) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const RgbPicture picture = readFramePixels(viewport[2], viewport[3]);
+    const std::string stem = pictureStem(viewer.view.primaryPath);
+    std::string taken, reason;
+    if (writeNumberedFile("", stem, ".png", pngFiller(picture), taken, reason))
+        viewer.console.write(savedLine(taken));
+    else
+        viewer.errorConsole.write(fileMessageLine(taken.empty() ? stem + "-NNN.png" : taken, reason));
+}
+
 }  // namespace
+
+void startViewing(Viewer& viewer, const Options& options) {
+    const GridStore& grids = viewer.grids;
+    ViewState& view = viewer.view;
+    view = startingView(grids.first, options.pictures.size() == 2 ? &grids.second : nullptr, options.pictures.front());
+    view.shaded = view.shadedAtStart = options.shade;
+    applyKeys(view, options.keys);
+    viewer.orientation = startingOrientation();
+}
 
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
     GridReduction reduction;
@@ -53,6 +83,10 @@ void takeFinishedReload(Viewer& viewer) {
 void drawView(Viewer& viewer) {
     takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
+    if (viewer.saveFramePending) {
+        viewer.saveFramePending = false;
+        saveDrawnFrame(viewer);
+    }
     viewer.console.write(advanceAngle(viewer.view));
 }
 

@@ -9,6 +9,7 @@
 #include "app/controls.h"
 #include "app/grid_store.h"
 #include "app/mouse.h"
+#include "app/options.h"
 #include "app/view_state.h"
 #include "render/cell_cache.h"
 #include "render/orientation.h"
@@ -26,7 +27,14 @@ struct Viewer {
     ConsoleOutput console{STDOUT_FILENO};
     ConsoleOutput errorConsole{STDERR_FILENO};
     BackgroundLoader loader;
+    // F12 was pressed: the next frame drawn is saved before it is shown.
+    bool saveFramePending = false;
 };
+
+// The view and the attitude the command line starts with: the starting
+// view over the grids loaded (two pictures give colours and heights), shaded
+// after --shade, then the keys of --keys.
+void startViewing(Viewer& viewer, const Options& options);
 
 // Reads the picture at path into grid; a refusal, or how a picture too
 // large for the grid is shown, goes to the error console.
@@ -37,7 +45,8 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 void takeFinishedReload(Viewer& viewer);
 
 // Draws the frame (the caller shows it) and prints the angle it advances.
-// A reload that has ended is taken in first.
+// A reload that has ended is taken in first; after F12 the frame is saved
+// as it will be shown.
 void drawView(Viewer& viewer);
 
 // Whether a frame drawn now would show what the last one did, so that the
