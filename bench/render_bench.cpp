@@ -332,7 +332,7 @@ double benchBuild(unsigned& threads) {
         double best = 1e300;
         for (int k = 0; k < 2; ++k) {
             const auto start = std::chrono::steady_clock::now();
-            const CellArrays arrays = buildCellArrays(view, walk, n);
+            const CellArrays arrays = buildCellArrays(view, cellLayoutOf(view, walk, n), n);
             best = std::min(best, millisecondsSince(start));
         }
         return best;

@@ -1,4 +1,5 @@
-# The libraries of src/ are layers: grid <- render <- app. Each one's headers
+# The libraries of src/ are layers: grid <- render <- app, and grid <- solid
+# <- app beside render. Each one's headers
 # are included as "<layer>/name.h" from a folder of its own that holds only
 # that layer, so a library sees a layer's headers only when it links that
 # layer, and an include against the order does not compile.

@@ -19,6 +19,7 @@ void restoreStartingView(ViewState& view) {
     start.windowId = view.windowId;
     start.shaded = start.shadedAtStart = view.shadedAtStart;
     start.primaryGeneration = view.primaryGeneration;
+    start.keyMapShown = view.keyMapShown;
     view = start;
 }
 
@@ -56,14 +57,28 @@ KeyRequest applyKey(ViewState& view, unsigned char key) {
         request = KeyRequest::ResetOrientation;
         break;
     case '5': view.spinX = view.spinY = view.spinZ = 0; break;
+    case '?': view.keyMapShown = !view.keyMapShown; break;
+    case 'f': request = KeyRequest::ToggleFullScreen; break;
     case kEscape: request = KeyRequest::Quit; break;
     default: break;
     }
     return request;
 }
 
-KeyRequest applySpecialKey(ViewState&, SpecialKey key) {
-    return key == SpecialKey::F12 ? KeyRequest::SaveFrame : KeyRequest::None;
+KeyRequest applySpecialKey(ViewState& view, SpecialKey key) {
+    switch (key) {
+    case SpecialKey::Left: return applyKey(view, 'q');
+    case SpecialKey::Right: return applyKey(view, 'd');
+    case SpecialKey::Down: return applyKey(view, 's');
+    case SpecialKey::Up: return applyKey(view, 'z');
+    case SpecialKey::PageUp: return applyKey(view, '+');
+    case SpecialKey::PageDown: return applyKey(view, '-');
+    case SpecialKey::Home: return applyKey(view, '0');
+    case SpecialKey::F1: return applyKey(view, '?');
+    case SpecialKey::F11: return applyKey(view, 'f');
+    case SpecialKey::F12: return KeyRequest::SaveFrame;
+    default: return KeyRequest::None;
+    }
 }
 
 void applyKeys(ViewState& view, const std::string& keys) {

@@ -37,20 +37,20 @@ std::string optionRows() {
     return columns(rows, 13);
 }
 
-std::string keyRows() {
+Rows keyRows() {
     Rows rows;
     for (const KeyEntry& entry : keyTable()) {
         std::string names;
         for (const Key& key : entry.keys) names += (names.empty() ? "" : " / ") + keyName(key);
         rows.emplace_back(names, entry.help);
     }
-    return columns(rows, 9);
+    return rows;
 }
 
-std::string mouseRows() {
+Rows mouseRows() {
     Rows rows;
     for (const MouseEntry& entry : mouseTable()) rows.emplace_back(entry.action, entry.help);
-    return columns(rows, 13);
+    return rows;
 }
 
 }  // namespace
@@ -67,13 +67,21 @@ std::string helpText() {
            optionRows() +
            "\n"
            "Keys:\n" +
-           keyRows() +
+           columns(keyRows(), 9) +
            "\n"
            "Mouse:\n" +
-           mouseRows() +
+           columns(mouseRows(), 13) +
            "\n"
            "Exit status: 0 after Esc, --help or --version, 1 without a picture or when one\n"
            "cannot be read, 2 for an unknown option or a missing or bad value.\n";
+}
+
+std::vector<PanelLine> keyMapLines() {
+    std::vector<PanelLine> lines{{"Keys", ""}};
+    for (auto& [name, help] : keyRows()) lines.push_back({std::move(name), std::move(help)});
+    lines.push_back({"Mouse", ""});
+    for (auto& [name, help] : mouseRows()) lines.push_back({std::move(name), std::move(help)});
+    return lines;
 }
 
 const char* const kVersionLine = "reliefscope " RELIEFSCOPE_VERSION "\n";

@@ -10,8 +10,8 @@ std::string specialKeyName(SpecialKey key) {
     case SpecialKey::Up: return "Up";
     case SpecialKey::Right: return "Right";
     case SpecialKey::Down: return "Down";
-    case SpecialKey::PageUp: return "Page Up";
-    case SpecialKey::PageDown: return "Page Down";
+    case SpecialKey::PageUp: return "PgUp";
+    case SpecialKey::PageDown: return "PgDn";
     case SpecialKey::Home: return "Home";
     case SpecialKey::End: return "End";
     case SpecialKey::Insert: return "Insert";
@@ -48,7 +48,17 @@ const std::vector<KeyEntry>& keyTable() {
         {{characterKey('h')}, "shaded / plain colours (a light from the top-left)"},
         {{characterKey('0')}, "back to the start: the view, the angle and the tilt"},
         {{characterKey('r')}, "reload the first picture"},
-        {{specialKey(SpecialKey::F12)}, "save the window's picture as NAME-001.png, the next free number"},
+        {{specialKey(SpecialKey::Left)}, "move the centre 5 columns left, as q"},
+        {{specialKey(SpecialKey::Right)}, "move the centre 5 columns right, as d"},
+        {{specialKey(SpecialKey::Down)}, "move the centre 5 rows down, as s"},
+        {{specialKey(SpecialKey::Up)}, "move the centre 5 rows up, as z"},
+        {{specialKey(SpecialKey::PageUp)}, "zoom in, as +"},
+        {{specialKey(SpecialKey::PageDown)}, "zoom out, as -"},
+        {{specialKey(SpecialKey::Home)}, "back to the start, as 0"},
+        {{specialKey(SpecialKey::F1), characterKey('?')}, "show / hide this key map over the picture"},
+        {{characterKey('f')}, "fullscreen / back to the window"},
+        {{specialKey(SpecialKey::F11)}, "fullscreen / back to the window, as f"},
+        {{specialKey(SpecialKey::F12)}, "save the picture as NAME-001.png, -002..."},
         {{characterKey(kEscape)}, "quit"},
     };
     return table;

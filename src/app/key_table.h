@@ -20,7 +20,7 @@ constexpr Key specialKey(SpecialKey k) { return {true, static_cast<int>(k)}; }
 bool operator==(const Key& a, const Key& b);
 
 // How help names a key: the character itself, "space", "Esc", "Tab", "F12",
-// "Up", "Page Up"...
+// "Up", "PgUp"...
 std::string keyName(Key key);
 
 // One line of the key map: the keys it describes (a pair such as 8 / 2 on

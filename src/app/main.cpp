@@ -15,6 +15,7 @@
 #include "app/output_run.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
+#include "app/text_panel.h"
 #include "app/viewer.h"
 #include "app/window.h"
 
@@ -33,6 +34,8 @@ bool framesRunning = true;
 
 void onDisplay() {
     drawView(viewer);
+    if (viewer.view.keyMapShown)
+        drawTextPanel(keyMapLines(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     glutSwapBuffers();
     if (viewStandsStill(viewer) && framesRunning) {
         framesRunning = false;
@@ -52,7 +55,9 @@ void onReshapeAndWake(int width, int height) {
     wakeFrames();
 }
 
-void quitOn(KeyRequest request) {
+// What a key asks of the window itself.
+void actOnWindow(KeyRequest request) {
+    if (request == KeyRequest::ToggleFullScreen) glutFullScreenToggle();
     if (request == KeyRequest::Quit) {
         glutDestroyWindow(viewer.view.windowId);
         // A load still running would meet the libraries it uses being torn
@@ -64,12 +69,12 @@ void quitOn(KeyRequest request) {
 
 void onKeyboard(unsigned char key, int, int) {
     wakeFrames();
-    quitOn(handleKey(viewer, key));
+    actOnWindow(handleKey(viewer, key));
 }
 
 void onSpecialKey(int key, int, int) {
     wakeFrames();
-    quitOn(handleSpecialKey(viewer, static_cast<SpecialKey>(key)));
+    actOnWindow(handleSpecialKey(viewer, static_cast<SpecialKey>(key)));
 }
 
 void onMouse(int button, int state, int x, int y) {
@@ -132,6 +137,7 @@ int main(int argc, char** argv) {
     GridStore& grids = viewer.grids;
     if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
         return EXIT_FAILURE;
+    if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
 
     if (!options.output.empty()) return writeOutputFrames(viewer, options);
 

@@ -15,4 +15,6 @@ struct ViewState : ReliefView {
     int windowId = 0;
     // Whether the run started shaded (--shade), as key 0 shades it again.
     bool shadedAtStart = false;
+    // The key map drawn over the frame (F1 or ?).
+    bool keyMapShown = false;
 };

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "grid/heights_note.h"
 #include "grid/load_pixel_grid.h"
+#include "grid/map_drape.h"
 #include "grid/output_file.h"
 #include "render/relief_frame.h"
 
@@ -69,6 +70,20 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
     return true;
 }
 
+void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath) {
+    if (placedOnTheMap(colours) && placedOnTheMap(heights)) {
+        PixelGrid draped;
+        std::string reason;
+        if (drapeByMapPosition(colours, heights, draped, reason)) {
+            colours = std::move(draped);
+            return;
+        }
+        reportOnFile(viewer, colourPath, reason);
+    }
+    const std::string note = pairingNote(colours, heights);
+    if (!note.empty()) reportOnFile(viewer, colourPath, note);
+}
+
 void takeFinishedReload(Viewer& viewer) {
     std::optional<FinishedLoad> finished = viewer.loader.takeFinished();
     if (!finished) return;
@@ -78,6 +93,8 @@ void takeFinishedReload(Viewer& viewer) {
     }
     adoptReloadedGrid(viewer.view, viewer.grids, std::move(finished->grid));
     reportLoad(viewer, finished->path, finished->reduction, *viewer.view.primaryGrid);
+    if (viewer.view.heightGrid)
+        pairWithHeights(viewer, viewer.grids.reloaded, *viewer.view.heightGrid, finished->path);
 }
 
 void drawView(Viewer& viewer) {

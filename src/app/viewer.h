@@ -40,6 +40,11 @@ void startViewing(Viewer& viewer, const Options& options);
 // large for the grid is shown, goes to the error console.
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 
+// Makes colours the colour grid for heights: when both lie on the map, the
+// colours read onto the heights' pixels by map position; otherwise they are
+// paired pixel by pixel, and a difference in size is reported.
+void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath);
+
 // Takes in a reload that has ended, between two frames: the new picture on
 // success, and the refusal or the notes on the error console.
 void takeFinishedReload(Viewer& viewer);

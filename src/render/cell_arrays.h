@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "render/band_driver.h"
 #include "render/cell_bounds.h"
-#include "render/cell_geometry.h"
-#include "render/frame_walk.h"
+#include "render/cell_layout.h"
 #include "render/cell_source.h"
 
 // Leaves the elements of a vector uninitialised when it is sized: the
@@ -57,27 +57,19 @@ struct CellArrays {
     std::vector<CellRun> runs;
     std::vector<uint32_t> rowRuns;
     std::vector<Bounds> rowBounds;
+
+    // Where the first point of a row of points stands among all of them.
+    size_t firstPointOf(int32_t row) const {
+        return static_cast<size_t>(row) * static_cast<size_t>(pointsPerRow);
+    }
 };
 
-// Cells per run: small enough that a run partly on screen adds little to
-// draw, large enough that testing the runs costs nothing beside drawing.
-constexpr int32_t kCellsPerRun = 32;
-
-// Points stored per row for rows of the given number of points. Mesa's
-// software vertex pipeline shares the transformed vertices of an indexed
-// draw through a cache slotted by index modulo 256; rows a multiple of 256
-// points long, give or take one, put a cell's near and far corners in each
-// other's slot, and the cache then misses on most corners of every cell, so
-// such rows are stretched by a few unused points.
-int32_t rowStride(int32_t points);
-
-// Builds the arrays on up to `threads` threads, each taking a band of rows;
-// the bytes are the same for any number. Throws std::bad_alloc when they do
-// not fit in memory.
-CellArrays buildCellArrays(const CellSource& source, const FrameWalk& walk, unsigned threads);
-
-// What the arrays for the walk hold once built, in bytes.
-size_t cellArrayBytes(const FrameWalk& walk);
+// Builds the arrays the layout describes, allocating just what it says, in
+// bands of rows on up to `threads` threads; the bytes are the same for any
+// number, and whatever threads can be had. Throws std::bad_alloc when they
+// do not fit in memory.
+CellArrays buildCellArrays(const CellSource& source, CellLayout layout, unsigned threads,
+                           const ThreadStarter& start = startThread);
 
 // The index of a corner of the cell whose corner A is point a, in arrays of
 // pointsPerRow points a row.
@@ -86,23 +78,3 @@ uint32_t pointOfCorner(Corner corner, uint32_t a, uint32_t pointsPerRow);
 // One row of filled cells, in the order of kFilledCellCorners, as indices
 // from the row's first point.
 std::vector<uint32_t> filledRowIndices(int32_t columns, int32_t pointsPerRow);
-
-// Wire segments end on corners B, C and D, which one shared point cannot
-// colour for every cell it belongs to, so a row of wire cells is drawn from
-// entries of its own: the row's first point, then per cell C, B and D, all
-// in the cell's colour. One set of entries, wireEntryValues(columns) floats
-// of positions and as many of colours, serves every row in turn.
-struct WireRow {
-    FloatArray positions;
-    FloatArray colours;
-};
-
-size_t wireEntryValues(int32_t columns);
-
-// Fills the entries that cells firstCell up to endCell of a row are drawn
-// from, leaving the others as they are.
-void fillWireCells(const CellArrays& arrays, int32_t row, int32_t firstCell, int32_t endCell, WireRow& entries);
-
-// One row of wire cells, in the order of kWireCellCorners, as indices into
-// its WireRow.
-std::vector<uint32_t> wireRowIndices(int32_t columns);

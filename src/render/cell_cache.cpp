@@ -18,20 +18,6 @@ size_t bytesOf(const std::vector<T, A>& v) {
 
 size_t gridBytes(const PixelGrid& grid) { return bytesOf(grid.samples) + bytesOf(grid.fineHeights); }
 
-size_t gridBytes(const CellSource& source) {
-    const PixelGrid* heights = source.heightGrid;
-    return gridBytes(*source.primaryGrid) + (heights && heights != source.primaryGrid ? gridBytes(*heights) : 0);
-}
-
-// The arrays, the row indices and, for wire cells, the entries of a row.
-size_t cacheBytes(const FrameWalk& walk, bool wireframe) {
-    if (walk.drawnRows == 0) return 0;
-    const auto columns = static_cast<size_t>(walk.drawnColumns);
-    const size_t corners = wireframe ? kWireCellCorners.size() : kFilledCellCorners.size();
-    const size_t entries = wireframe ? 2 * wireEntryValues(walk.drawnColumns) * sizeof(float) : 0;
-    return cellArrayBytes(walk) + corners * columns * sizeof(uint32_t) + entries;
-}
-
 // Small pictures are built faster than threads start.
 unsigned buildThreads(const FrameWalk& walk) {
     const double points = double(walk.drawnRows + 1) * double(walk.drawnColumns + 1);
@@ -39,6 +25,11 @@ unsigned buildThreads(const FrameWalk& walk) {
 }
 
 }  // namespace
+
+size_t gridBytes(const CellSource& source) {
+    const PixelGrid* heights = source.heightGrid;
+    return gridBytes(*source.primaryGrid) + (heights && heights != source.primaryGrid ? gridBytes(*heights) : 0);
+}
 
 CellCache::Key CellCache::keyOf(const CellSource& source) {
     auto sizeOf = [](const PixelGrid* grid) {
@@ -54,22 +45,22 @@ void CellCache::release() {
     built_ = false;
 }
 
-bool CellCache::update(const CellSource& source) {
+bool CellCache::update(const CellSource& source, const FrameWalk& walk, size_t heldBeside) {
     const Key key = keyOf(source);
     if (sameFields(key, key_)) return built_;
     key_ = key;
     wireframe_ = source.wireframe;
     release();
-    const FrameWalk walk = frameWalkOf(source);
-    if (gridBytes(source) + cacheBytes(walk, wireframe_) > budget_()) return false;
+    const unsigned threads = buildThreads(walk);
     try {
-        arrays_ = buildCellArrays(source, walk, buildThreads(walk));
+        CellLayout layout = cellLayoutOf(source, walk, threads, start_);
+        if (gridBytes(source) + heldBeside + layout.bytes() > budget_()) return false;
+        const size_t wireValues = layout.wireValues();
+        arrays_ = buildCellArrays(source, std::move(layout), threads, start_);
         rowIndices_ =
             wireframe_ ? wireRowIndices(arrays_.columns) : filledRowIndices(arrays_.columns, arrays_.pointsPerRow);
-        if (wireframe_) {
-            wireRow_.positions.resize(wireEntryValues(arrays_.columns));
-            wireRow_.colours.resize(wireEntryValues(arrays_.columns));
-        }
+        wireRow_.positions.resize(wireValues);
+        wireRow_.colours.resize(wireValues);
         built_ = true;
     } catch (const std::bad_alloc&) {
         release();

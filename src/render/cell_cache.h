@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/band_driver.h"
 #include "render/cell_arrays.h"
+#include "render/frame_walk.h"
 #include "render/memory_budget.h"
 #include "render/orientation.h"
+#include "render/wire_entries.h"
 #include "render/cell_source.h"
 
 // Whether a frame leaves out the cells that cannot reach the window. The
@@ -14,21 +17,30 @@
 // saves.
 enum class Culling { On, Off };
 
+// The bytes of the grids a source is made from.
+size_t gridBytes(const CellSource& source);
+
 // The cells of the frame kept as vertex arrays between frames, rebuilt when
 // what they are made of changes: any field of the CellSource, or the size of
 // a grid.
 class CellCache {
 public:
-    // budget says how many bytes the grids and the arrays may take together.
-    explicit CellCache(size_t (*budget)() = arrayMemoryBudget) : budget_(budget) {}
+    // budget says how many bytes the grids and the arrays may take together;
+    // the arrays are built on threads that start starts.
+    explicit CellCache(size_t (*budget)() = arrayMemoryBudget, ThreadStarter start = startThread)
+        : budget_(budget), start_(std::move(start)) {}
 
     // Rebuilds the arrays if they no longer match the source. Cheap otherwise;
     // call before each frame. The old arrays are let go before the new ones
     // are made, so that a rebuild never holds both.
     // Returns false when the arrays for this source would exceed the budget
     // or do not fit in memory; the cache then holds nothing until the source
-    // changes.
-    bool update(const CellSource& source);
+    // changes. walk is the source's frameWalkOf. heldBeside counts, besides
+    // the source's own grids, the bytes of grids that the frame keeps but
+    // the source does not name, such as the picture a coarser level was made
+    // from.
+    bool update(const CellSource& source, const FrameWalk& walk, size_t heldBeside = 0);
+    bool update(const CellSource& source) { return update(source, frameWalkOf(source)); }
 
     // Draws row k of the walk under the orientation, between beginRows() and
     // endRows(), which set up and restore the GL state the arrays need. With
@@ -61,6 +73,7 @@ private:
     void drawCells(int32_t row, int32_t firstCell, int32_t endCell);
 
     size_t (*budget_)();
+    ThreadStarter start_;
     Key key_{};
     bool wireframe_ = false;
     bool built_ = false;

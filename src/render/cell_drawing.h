@@ -9,12 +9,11 @@
 // cached arrays reproduce pixel for pixel.
 
 // Sends grid point (row i, column j) as a vertex at its pointPosition.
-void cellVertex(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j);
+void cellVertex(const CellSource& source, const PixelGrid& heights, int32_t i, int32_t j);
 
-// Emit the cell whose first corner is (r, c) and which spans view.step
-// samples each way, in the current colour. heightGrid, when given, supplies
-// the heights, and cells reaching past it are skipped; otherwise the
-// primary grid supplies them. Cells touching a point without a height are
-// skipped too.
-void drawFilledCell(const CellSource& view, int32_t r, int32_t c, const PixelGrid* heightGrid);
-void drawWireCell(const CellSource& view, int32_t r, int32_t c, const PixelGrid* heightGrid);
+// Emit the cell whose first corner is (r, c) and which spans source.step
+// samples each way, in the current colour, its heights from heights
+// (heightSource), which it must not reach past (see FrameWalk). A cell
+// touching a point without a height is skipped.
+void drawFilledCell(const CellSource& source, const PixelGrid& heights, int32_t r, int32_t c);
+void drawWireCell(const CellSource& source, const PixelGrid& heights, int32_t r, int32_t c);

@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "render/frame_walk.h"
+
 glm::dvec3 pointPosition(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j) {
     const double x = (1 / view.cellsPerUnit) * (j - view.centerX);
     const double y = (1 / view.cellsPerUnit) * (i - view.centerY);
@@ -46,9 +48,8 @@ double shadeOfNormal(const glm::dvec3& normal) {
 std::vector<double> rowShades(const CellSource& view, const PixelGrid& heights, int32_t r, int32_t count) {
     std::vector<double> shades(static_cast<size_t>(std::max(count, 0)), 1.0);
     const int32_t s = view.step;
-    // Cell k reaches column (k + 1) s, which must lie inside heights.
-    const auto fitting = static_cast<int32_t>(std::min<int64_t>(count, (int64_t{heights.width} - 1) / s));
-    if (!view.shaded || int64_t{r} + s >= heights.height || fitting <= 0) return shades;
+    const int32_t fitting = std::min(count, cellsAlong(heights.width, s));
+    if (!view.shaded || cellsAlong(int64_t{heights.height} - r, s) == 0 || fitting <= 0) return shades;
     // Corners A and B of a cell are corners C and D of the one before it.
     glm::dvec3 a = pointPosition(view, heights, r, 0);
     glm::dvec3 b = pointPosition(view, heights, r + s, 0);

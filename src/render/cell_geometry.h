@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "grid/cell_corners.h"
 #include "grid/pixel_grid.h"
 #include "render/cell_source.h"
 
@@ -22,29 +22,10 @@ struct CellColour {
 };
 CellColour cellColour(const Sample& firstCorner, double shade);
 
-// The corners of the cell whose first corner is A = (r, c): B = (r + s, c),
-// C = (r, c + s) and D = (r + s, c + s), for a stride s.
-enum class Corner { A, B, C, D };
-
-struct CornerOffset {
-    int32_t rows, columns;  // in strides from A
-};
-constexpr CornerOffset offsetOf(Corner corner) {
-    return {corner == Corner::B || corner == Corner::D ? 1 : 0, corner == Corner::C || corner == Corner::D ? 1 : 0};
-}
-
 // Whether every corner of the cell whose corner A is (r, c), for a stride
 // s, has a height in heights: cells touching a point without data are not
 // drawn.
 bool cellHasHeights(const PixelGrid& heights, int32_t r, int32_t c, int32_t s);
-
-// The order in which a cell's vertices are sent. A filled cell is two
-// triangles sharing the diagonal from C to B; a wire cell is its four sides
-// and the same diagonal.
-constexpr std::array<Corner, 6> kFilledCellCorners = {Corner::C, Corner::A, Corner::B,
-                                                      Corner::C, Corner::D, Corner::B};
-constexpr std::array<Corner, 10> kWireCellCorners = {Corner::A, Corner::B, Corner::A, Corner::C, Corner::B,
-                                                     Corner::D, Corner::D, Corner::C, Corner::C, Corner::B};
 
 // Hill shading, baked into the cells' colours while view.shaded is set, so
 // that slopes show their shape and not only their silhouette.

@@ -8,6 +8,9 @@
 // rotations multiplied into a float matrix make the model grow and shear.
 class Orientation {
 public:
+    Orientation() = default;
+    explicit Orientation(const glm::dmat3& matrix) : matrix_(matrix) {}
+
     // Multiplies in a rotation on the right, as glRotated does.
     void rotate(double degrees, const glm::dvec3& axis);
     void turn(const glm::dmat3& rotation) { matrix_ *= rotation; }

@@ -5,58 +5,88 @@
 #include "render/cell_drawing.h"
 #include "render/cell_geometry.h"
 #include "render/frame_walk.h"
+#include "render/map_view.h"
 
 namespace {
 
-// drawRow loads the orientation itself when it sends anything, so that a
-// row with nothing to send makes no GL call.
+// drawRow(row, under) loads the orientation `under` itself when it sends
+// anything, so that a row with nothing to send makes no GL call. In the
+// picture view each row is drawn under the orientation as the rows before
+// it turned it; in the map view every row is drawn under the one matrix,
+// turned once after the frame.
 template <typename DrawRow>
-void walkFrame(const ReliefView& view, Orientation& orientation, DrawRow drawRow) {
+void walkFrame(const ReliefView& view, const FrameWalk& walk, Orientation& orientation, DrawRow drawRow) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
+    if (view.mapView) {
+        const Orientation seen(seenInMapView(orientation.matrix()));
+        for (int32_t row = 0; row < walk.rows; ++row) drawRow(row, seen);
+        orientation.turn(mapFrameTurn(view));
+        orientation.reorthonormalise();
+        Orientation(seenInMapView(orientation.matrix())).load();
+        return;
+    }
     const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
-    const int32_t rows = frameWalkOf(view).rows;
-    for (int32_t row = 0; row < rows; ++row) {
-        drawRow(row);
+    for (int32_t row = 0; row < walk.rows; ++row) {
+        drawRow(row, orientation);
         orientation.turn(turn);
     }
     orientation.reorthonormalise();
     orientation.load();
 }
 
+void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& orientation) {
+    const PixelGrid& grid = *view.primaryGrid;
+    const PixelGrid& heights = heightSource(view);
+    const int32_t s = view.step;
+    walkFrame(view, walk, orientation, [&](int32_t row, const Orientation& under) {
+        under.load();
+        if (row >= walk.drawnRows) return;
+        const int32_t r = row * s;
+        const std::vector<double> shades = rowShades(view, heights, r, walk.drawnColumns);
+        for (int32_t column = 0; column < walk.drawnColumns; ++column) {
+            const int32_t c = column * s;
+            const CellColour colour = cellColour(grid.at(r, c), shades[static_cast<size_t>(column)]);
+            glColor3f(colour.r, colour.g, colour.b);
+            if (view.wireframe)
+                drawWireCell(view, heights, r, c);
+            else
+                drawFilledCell(view, heights, r, c);
+        }
+    });
+}
+
+// The view a frame draws: in the map view, that of the level the window
+// can show, chosen from the viewport GL draws into.
+ReliefView drawnView(const ReliefView& view, const Orientation& orientation) {
+    if (!view.mapView) return view;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int32_t k = detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
+                                  mapLevels(view));
+    return levelView(view, k);
+}
+
 }  // namespace
 
 void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, Culling culling) {
+    const ReliefView drawn = drawnView(view, orientation);
+    const FrameWalk walk = frameWalkOf(drawn);
     // The arrays cost about six times the grid; a picture whose arrays are
     // over the memory budget, or do not fit, is still shown, if slowly, cell
-    // by cell.
-    if (!cells.update(view)) {
-        renderFrameCellByCell(view, orientation);
+    // by cell. The grids the drawn view leaves out, such as the picture a
+    // coarser level was made from, count in that budget as well.
+    if (!cells.update(drawn, walk, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn))) {
+        drawCellByCell(drawn, walk, orientation);
         return;
     }
     cells.beginRows();
-    walkFrame(view, orientation, [&](int32_t row) { cells.drawRow(row, orientation, culling); });
+    walkFrame(drawn, walk, orientation,
+              [&](int32_t row, const Orientation& under) { cells.drawRow(row, under, culling); });
     cells.endRows();
 }
 
 void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
-    const PixelGrid& grid = *view.primaryGrid;
-    const PixelGrid& heights = heightSource(view);
-    const int32_t s = view.step;
-    const FrameWalk walk = frameWalkOf(view);
-    const bool drawCells = view.heightDivisor != 0;
-    walkFrame(view, orientation, [&](int32_t row) {
-        orientation.load();
-        const int32_t r = row * s;
-        const std::vector<double> shades = rowShades(view, heights, r, drawCells ? walk.columns : 0);
-        for (int32_t column = 0; drawCells && column < walk.columns; ++column) {
-            const int32_t c = column * s;
-            const CellColour colour = cellColour(grid.at(r, c), shades[column]);
-            glColor3f(colour.r, colour.g, colour.b);
-            if (view.wireframe)
-                drawWireCell(view, r, c, view.heightGrid);
-            else
-                drawFilledCell(view, r, c, view.heightGrid);
-        }
-    });
+    const ReliefView drawn = drawnView(view, orientation);
+    drawCellByCell(drawn, frameWalkOf(drawn), orientation);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/grid_pyramid.h"
 #include "render/cell_source.h"
 
 // Everything a frame of the relief is drawn from, with the values a run
@@ -10,6 +11,13 @@ struct ReliefView : CellSource {
     double spinX = 0;
     double spinY = 0;
     double spinZ = 0.01;
+    // The map view (render/map_view.h): one rigid body, turned once a frame,
+    // drawn from the coarser levels of the grids where the window cannot
+    // show their every sample; the cells come from the source of the level
+    // drawn. Without pyramids it draws the grids alone.
+    bool mapView = false;
+    const GridPyramid* primaryPyramid = nullptr;
+    const GridPyramid* heightPyramid = nullptr;
 };
 
 // The starting values, centred on the primary grid.

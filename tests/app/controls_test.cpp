@@ -149,6 +149,43 @@ TEST(ApplyKey, ZeroShadesARunStartedShadedAgain) {
     EXPECT_TRUE(view.shadedAtStart);
 }
 
+TEST(ApplyKey, QuestionMarkTogglesTheKeyMapWhichZeroLeavesAsItIs) {
+    const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
+    ViewState view = startingView(grid, nullptr, "p.bmp");
+    EXPECT_EQ(applyKey(view, '?'), KeyRequest::None);
+    EXPECT_TRUE(view.keyMapShown);
+    applyKey(view, '0');
+    EXPECT_TRUE(view.keyMapShown);
+    applyKey(view, '?');
+    EXPECT_FALSE(view.keyMapShown);
+    EXPECT_EQ(applyKey(view, 'f'), KeyRequest::ToggleFullScreen);
+}
+
+// Each special key leaves a view exactly as its letter does, from a view
+// where every one of them has something to change.
+TEST(ApplySpecialKey, ActsAsTheLetterItStandsFor) {
+    const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
+    const struct {
+        SpecialKey key;
+        unsigned char letter;
+    } cases[] = {{SpecialKey::Left, 'q'},   {SpecialKey::Right, 'd'},    {SpecialKey::Down, 's'},
+                 {SpecialKey::Up, 'z'},     {SpecialKey::PageUp, '+'},   {SpecialKey::PageDown, '-'},
+                 {SpecialKey::Home, '0'},   {SpecialKey::F1, '?'},       {SpecialKey::F11, 'f'}};
+    for (const auto& c : cases) {
+        ViewState byKey = startingView(grid, nullptr, "p.bmp");
+        applyKeys(byKey, "8+pdv");
+        ViewState byLetter = byKey;
+        EXPECT_EQ(applySpecialKey(byKey, c.key), applyKey(byLetter, c.letter)) << c.letter;
+        expectSameView(byKey, byLetter);
+        EXPECT_EQ(byKey.keyMapShown, byLetter.keyMapShown) << c.letter;
+    }
+    ViewState view = startingView(grid, nullptr, "p.bmp");
+    const ViewState start = view;
+    for (SpecialKey key : {SpecialKey::F2, SpecialKey::End, SpecialKey::Insert})
+        EXPECT_EQ(applySpecialKey(view, key), KeyRequest::None);
+    expectSameView(view, start);
+}
+
 // A reload as the viewer makes it, in the background, waited for.
 bool reloadPrimaryGrid(ViewState& view, GridStore& grids, std::string& reason) {
     BackgroundLoader loader;

@@ -14,7 +14,7 @@ namespace {
 // Every value of the view that a key may change.
 auto viewValues(const ViewState& v) {
     return std::make_tuple(v.spinX, v.spinY, v.spinZ, v.centerX, v.centerY, v.cellsPerUnit, v.heightDivisor, v.step,
-                           v.wireframe, v.shaded, v.agx, v.primaryGrid, v.heightGrid, v.primaryPath);
+                           v.wireframe, v.shaded, v.agx, v.primaryGrid, v.heightGrid, v.primaryPath, v.keyMapShown);
 }
 
 // A view in which every key of the map has something to change: off the
@@ -65,7 +65,7 @@ TEST(KeyTable, NamesKeysAsHelpShowsThem) {
         std::string name;
     } cases[] = {{characterKey('8'), "8"}, {characterKey(' '), "space"}, {characterKey(27), "Esc"},
                  {characterKey('\t'), "Tab"}, {specialKey(SpecialKey::F1), "F1"}, {specialKey(SpecialKey::F12), "F12"},
-                 {specialKey(SpecialKey::Up), "Up"}, {specialKey(SpecialKey::PageDown), "Page Down"},
+                 {specialKey(SpecialKey::Up), "Up"}, {specialKey(SpecialKey::PageDown), "PgDn"},
                  {specialKey(SpecialKey::Home), "Home"}};
     for (const auto& c : cases) EXPECT_EQ(keyName(c.key), c.name);
 }

@@ -64,7 +64,9 @@ TEST_F(OutputTest, WritesTheWindowsFrameNPixelForPixel) {
         const auto process = run(args);
         EXPECT_EQ(process->waitForExit(0s), 0) << process->standardError();
         EXPECT_EQ(process->standardOutput(), "reliefscope: saved " + out + "\n");
-        EXPECT_EQ(process->standardError(), "");
+        const std::string pairing = "reliefscope: " + coloursPath +
+                                    ": paired pixel by pixel from the bottom-left; 64 x 48 of colours over 40 x 30 of heights\n";
+        EXPECT_EQ(process->standardError(), c.twoFiles ? pairing : "");
         const PngPixels written = readPng(out);
         ASSERT_EQ(written.width, kWindow);
         ASSERT_EQ(written.height, kWindow);

@@ -1,10 +1,14 @@
 // Checks the decoder against a corpus of bitmaps written by other tools.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include "grid/load_pixel_grid.h"
+#include "grid/picture_decode.h"
 #include "grid/ppm_picture.h"
 #include "support/bmp_corpus.h"
 
@@ -71,6 +75,39 @@ TEST(Corpus, QuestionableAndBadFilesLoadOrAreRefusedWithAReason) {
             }
         }
     EXPECT_GT(files, refused.size());
+}
+
+// The loader reads no further than each file's headers say its picture
+// reaches; that must be far enough for files as other tools write them
+// (RLE from other encoders, palettes stored short, data at odd offsets,
+// larger headers), and a reload must not take such a finished file for one
+// still being written.
+TEST(Corpus, WhatTheLoaderReadsOfEachFileGivesWhatTheWholeFileGives) {
+    if (!bmpCorpusFound()) return;
+    for (const char* dir : {"g", "q", "b"})
+        for (const fs::path& file : filesIn(bmpCorpusFile(dir))) {
+            SCOPED_TRACE(file.string());
+            std::ifstream in(file, std::ios::binary);
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            PixelGrid whole, read;
+            GridReduction reduction;
+            std::string wholeReason, readReason;
+            const bool decoded = decodePicture(bytes.data(), bytes.size(), file.filename().string(), whole, reduction,
+                                               wholeReason);
+            EXPECT_EQ(loadPixelGrid(read, file.string(), readReason), decoded);
+            EXPECT_EQ(readReason, wholeReason);
+            EXPECT_EQ(read.width, whole.width);
+            EXPECT_EQ(read.height, whole.height);
+            const auto same = [](const Sample& a, const Sample& b) {
+                return a.r == b.r && a.g == b.g && a.b == b.b && a.h == b.h;
+            };
+            EXPECT_TRUE(std::equal(read.samples.begin(), read.samples.end(), whole.samples.begin(),
+                                   whole.samples.end(), same));
+            if (std::string(dir) == "g") {
+                PixelGrid reloaded;
+                EXPECT_TRUE(loadPixelGrid(reloaded, file.string(), readReason, LoadKind::Reload)) << readReason;
+            }
+        }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/bitmap_builder.h"
 #include "support/bmp_corpus.h"
 #include "support/fixtures.h"
+#include "support/raster_files.h"
 
 namespace {
 
@@ -121,17 +122,18 @@ std::string loadFailure(const std::string& path, LoadKind kind) {
 }
 
 // A FIFO whose writer, a thread of the test, sends bytes and then, when
-// endless, repeats filler until the reader goes away.
+// endless, repeats filler until the feed ends.
 class FifoFeed {
 public:
     FifoFeed(const std::string& path, std::vector<uint8_t> bytes, bool endless) {
         std::signal(SIGPIPE, SIG_IGN);
         if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-        // The writer's end opens at once only while a reader holds the FIFO;
-        // a stand-in holds it until then, so that the loader finds a writer.
-        const int standIn = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        // The writer's end opens at once only while a reader holds the FIFO.
+        // A stand-in that never reads holds it for the feed's whole life, so
+        // that however late the loader comes the writer has a reader and
+        // what it wrote waits in the FIFO: a write with no reader would fail.
+        standIn_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
         writer_ = open(path.c_str(), O_WRONLY);
-        close(standIn);
         thread_ = std::thread([this, bytes = std::move(bytes), endless] {
             const std::vector<uint8_t> filler(1 << 16, 0x5A);
             bool open = send(bytes);
@@ -139,7 +141,12 @@ public:
             close(writer_);
         });
     }
-    ~FifoFeed() { thread_.join(); }
+    // The loader is done with the FIFO by now; without the stand-in it has
+    // no reader, and a writer waiting for room fails and ends.
+    ~FifoFeed() {
+        close(standIn_);
+        thread_.join();
+    }
 
 private:
     bool send(const std::vector<uint8_t>& bytes) {
@@ -151,6 +158,7 @@ private:
         return true;
     }
 
+    int standIn_ = -1;
     int writer_ = -1;
     std::thread thread_;
 };
@@ -225,6 +233,54 @@ TEST(LoadPixelGrid, AHugeSparseFileIsReadNoFurtherThanItsHeaderSays) {
     }
 }
 
+// Run-length coded files are read no further than the longest an encoder
+// writes: one run for each pixel, or literal runs of three, an end of line
+// for each row and the end of the picture.
+TEST(LoadPixelGrid, RunLengthCodedFilesAtTheirLongestAreReadToTheEnd) {
+    // Wider than the head that the loader reads first.
+    constexpr int32_t kWidth = 249, kHeight = 8;
+    const auto value = [](int32_t i, int32_t j) { return static_cast<uint8_t>((7 * i + j) % 16); };
+    const auto encoded = [&](unsigned bitCount, bool literal) {
+        std::vector<uint8_t> data;
+        for (int32_t i = 0; i < kHeight; ++i) {
+            for (int32_t j = 0; j < kWidth; j += literal ? 3 : 1) {
+                if (literal) {
+                    data.insert(data.end(), {0, 3, value(i, j), value(i, j + 1), value(i, j + 2), 0});
+                } else {
+                    const uint8_t v = value(i, j);
+                    data.insert(data.end(), {1, static_cast<uint8_t>(bitCount == 4 ? v << 4 | v : v)});
+                }
+            }
+            data.insert(data.end(), {0, 0});
+        }
+        data.insert(data.end(), {0, 1});
+        return data;
+    };
+    const struct {
+        const char* name;
+        unsigned bitCount;
+        bool literal;
+    } cases[] = {{"rle8 runs", 8, false}, {"rle4 runs", 4, false}, {"rle8 literals", 8, true}};
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapFields fields;
+        fields.bitCount = static_cast<uint16_t>(c.bitCount);
+        fields.compression = c.bitCount == 8 ? 1 : 2;
+        fields.width = kWidth;
+        fields.height = kHeight;
+        fields.colours = 16;
+        for (uint8_t k = 0; k < 16; ++k) fields.tables.insert(fields.tables.end(), {k, k, k, 0});
+        fields.pixels = encoded(c.bitCount, c.literal);
+        const std::string path = dir.writeBytes("rle.bmp", bitmapFile(fields));
+        PixelGrid grid;
+        std::string reason;
+        ASSERT_TRUE(loadPixelGrid(grid, path, reason, LoadKind::Reload)) << reason;
+        for (int32_t i = 0; i < kHeight; ++i)
+            for (int32_t j = 0; j < kWidth; ++j) EXPECT_EQ(grid.at(i, j).r, value(i, j)) << i << ", " << j;
+    }
+}
+
 TEST(LoadPixelGrid, AReloadRefusesAFileShorterThanItsHeaderSays) {
     TempDir dir;
     const std::string path = dir.writeBitmap("p.bmp", solidGrid(8, 8, 10, 20, 30));
@@ -238,6 +294,58 @@ TEST(LoadPixelGrid, AReloadRefusesAFileShorterThanItsHeaderSays) {
     ASSERT_TRUE(loadPixelGrid(grid, path, reason)) << reason;
     EXPECT_EQ(grid.at(2, 7).r, 10);
     EXPECT_EQ(grid.at(4, 0).r, 255);
+}
+
+TEST(LoadPixelGrid, AReloadTakesAFileThatEndsAtItsLastPixelWithoutThePad) {
+    TempDir dir;
+    // Five pixels a row: 15 bytes and one pad byte, two rows from byte 54.
+    const struct {
+        off_t length;
+        bool loads;
+    } cases[] = {{86, true}, {85, true}, {84, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string path = dir.writeBitmap("p.bmp", solidGrid(5, 2, 10, 20, 30));
+        ASSERT_EQ(truncate(path.c_str(), c.length), 0);
+        PixelGrid grid;
+        std::string reason;
+        EXPECT_EQ(loadPixelGrid(grid, path, reason, LoadKind::Reload), c.loads) << reason;
+        if (c.loads) {
+            EXPECT_EQ(grid.at(1, 4).r, 10);
+        }
+    }
+}
+
+// Grids and buffers that do not fit in memory are refused with a reason,
+// the grid as it was. AddressSanitizer's allocator aborts instead of
+// failing under a lowered limit, so there the test has nothing to check.
+TEST(LoadPixelGrid, WhatDoesNotFitInMemoryIsRefusedAndTheGridStays) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer aborts where an allocation would fail";
+#endif
+    TempDir dir;
+    RasterImage sparse;
+    sparse.width = sparse.height = 8192;
+    const std::string raster = writeRasterFile(dir, "sparse.tif", "GTiff", sparse,
+                                               {"TILED=YES", "SPARSE_OK=TRUE", "BLOCKXSIZE=256", "BLOCKYSIZE=256"});
+    const std::string stream = dir.writeBytes("long.gif", {'G', 'I', 'F', '8', '9', 'a'});
+    ASSERT_EQ(truncate(stream.c_str(), off_t{128} << 20), 0);
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {dir.writeBytes("big.bmp", bareBitmap(8192, 8192, {})), "not enough memory for a picture of 8192 x 8192 pixels"},
+        {raster, "not enough memory for a raster of 8192 x 8192 samples"},
+        {stream, "not enough memory to read the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string reason;
+        {
+            const AddressSpaceLimit limit(size_t{64} << 20);
+            reason = loadFailure(c.path, LoadKind::StartUp);
+        }
+        EXPECT_EQ(reason, c.reason);
+    }
 }
 
 TEST(LoadPixelGrid, AReloadRefusesAFileThatChangesWhileItIsRead) {

@@ -113,3 +113,24 @@ TEST(HeightsNote, SaysTheRangeTheUnitAndThePixel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ColourBands, BandsNamedRedGreenAndBlueGiveThoseColoursInAnyOrder) {
+    TempDir dir;
+    RasterImage image;
+    image.width = 2;
+    image.height = 1;
+    image.bands = 4;
+    // Stored alpha, blue, red, green.
+    image.bandColours = {RasterImage::BandColour::Undefined, RasterImage::BandColour::Blue,
+                         RasterImage::BandColour::Red, RasterImage::BandColour::Green};
+    image.value = [](int band, int32_t, int32_t j) { return 10 * band + j; };
+    const PixelGrid grid = loadOrFail(writeRasterFile(dir, "abrg.tif", "GTiff", image));
+    EXPECT_EQ(grid.at(0, 1).r, 21);
+    EXPECT_EQ(grid.at(0, 1).g, 31);
+    EXPECT_EQ(grid.at(0, 1).b, 11);
+    EXPECT_EQ(grid.at(0, 1).h, (21 + 31 + 11) / 3);
+}
+
+}  // namespace

@@ -21,9 +21,14 @@ done
 section_text() { sed -n "/^$1\$/,/^[A-Z]/{/^[A-Z]/!p}" "$rendered"; }
 
 # A key's paragraph follows a blank line, its tag at column 8 and its text at
-# column 15; "8 / 2" tags a pair.
-listed_keys=$(section_text KEYS | awk 'previous == "" && substr($0, 1, 7) ~ /^ +$/ && substr($0, 8, 1) != " " &&
-    substr($0, 14, 1) == " " && substr($0, 15, 1) != " " { print substr($0, 8, 7) } { previous = $0 }' |
+# column 15; "8 / 2" tags a pair. Keys that share a paragraph stand one a
+# line above its text, each line no longer than a tag.
+listed_keys=$(section_text KEYS | awk '(previous == "" || tagAbove) && substr($0, 1, 7) ~ /^ +$/ &&
+    substr($0, 8, 1) != " " {
+        if (substr($0, 14, 1) == " " && substr($0, 15, 1) != " ") { print substr($0, 8, 7); tagAbove = 0; previous = $0; next }
+        if (length($0) <= 14) { print substr($0, 8); tagAbove = 1; previous = $0; next }
+    }
+    { tagAbove = 0; previous = $0 }' |
     sed 's/ *$//; s| / |\n|g' | key_names)
 expect_equal "keys in KEYS" "$key_map" "$listed_keys"
 

@@ -61,7 +61,7 @@ bool contains(const Bounds& box, const float* p) {
 
 TEST_P(ArraysTest, RunsHoldEveryDrawnCellAndTheirBoundsEveryCornerOfTheirCells) {
     const FrameWalk walk = frameWalkOf(view);
-    const CellArrays arrays = buildCellArrays(view, walk, 1);
+    const CellArrays arrays = buildCellArrays(view, cellLayoutOf(view, walk, 1), 1);
     ASSERT_EQ(arrays.rows, walk.drawnRows);
     ASSERT_EQ(arrays.rowRuns.size(), size_t(arrays.rows) + 1);
     const PixelGrid& heightGrid = heightSource(view);
@@ -105,12 +105,12 @@ TEST_P(ArraysTest, RunsHoldEveryDrawnCellAndTheirBoundsEveryCornerOfTheirCells) 
 
 TEST_P(ArraysTest, ThreadsBuildTheSameBytesAsOne) {
     const FrameWalk walk = frameWalkOf(view);
-    const CellArrays one = buildCellArrays(view, walk, 1);
+    const CellArrays one = buildCellArrays(view, cellLayoutOf(view, walk, 1), 1);
     auto sameBytes = [](const auto& a, const auto& b) {
         return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
     };
     for (unsigned threads : {2u, 3u, 7u, 1000u}) {
-        const CellArrays many = buildCellArrays(view, walk, threads);
+        const CellArrays many = buildCellArrays(view, cellLayoutOf(view, walk, threads), threads);
         SCOPED_TRACE(testing::Message() << threads << " threads");
         EXPECT_EQ(many.pointsPerRow, one.pointsPerRow);
         EXPECT_TRUE(sameBytes(many.positions, one.positions));

@@ -25,7 +25,7 @@ std::vector<FedPrimitive> captureFeedback(const std::function<void()>& draw, siz
         } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
             primitive.kind = GL_LINE_TOKEN;
             count = 2;
-        } else if (token == GL_POINT_TOKEN) {
+        } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN) {
             count = 1;
         } else {
             throw std::runtime_error("unexpected feedback token");

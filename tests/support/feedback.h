@@ -13,7 +13,8 @@ struct FedVertex {
 };
 
 struct FedPrimitive {
-    // GL_POLYGON_TOKEN for a triangle, GL_LINE_TOKEN for a line segment.
+    // GL_POLYGON_TOKEN for a triangle, GL_LINE_TOKEN for a line segment,
+    // GL_BITMAP_TOKEN for a bitmap (a character) at its raster position.
     GLenum kind;
     std::vector<FedVertex> vertices;
 };

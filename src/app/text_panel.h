@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A line of the panel: a name in the first column and a text in the second;
+// a line with no text is a heading.
+struct PanelLine {
+    std::string name;
+    std::string text;
+};
+
+// Draws the lines over what the current GL context holds, on a dimmed panel
+// at the window's top-left, in GLUT's bitmap fonts: the largest that fits a
+// width x height window. When even the smallest does not fit, the texts
+// are cut at the window's edge and the lines that do not fit are left out,
+// the last one saying how many: nothing is ever drawn past the window.
+// Leaves the GL state, the matrices among it, as it found them. GLUT must
+// have been initialised.
+void drawTextPanel(const std::vector<PanelLine>& lines, int width, int height);

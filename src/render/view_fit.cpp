@@ -1,0 +1,69 @@
+#include "render/view_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <vector>
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/component_wise.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "render/map_view.h"
+
+namespace {
+
+struct HeightRange {
+    double low = 255, high = 255;
+};
+
+// The heights the grid has, over the points that have one; a grid without
+// any lies on the picture plane.
+HeightRange heightRangeOf(const PixelGrid& grid) {
+    HeightRange range{INFINITY, -INFINITY};
+    if (grid.fineHeights.empty())
+        for (const Sample& s : grid.samples) range.low = std::min<double>(range.low, s.h), range.high = std::max<double>(range.high, s.h);
+    else
+        for (float h : grid.fineHeights)
+            if (!std::isnan(h)) range.low = std::min<double>(range.low, h), range.high = std::max<double>(range.high, h);
+    return range.low <= range.high ? range : HeightRange{};
+}
+
+}  // namespace
+
+void fitView(ReliefView& view, const glm::dmat3& orientation) {
+    const PixelGrid& grid = *view.primaryGrid;
+    if (grid.width == 0 || grid.height == 0) return;
+    const glm::dmat3 seen = view.mapView ? seenInMapView(orientation) : orientation;
+    // Points stand at (q - centre) / cellsPerUnit with q = (column, row,
+    // (255 - H) / heightDivisor); z has no centre of its own.
+    const HeightRange heights = heightRangeOf(heightSource(view));
+    const bool flat = view.heightDivisor == 0;
+    const double zs[2] = {flat ? 0 : (255 - heights.low) / view.heightDivisor,
+                          flat ? 0 : (255 - heights.high) / view.heightDivisor};
+    std::vector<glm::dvec3> corners;
+    for (double column : {0.0, grid.width - 1.0})
+        for (double row : {0.0, grid.height - 1.0})
+            for (double z : zs) corners.push_back(seen * glm::dvec3(column, row, z));
+    glm::dvec2 lo(INFINITY), hi(-INFINITY);
+    for (const glm::dvec3& corner : corners) {
+        lo = glm::min(lo, glm::dvec2(corner));
+        hi = glm::max(hi, glm::dvec2(corner));
+    }
+    // The centre moves the screen by the matrix's x and y columns, which
+    // seen on the screen's x and y set it; seen edge on they cannot.
+    const glm::dvec2 middle = (lo + hi) * 0.5;
+    const glm::dvec2 ax(seen[0]), ay(seen[1]);
+    const double det = ax.x * ay.y - ay.x * ax.y;
+    glm::dvec2 centre((grid.width - 1) * 0.5, (grid.height - 1) * 0.5);
+    if (std::abs(det) > 1e-9)
+        centre = {(middle.x * ay.y - ay.x * middle.y) / det, (ax.x * middle.y - middle.x * ax.y) / det};
+    // The whole box must stay inside the visible volume, depth included.
+    const glm::dvec3 shift = seen * glm::dvec3(centre, 0);
+    double reach = 0;
+    for (const glm::dvec3& corner : corners) reach = std::max(reach, glm::compMax(glm::abs(corner - shift)));
+    view.centerX = centre.x;
+    view.centerY = centre.y;
+    if (reach > 0) view.cellsPerUnit = reach / (1 - kFitMargin);
+}

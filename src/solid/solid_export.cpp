@@ -1,0 +1,61 @@
+#include "solid/solid_export.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "grid/cell_corners.h"
+#include "solid/corner_touches.h"
+#include "solid/simplified_top.h"
+#include "solid/solid_assembly.h"
+#include "solid/stl_writer.h"
+
+namespace {
+
+// A few float roundings of the model's largest coordinate, slopes included:
+// what writing the points as floats may move the top by.
+constexpr double kFloatRoundingPerMm = 4e-6;
+
+void everyCell(const HeightField& field, SolidAssembler& solid) {
+    for (int32_t r = 0; r < field.cellRows(); ++r)
+        for (int32_t c = 0; c < field.cellColumns(); ++c) {
+            if (!field.cellKept(r, c)) continue;
+            for (size_t k = 0; k < kFilledCellCorners.size(); k += 3) {
+                LatticePoint p[3];
+                for (size_t n = 0; n < 3; ++n) {
+                    const CornerOffset offset = offsetOf(kFilledCellCorners[k + n]);
+                    p[n] = {r + offset.rows, c + offset.columns};
+                }
+                // Counter-clockwise from above, whichever way the viewer
+                // sends them.
+                const int64_t turn = int64_t{p[1].column - p[0].column} * (p[2].row - p[0].row) -
+                                     int64_t{p[1].row - p[0].row} * (p[2].column - p[0].column);
+                if (turn < 0) std::swap(p[1], p[2]);
+                solid.topTriangle(p[0], p[1], p[2]);
+            }
+        }
+}
+
+}  // namespace
+
+bool planSolid(HeightField&& field, const SolidOptions& options, SolidPlan& plan) {
+    plan.field = std::move(field);
+    plan.options = options;
+    leaveOutCornerTouches(plan.field);
+    return millimetreFrameOf(plan.field, options, plan.frame);
+}
+
+bool writeSolidStl(const SolidPlan& plan, std::FILE* file, SolidFigures& figures, std::string& reason) {
+    const MillimetreFrame& frame = plan.frame;
+    StlWriter out(file);
+    SolidAssembler solid(plan.field, frame, out);
+    const double largest = std::max({frame.widthMm(), frame.depthMm(), frame.heightMm()});
+    const double maxError = plan.options.maxErrorMm - kFloatRoundingPerMm * largest;
+    if (plan.options.maxErrorMm > 0 && maxError > 0)
+        for (const TopTriangle& t : simplifiedTop(plan.field, maxError / frame.mmPerUnit)) solid.topTriangle(t.a, t.b, t.c);
+    else
+        everyCell(plan.field, solid);
+    solid.finish();
+    if (!out.finish(reason)) return false;
+    figures = {out.facets(), frame.widthMm(), frame.depthMm(), frame.heightMm()};
+    return true;
+}

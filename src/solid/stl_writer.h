@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct Point3f {
+    float x, y, z;
+};
+
+// Writes a binary STL to a file open for writing at its start: the 80-byte
+// header, the facet count, then 50 bytes a facet (its unit normal, from the
+// right-hand rule over a, b, c, and its three corners, little-endian
+// floats). The count is written last, once the facets are known.
+class StlWriter {
+public:
+    explicit StlWriter(std::FILE* file);
+
+    void facet(const Point3f& a, const Point3f& b, const Point3f& c);
+    // Writes what is buffered and the count; false with the reason when any
+    // write failed.
+    bool finish(std::string& reason);
+    uint64_t facets() const { return facets_; }
+
+private:
+    void flush();
+
+    std::FILE* file_;
+    std::vector<unsigned char> buffer_;
+    uint64_t facets_ = 0;
+    int error_ = 0;
+};
