@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <getopt.h>
 
@@ -69,6 +71,45 @@ bool takeFrames(Options& options, const char* value, std::string& reason) {
     }
     options.framesGiven = true;
     return true;
+}
+
+bool takeStl(Options& options, const char* value, std::string& reason) {
+    if (*value == 0) {
+        reason = "needs a file name";
+        return false;
+    }
+    options.stlPath = value;
+    return true;
+}
+
+// Millimetres, the whole value a number; above 0 or from 0 on. Past a
+// kilometre the printed model's points would no longer be told apart as
+// floats.
+bool takeMillimetres(const char* value, bool zeroAllowed, double& taken, std::string& reason) {
+    constexpr double kLargestMm = 1e6;
+    char* end = nullptr;
+    const double mm = std::strtod(value, &end);
+    if (end == value || *end != 0 || !std::isfinite(mm) || mm < 0 || (mm == 0 && !zeroAllowed) || mm > kLargestMm) {
+        reason = std::string("needs a number of millimetres ") + (zeroAllowed ? "from 0" : "above 0") +
+                 " up to 1000000, not '" + value + "'";
+        return false;
+    }
+    taken = mm;
+    return true;
+}
+
+bool takeWidth(Options& options, const char* value, std::string& reason) {
+    return takeMillimetres(value, false, options.solid.widthMm, reason);
+}
+
+// Without a base the lowest point would touch the bottom, and the solid
+// would pinch there to nothing.
+bool takeBase(Options& options, const char* value, std::string& reason) {
+    return takeMillimetres(value, false, options.solid.baseMm, reason);
+}
+
+bool takeMaxError(Options& options, const char* value, std::string& reason) {
+    return takeMillimetres(value, true, options.solid.maxErrorMm, reason);
 }
 
 // GLUT's own options: taken out before the program's are read, kept for
@@ -144,6 +185,11 @@ const std::vector<OptionSpec>& optionTable() {
         {"size", 0, "WxH", "the size of the frames written (640x640; from 16x16 to 8192x8192)", takeSize},
         {"frames", 0, "N", "draw N frames as the window would, and write the last (or each) (1)", takeFrames},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame (\"vvpph \")", takeKeys},
+        {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
+        {"width", 0, "MM", "the solid's longest side, in millimetres (100)", takeWidth},
+        {"base", 0, "MM", "the solid under the relief's lowest point, in millimetres (2)", takeBase},
+        {"max-error", 0, "MM", "simplify the solid's top to within MM of every point (0: keep all)",
+         takeMaxError},
         {"help", 'h', nullptr, "print this help and exit", takeHelp},
         {"version", 0, nullptr, "print the version and exit", takeVersion},
     };
@@ -218,6 +264,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
     if (options.output.empty() && (options.sizeGiven || options.framesGiven)) {
         problem = std::string("reliefscope: option '") + (options.sizeGiven ? "--size" : "--frames") +
                   "' needs --output";
+        return false;
+    }
+    if (!options.output.empty() && !options.stlPath.empty()) {
+        problem = "reliefscope: options '--output' and '--stl' cannot go together";
         return false;
     }
     return true;

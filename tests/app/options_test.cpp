@@ -150,6 +150,29 @@ TEST(ParseOptions, TakesTheOutputItsSizeAndFrames) {
     }
 }
 
+TEST(ParseOptions, TakesTheSolidsFileAndMillimetres) {
+    const struct {
+        Args args;
+        std::string stl;
+        double width, base, maxError;
+    } cases[] = {
+        {{"a.bmp"}, "", 100, 2, 0},
+        {{"--stl", "out.stl", "a.bmp"}, "out.stl", 100, 2, 0},
+        {{"a.bmp", "--width=150", "--base", "0.5", "--max-error", "0.05", "--stl", "-"}, "-", 150, 0.5, 0.05},
+        {{"--max-error", "0", "--width", "1e3", "a.bmp"}, "", 1000, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Parsed parsed = parse(c.args);
+        ASSERT_TRUE(parsed.ok) << parsed.problem;
+        EXPECT_EQ(parsed.options.stlPath, c.stl);
+        EXPECT_EQ(parsed.options.solid.widthMm, c.width);
+        EXPECT_EQ(parsed.options.solid.baseMm, c.base);
+        EXPECT_EQ(parsed.options.solid.maxErrorMm, c.maxError);
+        EXPECT_EQ(parsed.options.pictures, Args{"a.bmp"});
+    }
+}
+
 TEST(ParseOptions, RefusesEveryBadSizeCountAndName) {
     const std::string sizes = "is not WIDTHxHEIGHT from 16x16 to 8192x8192";
     const std::string counts = "is not a count of frames from 1 to 1000000";
@@ -183,6 +206,8 @@ TEST(ParseOptions, RefusesEveryBadSizeCountAndName) {
     // The size and the count are the output's.
     EXPECT_EQ(parse({"--size", "64x64", "a.bmp"}).problem, "reliefscope: option '--size' needs --output");
     EXPECT_EQ(parse({"a.bmp", "--frames", "3"}).problem, "reliefscope: option '--frames' needs --output");
+    EXPECT_EQ(parse({"a.bmp", "--stl", "a.stl", "--output", "a.png"}).problem,
+              "reliefscope: options '--output' and '--stl' cannot go together");
 }
 
 TEST(OptionTable, NamesEachOptionOnce) {
