@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     const bool placedByGlut = std::find(options.glutArguments.begin(), options.glutArguments.end(), "-geometry") !=
                               options.glutArguments.end();
     const int windowId = openViewerWindow("reliefscope", placedByGlut);
-    startViewing(viewer, options);
+    startCommandLineView(viewer, options);
     viewer.view.windowId = windowId;
     registerCallbacks();
     viewer.console.write(std::to_string(grids.first.paddedWidth) + " x " + std::to_string(grids.first.height) + "\n");

@@ -40,7 +40,7 @@ int writeOutputFrames(Viewer& viewer, const Options& options) {
     }
     initGlState();
     glViewport(0, 0, options.width, options.height);
-    startViewing(viewer, options);
+    startCommandLineView(viewer, options);
     for (int frame = 1; frame <= last; ++frame) {
         renderFrame(viewer.view, viewer.orientation, viewer.cells);
         if (!pattern.numbered && frame < last) continue;

@@ -33,8 +33,9 @@ struct Viewer {
 
 // The view and the attitude the command line starts with: the starting
 // view over the grids loaded (two pictures give colours and heights), shaded
-// after --shade, then the keys of --keys.
-void startViewing(Viewer& viewer, const Options& options);
+// after --shade, started as startViewing starts it (the map view after
+// --map), then the keys of --keys.
+void startCommandLineView(Viewer& viewer, const Options& options);
 
 // Reads the picture at path into grid; a refusal, or how a picture too
 // large for the grid is shown, goes to the error console.
@@ -48,6 +49,11 @@ void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
 // Takes in a reload that has ended, between two frames: the new picture on
 // success, and the refusal or the notes on the error console.
 void takeFinishedReload(Viewer& viewer);
+
+// Builds the levels of the view's grids and gives the view and the
+// orientation their start: the map view, fitted, when asked or when the
+// heights come from an elevation raster; the picture view otherwise.
+void startViewing(Viewer& viewer, bool mapView);
 
 // Draws the frame (the caller shows it) and prints the angle it advances.
 // A reload that has ended is taken in first; after F12 the frame is saved
