@@ -1,9 +1,12 @@
 #include "app/viewer.h"
 
+#include <future>
+
 #include "app/angle_line.h"
 #include "app/console_text.h"
 #include "app/startup.h"
 #include "grid/heights_note.h"
+#include "grid/load_progress.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/map_drape.h"
 #include "render/relief_frame.h"
@@ -22,7 +25,7 @@ void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& re
 
 // What a key asks beyond the view's change, but the end of the run.
 KeyRequest actOn(Viewer& viewer, KeyRequest request) {
-    if (request == KeyRequest::Reload) viewer.loader.start(viewer.view.primaryPath);
+    if (request == KeyRequest::Reload) startReload(viewer);
     if (request == KeyRequest::ResetOrientation) viewer.orientation = startingOrientation();
     return request;
 }
@@ -32,7 +35,17 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
     GridReduction reduction;
     std::string reason;
-    if (!loadPixelGrid(grid, path, reduction, reason)) {
+    LoadProgress progress;
+    // On a thread of its own, so that the bar can follow it.
+    std::future<bool> load = std::async(std::launch::async, [&] {
+        return loadPixelGrid(grid, path, reduction, reason, LoadKind::StartUp, &progress);
+    });
+    ProgressBar bar(viewer.errorConsole, errorIsTerminal(), ProgressBar::Placement::OwnLine);
+    bar.begin(ProgressBar::Clock::now());
+    while (load.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        bar.show(progress.fraction(), ProgressBar::Clock::now());
+    bar.finish();
+    if (!load.get()) {
         reportOnFile(viewer, path, reason);
         return false;
     }
@@ -54,9 +67,15 @@ void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
     if (!note.empty()) reportOnFile(viewer, colourPath, note);
 }
 
+void startReload(Viewer& viewer) {
+    viewer.loader.start(viewer.view.primaryPath);
+    viewer.reloadBar.begin(ProgressBar::Clock::now());
+}
+
 void takeFinishedReload(Viewer& viewer) {
     std::optional<FinishedLoad> finished = viewer.loader.takeFinished();
     if (!finished) return;
+    viewer.reloadBar.finish();
     if (!finished->read) {
         reportOnFile(viewer, finished->path, finished->reason);
         return;
@@ -71,6 +90,7 @@ void drawView(Viewer& viewer) {
     takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
     viewer.console.write(advanceAngle(viewer.view));
+    if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());
 }
 
 bool viewStandsStill(const Viewer& viewer) {

@@ -1,6 +1,14 @@
-// The keys a desktop program is expected to have, through the real binary.
-#include <gtest/gtest.h>
+// What a desktop program is expected to do, through the real binary: the
+// keys of its kind, a bar for long loads.
+#include <cstdlib>
+#include <thread>
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "grid/bmp_encode.h"
 #include "support/viewer_fixture.h"
 
 namespace {
@@ -67,6 +75,74 @@ TEST_F(DesktopTest, FAndElevenFillTheScreenAndGiveTheWindowBack) {
         x.typeKey(window, key);
         EXPECT_TRUE(windowBecomes(0, 0, 640, 640)) << key;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A pseudo-terminal whose far end the viewer takes as its standard error.
+class Terminal {
+public:
+    Terminal() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+    }
+    ~Terminal() {
+        close(slave_);
+        close(master_);
+    }
+    int far() const { return slave_; }
+    // Everything written to the terminal so far.
+    std::string written() {
+        char buffer[4096];
+        for (ssize_t got; (got = read(master_, buffer, sizeof buffer)) > 0;) text_.append(buffer, size_t(got));
+        return text_;
+    }
+
+private:
+    int master_ = -1, slave_ = -1;
+    std::string text_;
+};
+
+// Feeds bytes into a FIFO in two halves with a pause between them: a load
+// that honestly takes that long.
+std::thread slowFeed(const std::string& fifo, std::vector<uint8_t> bytes, std::chrono::milliseconds pause) {
+    return std::thread([fifo, bytes = std::move(bytes), pause] {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        const size_t half = bytes.size() / 2;
+        ssize_t ignored = write(fd, bytes.data(), half);
+        std::this_thread::sleep_for(pause);
+        ignored = write(fd, bytes.data() + half, bytes.size() - half);
+        (void)ignored;
+        close(fd);
+    });
+}
+
+TEST_F(ViewerTest, ASlowLoadShowsABarOnATerminalAndErasesIt) {
+    Terminal terminal;
+    ASSERT_GE(terminal.far(), 0);
+    const std::string fifo = dir.path("slow.bmp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread feed = slowFeed(fifo, encodeBmp24(noisyGrid(64, 64, 3)), 1500ms);
+    start({fifo}, ViewerStreams{kCollected, terminal.far()});
+    feed.join();
+    const std::string shown = terminal.written();
+    const size_t bar = shown.find("\rreading [");
+    ASSERT_NE(bar, std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\033[K", bar), std::string::npos) << shown;
+}
+
+TEST_F(ViewerTest, ASlowLoadShowsNoBarInAPipe) {
+    const std::string fifo = dir.path("slow.bmp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread feed = slowFeed(fifo, encodeBmp24(noisyGrid(64, 64, 3)), 1500ms);
+    start({fifo});
+    feed.join();
+    EXPECT_EQ(viewer->standardError(), "");
 }
 
 }  // namespace
