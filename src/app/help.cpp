@@ -67,8 +67,9 @@ std::string helpText() {
            "Mouse:\n" +
            columns(mouseRows(), 13) +
            "\n"
-           "Exit status: 0 after Esc, --help or --version, 1 without a picture or when one\n"
-           "cannot be read, 2 for an unknown option or a missing or bad value.\n";
+           "Exit status: 0 after Esc, --help, --version or a solid written, 1 without a\n"
+           "picture, when one cannot be read or the solid cannot be made or written, 2 for\n"
+           "an unknown option or a missing or bad value.\n";
 }
 
 std::vector<PanelLine> keyMapLines() {

@@ -12,6 +12,7 @@
 #include "app/console_text.h"
 #include "app/help.h"
 #include "app/options.h"
+#include "app/solid_run.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
 #include "app/text_panel.h"
@@ -137,6 +138,12 @@ int main(int argc, char** argv) {
     if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
         return EXIT_FAILURE;
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, argv[1]);
+    // A solid to print needs no window: the start-up view after the keys.
+    if (!options.stlPath.empty()) {
+        ViewState view = startingView(grids.first, twoFiles ? &grids.second : nullptr, pictures[0]);
+        applyKeys(view, options.keys);
+        return runSolidExport(view, options.solid, options.stlPath);
+    }
 
     keepFreedHeap();
     std::vector<char*> glutArgv;

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <getopt.h>
 
@@ -23,6 +25,45 @@ bool takeShade(Options& options, const char*, std::string&) {
 bool takeKeys(Options& options, const char* value, std::string&) {
     options.keys = value;
     return true;
+}
+
+bool takeStl(Options& options, const char* value, std::string& reason) {
+    if (*value == 0) {
+        reason = "needs a file name";
+        return false;
+    }
+    options.stlPath = value;
+    return true;
+}
+
+// Millimetres, the whole value a number; above 0 or from 0 on. Past a
+// kilometre the printed model's points would no longer be told apart as
+// floats.
+bool takeMillimetres(const char* value, bool zeroAllowed, double& taken, std::string& reason) {
+    constexpr double kLargestMm = 1e6;
+    char* end = nullptr;
+    const double mm = std::strtod(value, &end);
+    if (end == value || *end != 0 || !std::isfinite(mm) || mm < 0 || (mm == 0 && !zeroAllowed) || mm > kLargestMm) {
+        reason = std::string("needs a number of millimetres ") + (zeroAllowed ? "from 0" : "above 0") +
+                 " up to 1000000, not '" + value + "'";
+        return false;
+    }
+    taken = mm;
+    return true;
+}
+
+bool takeWidth(Options& options, const char* value, std::string& reason) {
+    return takeMillimetres(value, false, options.solid.widthMm, reason);
+}
+
+// Without a base the lowest point would touch the bottom, and the solid
+// would pinch there to nothing.
+bool takeBase(Options& options, const char* value, std::string& reason) {
+    return takeMillimetres(value, false, options.solid.baseMm, reason);
+}
+
+bool takeMaxError(Options& options, const char* value, std::string& reason) {
+    return takeMillimetres(value, true, options.solid.maxErrorMm, reason);
 }
 
 // GLUT's own options: taken out before the program's are read, kept for
@@ -93,6 +134,11 @@ const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
         {"shade", 0, nullptr, "start with the relief shaded (as key h does)", takeShade},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame (\"vvpph \")", takeKeys},
+        {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
+        {"width", 0, "MM", "the solid's longest side, in millimetres (100)", takeWidth},
+        {"base", 0, "MM", "the solid under the relief's lowest point, in millimetres (2)", takeBase},
+        {"max-error", 0, "MM", "simplify the solid's top to within MM of every point (0: keep all)",
+         takeMaxError},
         {"help", 'h', nullptr, "print this help and exit", takeHelp},
         {"version", 0, nullptr, "print the version and exit", takeVersion},
     };

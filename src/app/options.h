@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "solid/solid_options.h"
+
 // What the command line asks for besides showing pictures.
 enum class InfoRequest { None, Help, Version };
 
@@ -14,6 +16,10 @@ struct Options {
     // --keys: keys applied in order, through the keyboard's own actions,
     // before the first frame.
     std::string keys;
+    // --stl OUT: the solid of the relief is written to OUT instead of
+    // showing it; --width, --base and --max-error shape it, and F9's too.
+    std::string stlPath;
+    SolidOptions solid;
     // The pictures, in order.
     std::vector<std::string> pictures;
     // The program's name followed by GLUT's own options (-display NAME,

@@ -4,15 +4,7 @@
 #include <vector>
 
 #include "solid/height_field.h"
-
-// What the solid is asked to be: its longest side across, the solid under
-// its lowest point, and how far from the relief its top may stray (0 keeps
-// every point), all in millimetres.
-struct SolidOptions {
-    double widthMm = 100;
-    double baseMm = 2;
-    double maxErrorMm = 0;
-};
+#include "solid/solid_options.h"
 
 // Where the lattice's points land in the printed model: the kept cells'
 // bounding box scaled so that its longer side is widthMm, its front-left

@@ -31,38 +31,30 @@ TEST(EscapedForConsole, LeavesTextAndValidUtf8AndEscapesTheRest) {
         {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
         {"past U+10FFFF \xf4\x90\x80\x80", "past U+10FFFF \\xf4\\x90\\x80\\x80"},
         {"cut \xe2\x82", "cut \\xe2\\x82"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(escapedForConsole(c.text), c.shown) << c.shown;
-}
-
-// Each end of every range that is escaped or let through, one byte or one
-// code point either side.
-TEST(EscapedForConsole, EscapesToTheEndOfEachRangeAndNoFurther) {
-    const struct {
-        std::string text, shown;
-    } cases[] = {
+        // Each end of every range that is escaped or let through, one byte
+        // or one code point either side.
         {"\x01", "\\x01"},
         {"\x1f", "\\x1f"},
         {" ~", " ~"},
         {"\x7f", "\\x7f"},
         {"\xc2\x80", "\\xc2\\x80"},  // U+0080, the first C1 control
         {"\xc2\x9f", "\\xc2\\x9f"},  // U+009F, the last
-        {"\xc2\xa0", "\xc2\xa0"},      // U+00A0
+        {"\xc2\xa0", "\xc2\xa0"},  // U+00A0
         {"\xc1\xbf", "\\xc1\\xbf"},  // U+007F written long
-        {"\xdf\xbf", "\xdf\xbf"},      // U+07FF
+        {"\xdf\xbf", "\xdf\xbf"},  // U+07FF
         {"\xe0\x9f\xbf", "\\xe0\\x9f\\xbf"},  // U+07FF written long
-        {"\xe0\xa0\x80", "\xe0\xa0\x80"},        // U+0800
-        {"\xed\x9f\xbf", "\xed\x9f\xbf"},        // U+D7FF, below the surrogates
+        {"\xe0\xa0\x80", "\xe0\xa0\x80"},  // U+0800
+        {"\xed\x9f\xbf", "\xed\x9f\xbf"},  // U+D7FF, below the surrogates
         {"\xed\xbf\xbf", "\\xed\\xbf\\xbf"},  // U+DFFF, the last surrogate
-        {"\xee\x80\x80", "\xee\x80\x80"},        // U+E000, above them
-        {"\xef\xbf\xbf", "\xef\xbf\xbf"},        // U+FFFF
+        {"\xee\x80\x80", "\xee\x80\x80"},  // U+E000, above them
+        {"\xef\xbf\xbf", "\xef\xbf\xbf"},  // U+FFFF
         {"\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},  // U+FFFF written long
-        {"\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},          // U+10000
-        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},          // U+10FFFF, the last
+        {"\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},  // U+10000
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},  // U+10FFFF, the last
         {"\xf5\x80\x80\x80", "\\xf5\\x80\\x80\\x80"},
         {"\xe2\x28\xa1", "\\xe2(\\xa1"},  // a lead whose second byte does not follow
         {"\xe2\x82\x28", "\\xe2\\x82("},  // nor its third
-        {"\x80", "\\x80"},                    // a follower alone
+        {"\x80", "\\x80"},  // a follower alone
     };
     for (const auto& c : cases) EXPECT_EQ(escapedForConsole(c.text), c.shown) << c.shown;
 }

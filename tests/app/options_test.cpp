@@ -125,6 +125,29 @@ TEST(ParseOptions, RefusesUnknownOptionsAndMissingValuesNamingThem) {
     }
 }
 
+TEST(ParseOptions, TakesTheSolidsFileAndMillimetres) {
+    const struct {
+        Args args;
+        std::string stl;
+        double width, base, maxError;
+    } cases[] = {
+        {{"a.bmp"}, "", 100, 2, 0},
+        {{"--stl", "out.stl", "a.bmp"}, "out.stl", 100, 2, 0},
+        {{"a.bmp", "--width=150", "--base", "0.5", "--max-error", "0.05", "--stl", "-"}, "-", 150, 0.5, 0.05},
+        {{"--max-error", "0", "--width", "1e3", "a.bmp"}, "", 1000, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Parsed parsed = parse(c.args);
+        ASSERT_TRUE(parsed.ok) << parsed.problem;
+        EXPECT_EQ(parsed.options.stlPath, c.stl);
+        EXPECT_EQ(parsed.options.solid.widthMm, c.width);
+        EXPECT_EQ(parsed.options.solid.baseMm, c.base);
+        EXPECT_EQ(parsed.options.solid.maxErrorMm, c.maxError);
+        EXPECT_EQ(parsed.options.pictures, Args{"a.bmp"});
+    }
+}
+
 TEST(OptionTable, NamesEachOptionOnce) {
     std::vector<std::string> names;
     for (const OptionSpec& spec : optionTable()) {

@@ -60,5 +60,10 @@ reliefscope colours.bmp heights.bmp
 --help
 --version
 --shade
+--stl out.stl
+--width mm
+--base mm
+--max-error mm
+reliefscope: wrote out.stl: T triangles, W x D x H mm
 TEXTS
 finish

@@ -1,6 +1,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -9,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "render/cell_arrays.h"
+#include "render/cell_cache.h"
 #include "render/cell_bounds.h"
 #include "render/orientation.h"
 #include "render/relief_view.h"
+#include "support/allocation_probe.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -103,12 +109,14 @@ TEST_P(ArraysTest, RunsHoldEveryDrawnCellAndTheirBoundsEveryCornerOfTheirCells) 
     }
 }
 
+template <typename A, typename B>
+bool sameBytes(const A& a, const B& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+}
+
 TEST_P(ArraysTest, ThreadsBuildTheSameBytesAsOne) {
     const FrameWalk walk = frameWalkOf(view);
     const CellArrays one = buildCellArrays(view, cellLayoutOf(view, walk, 1), 1);
-    auto sameBytes = [](const auto& a, const auto& b) {
-        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
-    };
     for (unsigned threads : {2u, 3u, 7u, 1000u}) {
         const CellArrays many = buildCellArrays(view, cellLayoutOf(view, walk, threads), threads);
         SCOPED_TRACE(testing::Message() << threads << " threads");
@@ -119,6 +127,48 @@ TEST_P(ArraysTest, ThreadsBuildTheSameBytesAsOne) {
         EXPECT_TRUE(sameBytes(many.rowRuns, one.rowRuns));
         EXPECT_TRUE(sameBytes(many.rowBounds, one.rowBounds));
     }
+}
+
+// Starts the first `startable` threads asked for, then runs out of them.
+ThreadStarter starterOf(int startable) {
+    auto asked = std::make_shared<int>(0);
+    return [startable, asked](std::function<void()> work) {
+        if ((*asked)++ >= startable)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(work));
+    };
+}
+
+// Starts threads in which every allocation fails.
+std::thread startOutOfMemory(std::function<void()> work) {
+    return std::thread([work = std::move(work)] {
+        const AllocationsFailHere failing;
+        work();
+    });
+}
+
+TEST_P(ArraysTest, ThreadsThatCannotBeStartedLeaveTheArraysWhole) {
+    const FrameWalk walk = frameWalkOf(view);
+    const CellArrays one = buildCellArrays(view, cellLayoutOf(view, walk, 1), 1);
+    for (int startable : {0, 1, 3}) {
+        const CellArrays some = buildCellArrays(view, cellLayoutOf(view, walk, 6, starterOf(startable)), 6,
+                                                starterOf(startable));
+        SCOPED_TRACE(testing::Message() << startable << " threads started");
+        EXPECT_TRUE(sameBytes(some.positions, one.positions));
+        EXPECT_TRUE(sameBytes(some.colours, one.colours));
+        EXPECT_TRUE(sameBytes(some.runs, one.runs));
+        EXPECT_TRUE(sameBytes(some.rowRuns, one.rowRuns));
+        EXPECT_TRUE(sameBytes(some.rowBounds, one.rowBounds));
+    }
+}
+
+TEST_P(ArraysTest, AWorkerOutOfMemoryFailsTheBuildAndLeavesNothingAllocated) {
+    const FrameWalk walk = frameWalkOf(view);
+    if (bandsOf(walk.drawnRows, 4) < 2) GTEST_SKIP() << "one band, built on the calling thread";
+    const size_t before = bytesAllocatedNow();
+    EXPECT_THROW(buildCellArrays(view, cellLayoutOf(view, walk, 4, startOutOfMemory), 4, startOutOfMemory),
+                 std::bad_alloc);
+    EXPECT_EQ(bytesAllocatedNow(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,6 +193,26 @@ Bounds boxOf(float x0, float y0, float z0, float x1, float y1, float z1) {
     box.include(lo);
     box.include(hi);
     return box;
+}
+
+TEST(CellCacheBuild, AWorkerOutOfMemoryLeavesTheCacheEmptyAndThreadsRefusedLeaveItWhole) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "the cache builds on one thread here";
+    // Enough points for the cache to build on several threads.
+    const PixelGrid grid = noisyGrid(300, 300, 7);
+    const ReliefView view = startingReliefView(grid, nullptr);
+    const size_t before = bytesAllocatedNow();
+    {
+        CellCache cells(arrayMemoryBudget, startOutOfMemory);
+        EXPECT_FALSE(cells.update(view));
+        EXPECT_EQ(cells.bytesHeld(), 0u);
+        EXPECT_EQ(bytesAllocatedNow() - before, 0u);
+    }
+    CellCache refused(arrayMemoryBudget, starterOf(0));
+    CellCache started;
+    ASSERT_TRUE(refused.update(view));
+    ASSERT_TRUE(started.update(view));
+    EXPECT_TRUE(sameBytes(refused.arrays().positions, started.arrays().positions));
+    EXPECT_TRUE(sameBytes(refused.arrays().runs, started.arrays().runs));
 }
 
 TEST(ViewVolumeTest, KeepsEveryBoxThatCanTouchTheVolumeAndNoOtherFarFromIt) {

@@ -1,0 +1,197 @@
+// reliefscope --stl, run as a user would, without a display.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/fixtures.h"
+#include "support/raster_files.h"
+#include "support/stl_mesh.h"
+#include "support/viewer_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n";
+
+struct Finished {
+    std::optional<int> status;
+    std::string out, err;
+};
+
+Finished runViewer(const std::vector<std::string>& args) {
+    ViewerProcess process(args, "");
+    Finished run;
+    run.status = process.waitForExit(60s);
+    run.out = process.standardOutput();
+    run.err = process.standardError();
+    return run;
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// What the folder holds besides the pictures: nothing should be left
+// behind by a run that fails.
+std::vector<std::string> stlFilesIn(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+        if (entry.path().extension() != ".bmp" && entry.path().extension() != ".tif")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+RasterImage rollingDem(int32_t side) {
+    return bandOf(side, side, RasterImage::Type::Float32,
+                  [](int32_t i, int32_t j) { return 300 + 80 * std::sin(i / 40.0) * std::cos(j / 25.0) + (i * j) % 7; });
+}
+
+TEST(SolidCommandLine, WritesTheSolidAndSaysSoOnOneLine) {
+    TempDir dir;
+    const std::string picture = dir.writeBitmap("hills.bmp", noisyGrid(30, 20, 4));
+    const std::string out = dir.path("hills.stl");
+    const Finished run = runViewer({"--stl", out, "--width", "60", "--base", "3", picture});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const StlMesh mesh = readStl(out);
+    const Bounds bounds = boundsOf(mesh);
+    char line[256];
+    std::snprintf(line, sizeof line, "reliefscope: wrote %s: %zu triangles, %.2f x %.2f x %.2f mm\n", out.c_str(),
+                  mesh.facets.size(), bounds.high[0], bounds.high[1], bounds.high[2]);
+    EXPECT_EQ(run.out, line);
+    EXPECT_FLOAT_EQ(bounds.high[0], 60);
+    EXPECT_EQ(closedSurfaceProblem(mesh), "");
+}
+
+TEST(SolidCommandLine, TwoPicturesTakeTheHeightsFromTheSecond) {
+    TempDir dir;
+    const std::string colours = dir.writeBitmap("colours.bmp", noisyGrid(24, 18, 1));
+    const std::string heights = dir.writeBitmap("heights.bmp", noisyGrid(24, 18, 2));
+    for (const auto& [args, name] : {std::pair{std::vector<std::string>{colours, heights}, "pair.stl"},
+                                     std::pair{std::vector<std::string>{heights}, "heights.stl"},
+                                     std::pair{std::vector<std::string>{colours}, "colours.stl"}}) {
+        std::vector<std::string> all = {"--stl", dir.path(name)};
+        all.insert(all.end(), args.begin(), args.end());
+        ASSERT_EQ(runViewer(all).status, 0) << name;
+    }
+    EXPECT_EQ(contentsOf(dir.path("pair.stl")), contentsOf(dir.path("heights.stl")));
+    EXPECT_NE(contentsOf(dir.path("pair.stl")), contentsOf(dir.path("colours.stl")));
+}
+
+TEST(SolidCommandLine, RefusesBadValuesAsOptionsWithoutWritingAnything) {
+    TempDir dir;
+    const std::string picture = dir.writeBitmap("p.bmp", noisyGrid(8, 8, 3));
+    const std::string out = dir.path("p.stl");
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"--width", "0"}, "reliefscope: option '--width': needs a number of millimetres above 0 up to 1000000, not '0'"},
+        {{"--width", "-5"}, "reliefscope: option '--width': needs a number of millimetres above 0 up to 1000000, not '-5'"},
+        {{"--width", "10mm"}, "reliefscope: option '--width': needs a number of millimetres above 0 up to 1000000, not '10mm'"},
+        {{"--width", "nan"}, "reliefscope: option '--width': needs a number of millimetres above 0 up to 1000000, not 'nan'"},
+        {{"--width", "1e7"}, "reliefscope: option '--width': needs a number of millimetres above 0 up to 1000000, not '1e7'"},
+        {{"--base", "-1"}, "reliefscope: option '--base': needs a number of millimetres above 0 up to 1000000, not '-1'"},
+        {{"--base", "0"}, "reliefscope: option '--base': needs a number of millimetres above 0 up to 1000000, not '0'"},
+        {{"--max-error", "-0.1"},
+         "reliefscope: option '--max-error': needs a number of millimetres from 0 up to 1000000, not '-0.1'"},
+        {{"--max-error", ""}, "reliefscope: option '--max-error': needs a number of millimetres from 0 up to 1000000, not ''"},
+        {{"--stl", ""}, "reliefscope: option '--stl': needs a file name"},
+        {{"--width"}, "reliefscope: option '--width' needs a value"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--stl", out, picture};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Finished run = runViewer(args);
+        EXPECT_EQ(run.status, 2) << c.line;
+        EXPECT_EQ(run.err, c.line + "\n" + kUsageLine);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(stlFilesIn(dir), std::vector<std::string>{});
+}
+
+TEST(SolidCommandLine, ASolidThatCannotBeMadeOrWrittenFailsOnOneLineLeavingNoFile) {
+    TempDir dir;
+    const std::string picture = dir.writeBitmap("p.bmp", noisyGrid(8, 8, 3));
+    const std::string oneRow = dir.writeBitmap("row.bmp", noisyGrid(9, 1, 3));
+    RasterImage empty = rollingDem(6);
+    empty.noData = -9999;
+    empty.value = [](int, int32_t, int32_t) { return -9999.0; };
+    const std::string noData = writeRasterFile(dir, "empty.tif", "GTiff", empty);
+    ::mkdir(dir.path("folder.stl").c_str(), 0755);
+    std::ofstream(dir.path("taken.stl")) << "keep me";
+    const struct {
+        std::string picture, out, line;
+    } cases[] = {
+        {oneRow, dir.path("row.stl"), "reliefscope: " + dir.path("row.stl") + ": no cells to print: the relief needs 2 x 2 points at its step\n"},
+        {noData, dir.path("empty.stl"), "reliefscope: " + dir.path("empty.stl") + ": no cell with heights to print\n"},
+        {picture, dir.path("missing/p.stl"),
+         "reliefscope: " + dir.path("missing/p.stl") + ": cannot create a file in its folder: No such file or directory\n"},
+        {picture, dir.path("folder.stl"), "reliefscope: " + dir.path("folder.stl") + ": is a directory\n"},
+        {picture, dir.path("taken.stl"), "reliefscope: " + dir.path("taken.stl") + ": already exists\n"},
+    };
+    for (const auto& c : cases) {
+        const Finished run = runViewer({"--stl", c.out, c.picture});
+        EXPECT_EQ(run.status, 1) << c.line;
+        EXPECT_EQ(run.err, c.line);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(contentsOf(dir.path("taken.stl")), "keep me");
+    EXPECT_EQ(stlFilesIn(dir), (std::vector<std::string>{"folder.stl", "taken.stl"}));
+}
+
+// What admesh, an STL checker of its own, finds wrong with the file.
+std::string admeshProblems(const std::string& path) {
+    std::FILE* report = ::popen(("admesh " + path + " 2>&1").c_str(), "r");
+    if (!report) return "admesh did not run";
+    std::string problems;
+    bool results = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, report)) {
+        const std::string text(line);
+        results = results || text.find("Results produced by ADMesh") != std::string::npos;
+        for (const char* count : {"Total disconnected facets", "Degenerate facets", "Edges fixed", "Facets removed",
+                                  "Facets added", "Facets reversed", "Backwards edges", "Normals fixed"}) {
+            const size_t at = text.find(count);
+            if (at == std::string::npos) continue;
+            const size_t colon = text.find(':', at);
+            if (std::stol(text.substr(colon + 1)) != 0) problems += text;
+        }
+        if (text.find("Number of parts") != std::string::npos && std::stol(text.substr(text.find(':') + 1)) != 1)
+            problems += text;
+    }
+    if (::pclose(report) != 0 || !results) problems += "admesh failed";
+    return problems;
+}
+
+TEST(SolidCommandLine, AdmeshFindsNothingWrongWithABigSolidWholeOrSimplified) {
+    TempDir dir;
+    RasterImage dem = rollingDem(512);
+    const auto rolling = dem.value;
+    // A hole with no data, off the centre, for the walls around it.
+    dem.noData = -1;
+    dem.value = [rolling](int band, int32_t i, int32_t j) {
+        return std::hypot(i - 300, j - 200) < 20 ? -1.0 : rolling(band, i, j);
+    };
+    const std::string file = writeRasterFile(dir, "dem.tif", "GTiff", dem);
+    for (const auto& [name, maxError] : {std::pair{"whole.stl", "0"}, std::pair{"simplified.stl", "0.1"}}) {
+        SCOPED_TRACE(name);
+        const Finished run = runViewer({"--stl", dir.path(name), "--max-error", maxError, file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(admeshProblems(dir.path(name)), "");
+    }
+    EXPECT_LT(readStl(dir.path("simplified.stl")).facets.size(), readStl(dir.path("whole.stl")).facets.size() / 4);
+}
+
+}  // namespace
