@@ -13,6 +13,8 @@ struct Options {
     InfoRequest info = InfoRequest::None;
     // --shade: the view starts shaded, as if h had been pressed.
     bool shade = false;
+    // --watch: the first picture is reloaded whenever it changes on disk.
+    bool watch = false;
     // --keys: keys applied in order, through the keyboard's own actions,
     // before the first frame.
     std::string keys;

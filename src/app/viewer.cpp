@@ -72,6 +72,12 @@ void startReload(Viewer& viewer) {
     viewer.reloadBar.begin(ProgressBar::Clock::now());
 }
 
+bool followWatchedFile(Viewer& viewer) {
+    if (!viewer.watch.poll(FileWatch::Clock::now())) return false;
+    startReload(viewer);
+    return true;
+}
+
 void takeFinishedReload(Viewer& viewer) {
     std::optional<FinishedLoad> finished = viewer.loader.takeFinished();
     if (!finished) return;

@@ -7,6 +7,7 @@
 #include "app/background_load.h"
 #include "app/console_output.h"
 #include "app/controls.h"
+#include "app/file_watch.h"
 #include "app/grid_store.h"
 #include "app/mouse.h"
 #include "app/progress_bar.h"
@@ -27,6 +28,8 @@ struct Viewer {
     ConsoleOutput console{STDOUT_FILENO};
     ConsoleOutput errorConsole{STDERR_FILENO};
     BackgroundLoader loader;
+    // The first picture, followed on disk under --watch.
+    FileWatch watch;
     // How far a reload has come, on a terminal.
     ProgressBar reloadBar{errorConsole, errorIsTerminal(),
                           errorSharesTheAngleLine() ? ProgressBar::Placement::AfterAngle
@@ -46,6 +49,10 @@ void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
 // Starts reading the first picture again in the background; one under way
 // is dropped.
 void startReload(Viewer& viewer);
+
+// Under --watch: reloads the first picture once it has changed on disk and
+// settled. Never waits. Returns whether a reload started.
+bool followWatchedFile(Viewer& viewer);
 
 // Takes in a reload that has ended, between two frames: the new picture on
 // success, and the refusal or the notes on the error console.

@@ -146,3 +146,99 @@ TEST_F(ViewerTest, ASlowLoadShowsNoBarInAPipe) {
 }
 
 }  // namespace
+
+namespace {
+
+const Rgb kOld{200, 40, 40}, kNew{40, 160, 60}, kThird{40, 60, 200};
+
+class WatchTest : public ViewerTest {
+protected:
+    std::vector<uint8_t> picture(Rgb colour) { return encodeBmp24(solidGrid(64, 64, colour.r, colour.g, colour.b)); }
+
+    // Writes bytes over path in place, in two halves with a pause between.
+    void rewriteInPlace(const std::string& path, const std::vector<uint8_t>& bytes, std::chrono::milliseconds pause) {
+        const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(fd, 0);
+        const size_t half = bytes.size() / 2;
+        ASSERT_EQ(write(fd, bytes.data(), half), ssize_t(half));
+        std::this_thread::sleep_for(pause);
+        ASSERT_EQ(write(fd, bytes.data() + half, bytes.size() - half), ssize_t(bytes.size() - half));
+        close(fd);
+    }
+
+    // Whether the window comes to show that colour alone within ten seconds.
+    bool showsOnly(Rgb colour) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const Coverage c = coverageOf(x.capture(window), colour);
+            if (c.matching > 1000 && c.other == 0) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    // Whether a reload was refused, as one of a file caught half written
+    // would be.
+    bool refusedAReload() {
+        const std::string err = viewer->standardError();
+        return err.find("still being written") != std::string::npos ||
+               err.find("changed while being read") != std::string::npos;
+    }
+
+    // Whether the window shows that colour alone all through a while.
+    bool keepsShowingOnly(Rgb colour, std::chrono::milliseconds span) {
+        for (auto end = std::chrono::steady_clock::now() + span; std::chrono::steady_clock::now() < end;) {
+            const Coverage c = coverageOf(x.capture(window), colour);
+            if (c.matching < 1000 || c.other != 0) return false;
+            std::this_thread::sleep_for(100ms);
+        }
+        return true;
+    }
+};
+
+TEST_F(WatchTest, FollowsAFileRewrittenReplacedAndBroughtBack) {
+    const std::string path = dir.writeBytes("watched.bmp", picture(kOld));
+    start({"--watch", path});
+    x.typeKey(window, "5");
+    ASSERT_TRUE(showsOnly(kOld));
+
+    // Written in place in two halves, the pause shorter than the settle
+    // time: one reload, of the whole new picture.
+    rewriteInPlace(path, picture(kNew), 100ms);
+    EXPECT_TRUE(showsOnly(kNew));
+    EXPECT_FALSE(refusedAReload());
+
+    // Replaced by a rename onto its name.
+    dir.writeBytes("watched.bmp.tmp", picture(kThird));
+    ASSERT_EQ(std::rename(dir.path("watched.bmp.tmp").c_str(), path.c_str()), 0);
+    EXPECT_TRUE(showsOnly(kThird));
+
+    // Deleted, nothing changes; brought back, it is shown.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_TRUE(keepsShowingOnly(kThird, 1500ms));
+    dir.writeBytes("watched.bmp", picture(kOld));
+    EXPECT_TRUE(showsOnly(kOld));
+    EXPECT_FALSE(refusedAReload());
+
+    // A writer that pauses longer than the settle time is caught half way:
+    // that read is refused, the old picture stays whole, and the finished
+    // file is shown.
+    std::thread writer([&] { rewriteInPlace(path, picture(kNew), 2500ms); });
+    EXPECT_TRUE(keepsShowingOnly(kOld, 2000ms));
+    writer.join();
+    EXPECT_TRUE(showsOnly(kNew));
+    EXPECT_NE(viewer->standardError().find("still being written"), std::string::npos) << viewer->standardError();
+    expectAnsweringUntilEscape();
+}
+
+TEST_F(WatchTest, WithoutWatchAChangedFileWaitsForR) {
+    const std::string path = dir.writeBytes("watched.bmp", picture(kOld));
+    start({path});
+    x.typeKey(window, "5");
+    ASSERT_TRUE(showsOnly(kOld));
+    rewriteInPlace(path, picture(kNew), 0ms);
+    EXPECT_TRUE(keepsShowingOnly(kOld, 2000ms));
+    x.typeKey(window, "r");
+    EXPECT_TRUE(showsOnly(kNew));
+}
+
+}  // namespace
