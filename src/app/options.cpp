@@ -24,6 +24,11 @@ bool takeShade(Options& options, const char*, std::string&) {
     return true;
 }
 
+bool takeWatch(Options& options, const char*, std::string&) {
+    options.watch = true;
+    return true;
+}
+
 bool takeMap(Options& options, const char*, std::string&) {
     options.map = true;
     return true;
@@ -190,6 +195,7 @@ const std::vector<OptionSpec>& optionTable() {
         {"size", 0, "WxH", "the size of the frames written (640x640; from 16x16 to 8192x8192)", takeSize},
         {"frames", 0, "N", "draw N frames as the window would, and write the last (or each) (1)", takeFrames},
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeMap},
+        {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk", takeWatch},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame (\"vvpph \")", takeKeys},
         {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
         {"width", 0, "MM", "the solid's longest side, in millimetres (100)", takeWidth},

@@ -7,9 +7,11 @@
 #include "app/background_load.h"
 #include "app/console_output.h"
 #include "app/controls.h"
+#include "app/file_watch.h"
 #include "app/grid_store.h"
 #include "app/mouse.h"
 #include "app/options.h"
+#include "app/progress_bar.h"
 #include "app/view_state.h"
 #include "render/cell_cache.h"
 #include "render/orientation.h"
@@ -29,6 +31,12 @@ struct Viewer {
     BackgroundLoader loader;
     // F12 was pressed: the next frame drawn is saved before it is shown.
     bool saveFramePending = false;
+    // The first picture, followed on disk under --watch.
+    FileWatch watch;
+    // How far a reload has come, on a terminal.
+    ProgressBar reloadBar{errorConsole, errorIsTerminal(),
+                          errorSharesTheAngleLine() ? ProgressBar::Placement::AfterAngle
+                                                    : ProgressBar::Placement::OwnLine};
 };
 
 // The view and the attitude the command line starts with: the starting
@@ -38,13 +46,22 @@ struct Viewer {
 void startCommandLineView(Viewer& viewer, const Options& options);
 
 // Reads the picture at path into grid; a refusal, or how a picture too
-// large for the grid is shown, goes to the error console.
+// large for the grid is shown, goes to the error console. A long read shows
+// its progress on a terminal.
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 
 // Makes colours the colour grid for heights: when both lie on the map, the
 // colours read onto the heights' pixels by map position; otherwise they are
 // paired pixel by pixel, and a difference in size is reported.
 void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath);
+
+// Starts reading the first picture again in the background; one under way
+// is dropped.
+void startReload(Viewer& viewer);
+
+// Under --watch: reloads the first picture once it has changed on disk and
+// settled. Never waits. Returns whether a reload started.
+bool followWatchedFile(Viewer& viewer);
 
 // Takes in a reload that has ended, between two frames: the new picture on
 // success, and the refusal or the notes on the error console.
