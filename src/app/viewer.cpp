@@ -22,6 +22,8 @@ void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& re
 
 // What a key asks beyond the view's change, but the end of the run.
 KeyRequest actOn(Viewer& viewer, KeyRequest request) {
+    if (!viewer.view.message.empty()) viewer.console.write(viewer.view.message);
+    viewer.view.message.clear();
     if (request == KeyRequest::Reload) viewer.loader.start(viewer.view.primaryPath);
     if (request == KeyRequest::ResetOrientation) viewer.orientation = startingOrientation();
     return request;
