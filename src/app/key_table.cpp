@@ -52,6 +52,8 @@ const std::vector<KeyEntry>& keyTable() {
         {{characterKey('c')}, "colours: own, terrain, viridis, grey, file"},
         {{characterKey('t')}, "stretched relief / true scale"},
         {{characterKey('k')}, "show / hide the legend"},
+        {{characterKey('a')}, "fit the whole picture in the window"},
+        {{characterKey('\t')}, "map view (still, whole, rigid) / turning view"},
         {{characterKey('0')}, "back to the start: the view, the angle and the tilt"},
         {{characterKey('r')}, "reload the first picture"},
         {{specialKey(SpecialKey::Left)}, "move the centre 5 columns left, as q"},
