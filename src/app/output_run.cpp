@@ -22,7 +22,7 @@ void report(const std::string& line) {
 
 }  // namespace
 
-int writeOutputFrames(Viewer& viewer, const Options& options) {
+int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* fileRamp) {
     OutputPattern pattern;
     std::string reason;
     parseOutputPattern(options.output, pattern, reason);
@@ -40,7 +40,7 @@ int writeOutputFrames(Viewer& viewer, const Options& options) {
     }
     initGlState();
     glViewport(0, 0, options.width, options.height);
-    startCommandLineView(viewer, options);
+    startCommandLineView(viewer, options, fileRamp);
     for (int frame = 1; frame <= last; ++frame) {
         renderFrame(viewer.view, viewer.orientation, viewer.cells);
         if (!pattern.numbered && frame < last) continue;

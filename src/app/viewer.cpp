@@ -2,13 +2,14 @@
 
 #include <future>
 
-#include "app/angle_line.h"
 #include <GL/gl.h>
 
+#include "app/angle_line.h"
 #include "app/console_text.h"
 #include "app/frame_files.h"
 #include "app/frame_pixels.h"
 #include "app/startup.h"
+#include "app/terrain_controls.h"
 #include "grid/heights_note.h"
 #include "grid/load_progress.h"
 #include "grid/load_pixel_grid.h"
@@ -39,6 +40,8 @@ void restoreOrientation(Viewer& viewer) {
 
 // What a key asks beyond the view's change, but the end of the run.
 KeyRequest actOn(Viewer& viewer, KeyRequest request) {
+    if (!viewer.view.message.empty()) viewer.console.write(viewer.view.message);
+    viewer.view.message.clear();
     ViewState& view = viewer.view;
     switch (request) {
     case KeyRequest::Reload: startReload(viewer); break;
@@ -76,13 +79,16 @@ void saveDrawnFrame(Viewer& viewer) {
 
 }  // namespace
 
-void startCommandLineView(Viewer& viewer, const Options& options) {
+std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp) {
     const GridStore& grids = viewer.grids;
     ViewState& view = viewer.view;
     view = startingView(grids.first, options.pictures.size() == 2 ? &grids.second : nullptr, options.pictures.front());
     view.shaded = view.shadedAtStart = options.shade;
+    startTerrain(view, options.ramp, fileRamp, options.light, options.trueScale);
+    const std::string note = view.message;
     startViewing(viewer, options.map);
     applyKeys(view, options.keys);
+    return note;
 }
 
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {

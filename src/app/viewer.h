@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/progress_bar.h"
 #include "app/view_state.h"
+#include "grid/colour_ramp.h"
 #include "render/cell_cache.h"
 #include "render/orientation.h"
 
@@ -41,9 +42,11 @@ struct Viewer {
 
 // The view and the attitude the command line starts with: the starting
 // view over the grids loaded (two pictures give colours and heights), shaded
-// after --shade, started as startViewing starts it (the map view after
-// --map), then the keys of --keys.
-void startCommandLineView(Viewer& viewer, const Options& options);
+// after --shade, its colours, light and scale as startTerrain starts them
+// (fileRamp: the colour file --ramp named, read), started as startViewing
+// starts it (the map view after --map), then the keys of --keys. Returns
+// what starting the terrain has to say, for the console.
+std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp);
 
 // Reads the picture at path into grid; a refusal, or how a picture too
 // large for the grid is shown, goes to the error console. A long read shows
