@@ -14,9 +14,10 @@ void reportOnFile(Viewer& viewer, const std::string& path, const std::string& te
     viewer.errorConsole.write(fileMessageLine(path, text));
 }
 
-// What a load says of the grid: how it was reduced, what its heights are.
+// What a load says of the grid: how it was reduced, what its heights are,
+// what the decoder warned of.
 void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
-    for (const std::string& note : {reductionNote(reduction, grid), heightsNote(grid)})
+    for (const std::string& note : {reductionNote(reduction, grid), heightsNote(grid), grid.decodeWarning})
         if (!note.empty()) reportOnFile(viewer, path, note);
 }
 
@@ -55,6 +56,7 @@ void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
 }
 
 void takeFinishedReload(Viewer& viewer) {
+    if (std::optional<std::string> note = viewer.loader.takeNote()) reportOnFile(viewer, viewer.view.primaryPath, *note);
     std::optional<FinishedLoad> finished = viewer.loader.takeFinished();
     if (!finished) return;
     if (!finished->read) {

@@ -18,7 +18,7 @@ bool decodeBitmap(const uint8_t* bytes, size_t size, PixelGrid& grid, GridReduct
 bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
                    GridReduction& reduction, std::string& reason, ShortData shortData, LoadProgress* progress) {
     if (isBitmapFile(bytes, size)) return decodeBitmap(bytes, size, grid, reduction, reason, shortData);
-    const RasterOutcome outcome = decodeRaster(bytes, size, name, grid, reduction, reason, progress);
+    const RasterOutcome outcome = decodeRaster(bytes, size, name, grid, reduction, reason, shortData, progress);
     if (outcome == RasterOutcome::NotRecognised && startsWith(bytes, size, 0, 0))
         return decodeBitmap(bytes, size, grid, reduction, reason, shortData);
     return outcome == RasterOutcome::Read;

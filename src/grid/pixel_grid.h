@@ -63,6 +63,9 @@ struct PixelGrid {
     Georeferencing georeferencing;
     // The ground size of one of the grid's pixels, when it has one.
     GroundScale groundScale;
+    // What the decoder warned of while it read the file, such as the file
+    // being cut short; "" when nothing.
+    std::string decodeWarning;
 
     bool isElevation() const { return !fineHeights.empty(); }
 

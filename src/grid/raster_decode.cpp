@@ -13,6 +13,7 @@
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
+#include "grid/decode_work.h"
 #include "grid/elevation_heights.h"
 #include "grid/failure.h"
 #include "grid/gdal_session.h"
@@ -230,10 +231,56 @@ bool isReadable(GDALDatasetH dataset, std::string& reason) {
     return true;
 }
 
+// GDAL takes an overview for a reduced read when one is at most this much
+// coarser than the reduction asks.
+constexpr double kOverviewLeeway = 1.2;
+
+// GDAL's PNG driver decodes an interlaced picture whole for every run of
+// rows of this many bytes that is read.
+constexpr int64_t kInterlacedPngBytesAtOnce = 100000000;
+
+// Whether the file is a PNG whose header says it is interlaced, which
+// GDAL does not tell.
+bool isInterlacedPng(const uint8_t* bytes, size_t size) {
+    static const uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    constexpr size_t kInterlaceAt = 28;
+    return size > kInterlaceAt && std::equal(kStart, kStart + 16, bytes) && bytes[kInterlaceAt] != 0;
+}
+
+// The layout of the level of the raster in bytes that a read reduced by
+// factor decodes.
+RasterLayout layoutOf(GDALDatasetH dataset, const uint8_t* bytes, size_t size, int32_t factor) {
+    GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
+    GDALRasterBandH level = first;
+    const double width = GDALGetRasterBandXSize(first);
+    for (int k = 0; factor > 1 && k < GDALGetOverviewCount(first); ++k) {
+        GDALRasterBandH overview = GDALGetOverview(first, k);
+        const int overviewWidth = overview ? GDALGetRasterBandXSize(overview) : 0;
+        if (overviewWidth > 0 && width / overviewWidth <= factor * kOverviewLeeway &&
+            overviewWidth < GDALGetRasterBandXSize(level))
+            level = overview;
+    }
+    RasterLayout layout;
+    layout.width = GDALGetRasterBandXSize(level);
+    layout.height = GDALGetRasterBandYSize(level);
+    layout.bands = GDALGetRasterCount(dataset);
+    layout.sampleBytes = GDALGetDataTypeSizeBytes(GDALGetRasterDataType(level));
+    int blockWidth = 0, blockHeight = 0;
+    GDALGetBlockSize(level, &blockWidth, &blockHeight);
+    layout.blockWidth = blockWidth;
+    layout.blockHeight = blockHeight;
+    const std::string driver = GDALGetDriverShortName(GDALGetDatasetDriver(dataset));
+    layout.blocksApart = driver == "GTiff";
+    if (driver == "PNG" && isInterlacedPng(bytes, size))
+        layout.interlacedRowsAtOnce =
+            std::max<int64_t>(1, kInterlacedPngBytesAtOnce / (layout.width * layout.bands * layout.sampleBytes));
+    return layout;
+}
+
 }  // namespace
 
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                           GridReduction& reduction, std::string& reason, LoadProgress* progress) {
+                           GridReduction& reduction, std::string& reason, ShortData damaged, LoadProgress* progress) {
     const GdalMemoryFile file(bytes, size, name.empty() ? "input" : name);
     GdalErrorCatcher errors(file.path(), name);
     // Inside the catcher, so that what GDAL says while it sets up prints
@@ -256,15 +303,25 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
     GDALRasterBandH first = GDALGetRasterBand(dataset.get(), 1);
     const int32_t factor = smallestReduction(width, height);
     const auto shrunk = [&](int64_t side) { return reducedSide(side, factor); };
+    if (!plausibleWork(bytesToDecode(layoutOf(dataset.get(), bytes, size, factor), shrunk(width), shrunk(height)), size, reason))
+        return RasterOutcome::Refused;
     PixelGrid decoded;
     const RasterKind kind = kindOf(first, bands);
     try {
         decoded = makePixelGrid(shrunk(width), shrunk(height));
+        errors.watch();
         const bool read = kind == RasterKind::Elevation ? readElevation(dataset.get(), decoded, progress)
                                                         : readPicture(dataset.get(), kind, decoded, progress);
         if (!read) {
             reason = progress && progress->stopRequested() ? LoadProgress::kStoppedReason
                                                            : errors.firstFailure("cannot read the raster's values");
+            return RasterOutcome::Refused;
+        }
+        // What the decoder says while it reads is about the data: a file cut
+        // short, a checksum that fails.
+        decoded.decodeWarning = errors.firstProblemWatched();
+        if (!decoded.decodeWarning.empty() && damaged == ShortData::Refuse) {
+            reason = decoded.decodeWarning;
             return RasterOutcome::Refused;
         }
     } catch (const std::bad_alloc&) {

@@ -41,6 +41,14 @@ std::string printedAfter(const std::string& out, const std::string& line) {
     return "angle";
 }
 
+// path, its modification time set a minute back, as a file written long
+// ago: a reload takes it at once.
+std::string settled(const std::string& path) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 60, 0}};
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) ADD_FAILURE() << "cannot age " << path;
+    return path;
+}
+
 TEST_F(ViewerTest, WithoutAPictureItPrintsTheUsageAndFails) {
     for (const std::string& display : {std::string(), server.display()}) {
         ViewerProcess run({}, display);
@@ -448,12 +456,12 @@ TEST_F(ViewerTest, ReloadShowsTheRewrittenPictureAndSurvivesADeletedOne) {
     start({path});
     holdStill();
     const XClient::Picture red = settledPicture();
-    dir.writeBitmap("p.bmp", solidGrid(128, 128, kBlue.r, kBlue.g, kBlue.b));
+    settled(dir.writeBitmap("p.bmp", solidGrid(128, 128, kBlue.r, kBlue.g, kBlue.b)));
     const XClient::Picture blue = pictureChangedBy("r", red);
     EXPECT_GT(coverageOf(blue, kBlue).matching, 30000u);
     EXPECT_EQ(coverageOf(blue, kBlue).other, 0u);
     // A second reload fills the same grid again, at the same size.
-    dir.writeBitmap("p.bmp", solidGrid(128, 128, kGreen.r, kGreen.g, kGreen.b));
+    settled(dir.writeBitmap("p.bmp", solidGrid(128, 128, kGreen.r, kGreen.g, kGreen.b)));
     const XClient::Picture green = pictureChangedBy("r", blue);
     EXPECT_GT(coverageOf(green, kGreen).matching, 30000u);
     EXPECT_EQ(coverageOf(green, kGreen).other, 0u);
@@ -503,10 +511,10 @@ TEST_F(ViewerTest, APngShowsExactlyAsTheBitmapOfTheSamePixels) {
     const XClient::Picture fromBitmap = settledPicture();
     // Reloaded from the same path, which keeps the orientation: first other
     // pixels, to see the reload happen, then the same pixels as a PNG.
-    writeRasterFile(dir, "picture", "PNG", rasterOfGrid(solidGrid(90, 70, kRed.r, kRed.g, kRed.b)));
+    settled(writeRasterFile(dir, "picture", "PNG", rasterOfGrid(solidGrid(90, 70, kRed.r, kRed.g, kRed.b))));
     const XClient::Picture other = pictureChangedBy("r", fromBitmap);
     EXPECT_GT(coverageOf(other, kRed).matching, 1000u);
-    writeRasterFile(dir, "picture", "PNG", rasterOfGrid(pixels));
+    settled(writeRasterFile(dir, "picture", "PNG", rasterOfGrid(pixels)));
     const XClient::Picture fromPng = pictureChangedBy("r", other);
     EXPECT_TRUE(fromPng.rgb == fromBitmap.rgb);
     EXPECT_EQ(viewer->standardError(), "");
@@ -518,7 +526,8 @@ TEST_F(ViewerTest, ARasterOverTheGridLimitIsShownReducedWithANote) {
     RasterImage image;
     image.width = (1 << 20) + 1;
     image.height = 2;
-    const std::string path = writeRasterFile(dir, "wide.tif", "GTiff", image, {"TILED=YES", "SPARSE_OK=TRUE"});
+    const std::string path =
+        settled(writeRasterFile(dir, "wide.tif", "GTiff", image, {"TILED=YES", "SPARSE_OK=TRUE"}));
     const std::string note = "reliefscope: " + path + ": shown at 1/2, 524289 x 1 of 1048577 x 2\n";
     start({path});
     ASSERT_TRUE(viewer->waitForOutput("524290 x 1\n", 20s));
@@ -610,11 +619,11 @@ TEST_F(ViewerTest, ASecondReloadDropsTheFirstAndShowsOnlyTheLastFile) {
     start({path});
     holdStill();
     const XClient::Picture red = settledPicture();
-    ASSERT_EQ(rename(writeSlowRaster(dir, "slow.tif").c_str(), path.c_str()), 0);
+    ASSERT_EQ(rename(settled(writeSlowRaster(dir, "slow.tif")).c_str(), path.c_str()), 0);
     x.typeKey(window, "r");
     std::this_thread::sleep_for(100ms);
-    ASSERT_EQ(rename(dir.writeBitmap("blue.bmp", solidGrid(64, 64, kBlue.r, kBlue.g, kBlue.b)).c_str(), path.c_str()),
-              0);
+    const std::string blueFile = dir.writeBitmap("blue.bmp", solidGrid(64, 64, kBlue.r, kBlue.g, kBlue.b));
+    ASSERT_EQ(rename(settled(blueFile).c_str(), path.c_str()), 0);
     x.typeKey(window, "r");
     const XClient::Picture blue = pictureChangedBy([] {}, red);
     EXPECT_GT(coverageOf(blue, kBlue).matching, 3000u);
