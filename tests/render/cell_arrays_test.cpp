@@ -191,10 +191,14 @@ TEST_P(ArraysTest, ThreadsThatCannotBeStartedLeaveTheArraysWhole) {
 
 TEST_P(ArraysTest, AWorkerOutOfMemoryFailsTheBuildAndLeavesNothingAllocated) {
     const FrameWalk walk = frameWalkOf(view);
-    if (bandsOf(walk.drawnRows, 4) < 2) GTEST_SKIP() << "one band, built on the calling thread";
     const size_t before = bytesAllocatedNow();
-    EXPECT_THROW(buildCellArrays(view, cellLayoutOf(view, walk, 4, startOutOfMemory), 4, startOutOfMemory),
-                 std::bad_alloc);
+    if (bandsOf(walk.drawnRows, 4) < 2) {
+        // One band, built on the calling thread, where allocations succeed.
+        EXPECT_NO_THROW(buildCellArrays(view, cellLayoutOf(view, walk, 4, startOutOfMemory), 4, startOutOfMemory));
+    } else {
+        EXPECT_THROW(buildCellArrays(view, cellLayoutOf(view, walk, 4, startOutOfMemory), 4, startOutOfMemory),
+                     std::bad_alloc);
+    }
     EXPECT_EQ(bytesAllocatedNow(), before);
 }
 
