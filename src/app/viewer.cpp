@@ -1,11 +1,20 @@
 #include "app/viewer.h"
 
+#include <future>
+
+#include <GL/gl.h>
+
 #include "app/angle_line.h"
 #include "app/console_text.h"
+#include "app/frame_files.h"
+#include "app/frame_pixels.h"
 #include "app/startup.h"
+#include "app/terrain_controls.h"
 #include "grid/heights_note.h"
+#include "grid/load_progress.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/map_drape.h"
+#include "grid/output_file.h"
 #include "render/relief_frame.h"
 #include "render/view_fit.h"
 
@@ -31,9 +40,11 @@ void restoreOrientation(Viewer& viewer) {
 
 // What a key asks beyond the view's change, but the end of the run.
 KeyRequest actOn(Viewer& viewer, KeyRequest request) {
+    if (!viewer.view.message.empty()) viewer.console.write(viewer.view.message);
+    viewer.view.message.clear();
     ViewState& view = viewer.view;
     switch (request) {
-    case KeyRequest::Reload: viewer.loader.start(view.primaryPath); break;
+    case KeyRequest::Reload: startReload(viewer); break;
     case KeyRequest::ResetOrientation: restoreOrientation(viewer); break;
     case KeyRequest::ToggleMapView:
         restoreStartingView(view, !view.mapView);
@@ -43,6 +54,7 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
         viewer.orientation = startingOrientation();
         fitView(view, viewer.orientation.matrix());
         break;
+    case KeyRequest::SaveFrame: viewer.saveFramePending = true; break;
     case KeyRequest::Quit:
     case KeyRequest::ToggleFullScreen:
     case KeyRequest::None: break;
@@ -50,12 +62,49 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
     return request;
 }
 
+// The frame just drawn, the size of the window, as the next free
+// NAME-NNN.png in the folder the viewer started in, NAME from the first
+// picture's file name.
+void saveDrawnFrame(Viewer& viewer) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const RgbPicture picture = readFramePixels(viewport[2], viewport[3]);
+    const std::string stem = pictureStem(viewer.view.primaryPath);
+    std::string taken, reason;
+    if (writeNumberedFile("", stem, ".png", pngFiller(picture), taken, reason))
+        viewer.console.write(savedLine(taken));
+    else
+        viewer.errorConsole.write(fileMessageLine(taken.empty() ? stem + "-NNN.png" : taken, reason));
+}
+
 }  // namespace
+
+std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp) {
+    const GridStore& grids = viewer.grids;
+    ViewState& view = viewer.view;
+    view = startingView(grids.first, options.pictures.size() == 2 ? &grids.second : nullptr, options.pictures.front());
+    view.shaded = view.shadedAtStart = options.shade;
+    startTerrain(view, options.ramp, fileRamp, options.light, options.trueScale);
+    const std::string note = view.message;
+    startViewing(viewer, options.map);
+    applyKeys(view, options.keys);
+    return note;
+}
 
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
     GridReduction reduction;
     std::string reason;
-    if (!loadPixelGrid(grid, path, reduction, reason)) {
+    LoadProgress progress;
+    // On a thread of its own, so that the bar can follow it.
+    std::future<bool> load = std::async(std::launch::async, [&] {
+        return loadPixelGrid(grid, path, reduction, reason, LoadKind::StartUp, &progress);
+    });
+    ProgressBar bar(viewer.errorConsole, errorIsTerminal(), ProgressBar::Placement::OwnLine);
+    bar.begin(ProgressBar::Clock::now());
+    while (load.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        bar.show(progress.fraction(), ProgressBar::Clock::now());
+    bar.finish();
+    if (!load.get()) {
         reportOnFile(viewer, path, reason);
         return false;
     }
@@ -77,10 +126,22 @@ void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
     if (!note.empty()) reportOnFile(viewer, colourPath, note);
 }
 
+void startReload(Viewer& viewer) {
+    viewer.loader.start(viewer.view.primaryPath);
+    viewer.reloadBar.begin(ProgressBar::Clock::now());
+}
+
+bool followWatchedFile(Viewer& viewer) {
+    if (!viewer.watch.poll(FileWatch::Clock::now())) return false;
+    startReload(viewer);
+    return true;
+}
+
 void takeFinishedReload(Viewer& viewer) {
     if (std::optional<std::string> note = viewer.loader.takeNote()) reportOnFile(viewer, viewer.view.primaryPath, *note);
     std::optional<FinishedLoad> finished = viewer.loader.takeFinished();
     if (!finished) return;
+    viewer.reloadBar.finish();
     if (!finished->read) {
         reportOnFile(viewer, finished->path, finished->reason);
         return;
@@ -109,7 +170,12 @@ void startViewing(Viewer& viewer, bool mapView) {
 void drawView(Viewer& viewer) {
     takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
+    if (viewer.saveFramePending) {
+        viewer.saveFramePending = false;
+        saveDrawnFrame(viewer);
+    }
     viewer.console.write(advanceAngle(viewer.view));
+    if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());
 }
 
 bool viewStandsStill(const Viewer& viewer) {
