@@ -3,13 +3,15 @@
 #include <cmath>
 
 #include "app/startup.h"
+#include "app/terrain_controls.h"
 
 namespace {
 
 constexpr unsigned char kEscape = 27;
 constexpr double kSpinIncrement = 0.005;
 constexpr double kZoomIncrement = 10;
-constexpr double kReliefIncrement = 0.5;
+constexpr double kLightTurn = 15;
+constexpr double kLightRaise = 5;
 constexpr double kPanIncrement = 5;
 
 // In the map view, where a fitted big picture stands at thousands of cells a
@@ -57,6 +59,7 @@ void restoreStartingView(ViewState& view, bool mapView) {
         start.shaded = start.shaded || !heightSource(start).fineHeights.empty();
     }
     start.keyMapShown = view.keyMapShown;
+    restoreTerrainStart(start, view);
     view = start;
 }
 
@@ -83,8 +86,16 @@ KeyRequest applyKey(ViewState& view, unsigned char key) {
     case '1': view.spinZ -= kSpinIncrement; break;
     case '+': zoomIn(view); break;
     case '-': zoomOut(view); break;
-    case 'p': view.heightDivisor -= kReliefIncrement; break;
-    case 'l': view.heightDivisor += kReliefIncrement; break;
+    case 'p': stepRelief(view, true); break;
+    case 'l': stepRelief(view, false); break;
+    case 't': toggleTrueScale(view); break;
+    case 'c': cycleRamp(view); break;
+    case '[': turnLight(view, -kLightTurn); break;
+    case ']': turnLight(view, kLightTurn); break;
+    case '{': raiseLight(view, -kLightRaise); break;
+    case '}': raiseLight(view, kLightRaise); break;
+    case 'm': toggleMultidirectionalLight(view); break;
+    case 'k': toggleLegend(view); break;
     case 'q': view.centerX -= panStep(view); break;
     case 'd': view.centerX += panStep(view); break;
     case 's': view.centerY -= panStep(view); break;
@@ -121,4 +132,6 @@ KeyRequest applySpecialKey(ViewState& view, SpecialKey key) {
 
 void applyKeys(ViewState& view, const std::string& keys) {
     for (const char key : keys) applyKey(view, static_cast<unsigned char>(key));
+    // Before the first frame, what the keys would say is not news.
+    view.message.clear();
 }
