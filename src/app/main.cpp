@@ -12,6 +12,7 @@
 #include "app/console_text.h"
 #include "app/help.h"
 #include "app/options.h"
+#include "app/renderer_threads.h"
 #include "app/solid_run.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
@@ -146,6 +147,11 @@ int main(int argc, char** argv) {
     }
 
     keepFreedHeap();
+    std::string reason;
+    if (!fitRendererToAddressSpace(reason)) {
+        viewer.errorConsole.write("reliefscope: " + reason + "\n");
+        return EXIT_FAILURE;
+    }
     std::vector<char*> glutArgv;
     for (std::string& arg : options.glutArguments) glutArgv.push_back(arg.data());
     glutArgv.push_back(nullptr);
