@@ -46,6 +46,8 @@ const std::vector<KeyEntry>& keyTable() {
         {{characterKey('v'), characterKey('b')}, "coarser / finer sampling"},
         {{characterKey(' ')}, "wire mesh / filled surface"},
         {{characterKey('h')}, "shaded / plain colours (a light from the top-left)"},
+        {{characterKey('a')}, "fit the whole picture in the window"},
+        {{characterKey('\t')}, "map view (still, whole, rigid) / turning view"},
         {{characterKey('0')}, "back to the start: the view, the angle and the tilt"},
         {{characterKey('r')}, "reload the first picture"},
         {{specialKey(SpecialKey::Left)}, "move the centre 5 columns left, as q"},

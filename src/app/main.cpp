@@ -164,11 +164,11 @@ int main(int argc, char** argv) {
     view = startingView(grids.first, twoFiles ? &grids.second : nullptr, pictures[0]);
     view.windowId = windowId;
     view.shaded = view.shadedAtStart = options.shade;
+    startViewing(viewer, options.map);
     applyKeys(view, options.keys);
     registerCallbacks();
     viewer.console.write(std::to_string(grids.first.paddedWidth) + " x " + std::to_string(grids.first.height) + "\n");
 
-    viewer.orientation = startingOrientation();
     initGlState();
     glutMainLoop();
 }

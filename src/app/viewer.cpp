@@ -7,6 +7,7 @@
 #include "grid/load_pixel_grid.h"
 #include "grid/map_drape.h"
 #include "render/relief_frame.h"
+#include "render/view_fit.h"
 
 namespace {
 
@@ -21,10 +22,31 @@ void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& re
         if (!note.empty()) reportOnFile(viewer, path, note);
 }
 
+// The start-up tilt, with the whole picture fitted to it in the map view,
+// which always opens so.
+void restoreOrientation(Viewer& viewer) {
+    viewer.orientation = startingOrientation();
+    if (viewer.view.mapView) fitView(viewer.view, viewer.orientation.matrix());
+}
+
 // What a key asks beyond the view's change, but the end of the run.
 KeyRequest actOn(Viewer& viewer, KeyRequest request) {
-    if (request == KeyRequest::Reload) viewer.loader.start(viewer.view.primaryPath);
-    if (request == KeyRequest::ResetOrientation) viewer.orientation = startingOrientation();
+    ViewState& view = viewer.view;
+    switch (request) {
+    case KeyRequest::Reload: viewer.loader.start(view.primaryPath); break;
+    case KeyRequest::ResetOrientation: restoreOrientation(viewer); break;
+    case KeyRequest::ToggleMapView:
+        restoreStartingView(view, !view.mapView);
+        restoreOrientation(viewer);
+        break;
+    case KeyRequest::Fit:
+        viewer.orientation = startingOrientation();
+        fitView(view, viewer.orientation.matrix());
+        break;
+    case KeyRequest::Quit:
+    case KeyRequest::ToggleFullScreen:
+    case KeyRequest::None: break;
+    }
     return request;
 }
 
@@ -67,6 +89,21 @@ void takeFinishedReload(Viewer& viewer) {
     reportLoad(viewer, finished->path, finished->reduction, *viewer.view.primaryGrid);
     if (viewer.view.heightGrid)
         pairWithHeights(viewer, viewer.grids.reloaded, *viewer.view.heightGrid, finished->path);
+    buildLevels(viewer.grids.primaryLevels, *viewer.view.primaryGrid);
+}
+
+void startViewing(Viewer& viewer, bool mapView) {
+    ViewState& view = viewer.view;
+    GridStore& grids = viewer.grids;
+    buildLevels(grids.primaryLevels, *view.primaryGrid);
+    view.primaryPyramid = &grids.primaryLevels;
+    if (view.heightGrid) {
+        buildLevels(grids.heightLevels, *view.heightGrid);
+        view.heightPyramid = &grids.heightLevels;
+    }
+    view.mapViewAtStart = mapView || !heightSource(view).fineHeights.empty();
+    if (view.mapViewAtStart) restoreStartingView(view);
+    restoreOrientation(viewer);
 }
 
 void drawView(Viewer& viewer) {

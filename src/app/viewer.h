@@ -41,6 +41,11 @@ void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
 // success, and the refusal or the notes on the error console.
 void takeFinishedReload(Viewer& viewer);
 
+// Builds the levels of the view's grids and gives the view and the
+// orientation their start: the map view, fitted, when asked or when the
+// heights come from an elevation raster; the picture view otherwise.
+void startViewing(Viewer& viewer, bool mapView);
+
 // Draws the frame (the caller shows it) and prints the angle it advances.
 // A reload that has ended is taken in first.
 void drawView(Viewer& viewer);

@@ -7,6 +7,7 @@
 #include "grid/bmp_decode.h"
 #include "grid/grid_reduction.h"
 #include "grid/pixel_grid.h"
+#include "grid/row_bands.h"
 
 class LoadProgress;
 
@@ -35,7 +36,9 @@ enum class RasterOutcome {
 // short, a checksum that fails) refuses the raster with that message when
 // damaged is Refuse; otherwise the raster is read as GDAL gives it, and the
 // message is the grid's decodeWarning. With progress, GDAL's reads tell it
-// how far they have got and stop, as Refused, when it asks them to.
+// how far they have got and stop, as Refused, when it asks them to. Reads
+// and converts on up to `threads` threads; the grid is the same for any
+// number.
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
                            GridReduction& reduction, std::string& reason, ShortData damaged = ShortData::White,
-                           LoadProgress* progress = nullptr);
+                           LoadProgress* progress = nullptr, unsigned threads = everyCore());

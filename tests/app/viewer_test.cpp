@@ -648,4 +648,110 @@ TEST_F(ViewerTest, EscapeDuringAReloadEndsAtOnceWithZero) {
     EXPECT_FALSE(x.hasWindow("reliefscope"));
 }
 
+// The box around the pixels of a colour, as its distance from each edge of
+// the 640-pixel window.
+struct Margins {
+    int left, right, top, bottom;
+};
+Margins marginsOf(const Coverage& c) { return {c.minX, 639 - c.maxX, c.minY, 639 - c.maxY}; }
+
+// The box around every pixel that is not black.
+Coverage drawnBox(const XClient::Picture& picture) {
+    Coverage c;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = picture.at(x, y);
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+            c.minX = std::min(c.minX, x), c.maxX = std::max(c.maxX, x);
+            c.minY = std::min(c.minY, y), c.maxY = std::max(c.maxY, y);
+        }
+    return c;
+}
+
+TEST_F(ViewerTest, AFitsTheWholePictureInTheWindowAtTheStartUpTilt) {
+    // Wide, the picture's width meets the margin, 5% of the half-window.
+    start({dir.writeBitmap("red.bmp", solidGrid(600, 150, kRed.r, kRed.g, kRed.b))});
+    holdStill();
+    x.drag(window, Button1, 300, 300, 380, 250);
+    const Coverage before = coverageOf(settledPicture(), kRed);
+    const XClient::Picture fitted = pictureChangedBy("a", settledPicture());
+    const Coverage c = coverageOf(fitted, kRed);
+    EXPECT_EQ(c.other, 0u);
+    const Margins m = marginsOf(c);
+    EXPECT_NEAR(m.left, 16, 1);
+    EXPECT_NEAR(m.right, 16, 1);
+    // At 60 degrees the height shows at half its length, centred.
+    EXPECT_NEAR(m.top, m.bottom, 2);
+    EXPECT_NEAR(c.maxY - c.minY, (c.maxX - c.minX) / 8.0, 3);
+    EXPECT_NE(before.maxX - before.minX, c.maxX - c.minX);
+}
+
+TEST_F(ViewerTest, TabTwiceBringsBackTheFramesOfAFreshStart) {
+    start({EXAMPLES_DIR "/hills.bmp"});
+    drawnPicture();
+    restartHeldStill();
+    const XClient::Picture fresh = settledPicture();
+    EXPECT_NE(pictureChangedBy("Tab", fresh).rgb, fresh.rgb);
+    viewer->pause();
+    x.typeKey(window, "Tab");
+    x.typeKey(window, "5");
+    std::this_thread::sleep_for(100ms);
+    viewer->resume();
+    EXPECT_EQ(settledPicture().rgb, fresh.rgb);
+}
+
+TEST_F(ViewerTest, TheMapViewIsStillAndZeroReturnsToItWhenTheRunStartedThere) {
+    start({"--map", EXAMPLES_DIR "/hills.bmp"});
+    const XClient::Picture fresh = settledPicture();
+    const size_t frames = framesOnceStill();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(framesDrawn(), frames);
+    EXPECT_NE(viewer->standardOutput().find("\ragx = 0.000000"), std::string::npos);
+    // Turned, zoomed, moved and switched away, then back with 0.
+    x.typeKey(window, "9");
+    EXPECT_TRUE(changesFrom(fresh));
+    for (const char* key : {"KP_Add", "d", "Tab", "space"}) x.typeKey(window, key);
+    x.typeKey(window, "0");
+    EXPECT_EQ(settledPicture().rgb, fresh.rgb);
+}
+
+// The summed brightness of the left half of what is drawn over that of the
+// right half.
+double leftOverRightBrightness(const XClient::Picture& picture) {
+    const Coverage box = drawnBox(picture);
+    double left = 0, right = 0;
+    for (int y = box.minY; y <= box.maxY; ++y)
+        for (int x = box.minX; x <= box.maxX; ++x) {
+            const uint8_t* p = picture.at(x, y);
+            const int mirrored = box.minX + box.maxX - x;
+            (x < mirrored ? left : right) += x == mirrored ? 0 : p[0] + p[1] + p[2];
+        }
+    return left / right;
+}
+
+TEST_F(ViewerTest, AnElevationRasterOpensFittedStillAndShadedInTheMapView) {
+    // A valley along the rows, lowest (black) in the middle and highest
+    // (white) at the left and right edges.
+    const std::string path = writeRasterFile(dir, "valley.tif", "GTiff",
+                                             bandOf(400, 200, RasterImage::Type::Float32, [](int32_t, int32_t j) {
+                                                 return 600 + std::abs(j - 200) * 2.0;
+                                             }));
+    start({path});
+    const XClient::Picture opened = settledPicture();
+    const size_t frames = framesOnceStill();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(framesDrawn(), frames);
+    // Fitted: the longer side meets the margin on both sides.
+    const Margins m = marginsOf(drawnBox(opened));
+    EXPECT_NEAR(m.left, 16, 1);
+    EXPECT_NEAR(m.right, 16, 1);
+    // Shaded, the right slope, which faces the light from the left, is the
+    // brighter; plain, the two are grey alike (each cell takes the grey of
+    // its left corner, which leaves the left slope a little the brighter).
+    const XClient::Picture plain = pictureChangedBy("h", opened);
+    EXPECT_NEAR(leftOverRightBrightness(plain), 1, 0.03);
+    EXPECT_LT(leftOverRightBrightness(opened), leftOverRightBrightness(plain) - 0.04);
+    EXPECT_EQ(marginsOf(drawnBox(plain)).left, m.left);
+}
+
 }  // namespace
