@@ -1,9 +1,12 @@
 #include "app/viewer.h"
 
+#include <future>
+
 #include "app/angle_line.h"
 #include "app/console_text.h"
 #include "app/startup.h"
 #include "grid/heights_note.h"
+#include "grid/load_progress.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/map_drape.h"
 #include "render/relief_frame.h"
@@ -33,7 +36,7 @@ void restoreOrientation(Viewer& viewer) {
 KeyRequest actOn(Viewer& viewer, KeyRequest request) {
     ViewState& view = viewer.view;
     switch (request) {
-    case KeyRequest::Reload: viewer.loader.start(view.primaryPath); break;
+    case KeyRequest::Reload: startReload(viewer); break;
     case KeyRequest::ResetOrientation: restoreOrientation(viewer); break;
     case KeyRequest::ToggleMapView:
         restoreStartingView(view, !view.mapView);
@@ -55,7 +58,17 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
     GridReduction reduction;
     std::string reason;
-    if (!loadPixelGrid(grid, path, reduction, reason)) {
+    LoadProgress progress;
+    // On a thread of its own, so that the bar can follow it.
+    std::future<bool> load = std::async(std::launch::async, [&] {
+        return loadPixelGrid(grid, path, reduction, reason, LoadKind::StartUp, &progress);
+    });
+    ProgressBar bar(viewer.errorConsole, errorIsTerminal(), ProgressBar::Placement::OwnLine);
+    bar.begin(ProgressBar::Clock::now());
+    while (load.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        bar.show(progress.fraction(), ProgressBar::Clock::now());
+    bar.finish();
+    if (!load.get()) {
         reportOnFile(viewer, path, reason);
         return false;
     }
@@ -77,10 +90,22 @@ void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
     if (!note.empty()) reportOnFile(viewer, colourPath, note);
 }
 
+void startReload(Viewer& viewer) {
+    viewer.loader.start(viewer.view.primaryPath);
+    viewer.reloadBar.begin(ProgressBar::Clock::now());
+}
+
+bool followWatchedFile(Viewer& viewer) {
+    if (!viewer.watch.poll(FileWatch::Clock::now())) return false;
+    startReload(viewer);
+    return true;
+}
+
 void takeFinishedReload(Viewer& viewer) {
     if (std::optional<std::string> note = viewer.loader.takeNote()) reportOnFile(viewer, viewer.view.primaryPath, *note);
     std::optional<FinishedLoad> finished = viewer.loader.takeFinished();
     if (!finished) return;
+    viewer.reloadBar.finish();
     if (!finished->read) {
         reportOnFile(viewer, finished->path, finished->reason);
         return;
@@ -110,6 +135,7 @@ void drawView(Viewer& viewer) {
     takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
     viewer.console.write(advanceAngle(viewer.view));
+    if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());
 }
 
 bool viewStandsStill(const Viewer& viewer) {
