@@ -21,6 +21,10 @@ constexpr const char* kCutMarker = "[...]";
 // and, if it had one, the newline at the end.
 std::string fittedConsoleLine(const std::string& line);
 
+// The line that says where a file was written: "reliefscope: saved PATH\n",
+// the path escaped.
+std::string savedLine(const std::string& path);
+
 // The line that tells something of a picture file, such as why it was
 // refused: "reliefscope: PATH: TEXT\n", the path and the text escaped. The
 // text takes up to half of the longest line, the path what is left.

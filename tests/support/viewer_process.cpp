@@ -23,7 +23,7 @@ void placeStream(int target, int choice, int collector) {
 }  // namespace
 
 ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::string& display,
-                             ViewerStreams streams) {
+                             ViewerStreams streams, const std::string& folder) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
     const std::string binary = viewerBinary();
@@ -46,6 +46,7 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::st
             const rlimit limit{streams.addressSpaceLimit, streams.addressSpaceLimit};
             setrlimit(RLIMIT_AS, &limit);
         }
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
         if (display.empty())
             unsetenv("DISPLAY");
         else
