@@ -11,6 +11,7 @@
 #include "app/heap.h"
 #include "app/console_text.h"
 #include "app/help.h"
+#include "app/legend.h"
 #include "app/options.h"
 #include "app/solid_run.h"
 #include "app/standard_streams.h"
@@ -36,6 +37,7 @@ bool framesRunning = true;
 
 void onDisplay() {
     drawView(viewer);
+    if (viewer.view.legendShown) drawLegend(viewer.view, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     if (viewer.view.keyMapShown)
         drawTextPanel(keyMapLines(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     glutSwapBuffers();
