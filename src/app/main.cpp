@@ -8,11 +8,12 @@
 
 #include <GL/freeglut.h>
 
-#include "app/heap.h"
 #include "app/console_text.h"
+#include "app/heap.h"
 #include "app/help.h"
 #include "app/legend.h"
 #include "app/options.h"
+#include "app/output_run.h"
 #include "app/solid_run.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
         applyKeys(view, options.keys);
         return runSolidExport(view, options.solid, options.stlPath);
     }
+    if (!options.output.empty()) return writeOutputFrames(viewer, options, rampFromFile ? &fileRamp : nullptr);
 
     keepFreedHeap();
     std::vector<char*> glutArgv;
@@ -184,14 +186,8 @@ int main(int argc, char** argv) {
     const bool placedByGlut = std::find(options.glutArguments.begin(), options.glutArguments.end(), "-geometry") !=
                               options.glutArguments.end();
     const int windowId = openViewerWindow("reliefscope", placedByGlut);
-    ViewState& view = viewer.view;
-    view = startingView(grids.first, twoFiles ? &grids.second : nullptr, pictures[0]);
-    view.windowId = windowId;
-    view.shaded = view.shadedAtStart = options.shade;
-    startTerrainOf(view);
-    const std::string startNote = view.message;
-    startViewing(viewer, options.map);
-    applyKeys(view, options.keys);
+    const std::string startNote = startCommandLineView(viewer, options, rampFromFile ? &fileRamp : nullptr);
+    viewer.view.windowId = windowId;
     registerCallbacks();
     if (options.watch) glutTimerFunc(kWatchTickMs, onWatchTick, 0);
     viewer.console.write(std::to_string(grids.first.paddedWidth) + " x " + std::to_string(grids.first.height) + "\n");
