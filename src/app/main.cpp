@@ -39,6 +39,7 @@ void onDisplay() {
     drawView(viewer);
     if (viewer.view.keyMapShown)
         drawTextPanel(keyMapLines(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    saveFrameIfAsked(viewer);
     glutSwapBuffers();
     if (viewStandsStill(viewer) && framesRunning) {
         framesRunning = false;
