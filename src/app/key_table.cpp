@@ -46,6 +46,12 @@ const std::vector<KeyEntry>& keyTable() {
         {{characterKey('v'), characterKey('b')}, "coarser / finer sampling"},
         {{characterKey(' ')}, "wire mesh / filled surface"},
         {{characterKey('h')}, "shaded / plain colours (a light from the top-left)"},
+        {{characterKey('['), characterKey(']')}, "turn the light 15 degrees left / right"},
+        {{characterKey('{'), characterKey('}')}, "lower / raise the light 5 degrees"},
+        {{characterKey('m')}, "one light / four lights about it"},
+        {{characterKey('c')}, "colours: own, terrain, viridis, grey, file"},
+        {{characterKey('t')}, "stretched relief / true scale"},
+        {{characterKey('k')}, "show / hide the legend"},
         {{characterKey('a')}, "fit the whole picture in the window"},
         {{characterKey('\t')}, "map view (still, whole, rigid) / turning view"},
         {{characterKey('0')}, "back to the start: the view, the angle and the tilt"},
@@ -60,6 +66,7 @@ const std::vector<KeyEntry>& keyTable() {
         {{specialKey(SpecialKey::F1), characterKey('?')}, "show / hide this key map over the picture"},
         {{characterKey('f')}, "fullscreen / back to the window"},
         {{specialKey(SpecialKey::F11)}, "fullscreen / back to the window, as f"},
+        {{specialKey(SpecialKey::F12)}, "save the picture as NAME-001.png, -002..."},
         {{characterKey(kEscape)}, "quit"},
     };
     return table;
