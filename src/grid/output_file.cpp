@@ -134,11 +134,11 @@ bool canCreate(const std::string& path, std::string& reason) {
         return false;
     }
     if (::stat(folderOf(path).c_str(), &status) != 0) {
-        reason = failure("cannot create a file in its folder", errno);
+        reason = withSystemError("cannot create a file in its folder", errno);
         return false;
     }
     if (!S_ISDIR(status.st_mode)) {
-        reason = failure("cannot create a file in its folder", ENOTDIR);
+        reason = withSystemError("cannot create a file in its folder", ENOTDIR);
         return false;
     }
     return true;
