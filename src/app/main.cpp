@@ -13,6 +13,7 @@
 #include "app/help.h"
 #include "app/options.h"
 #include "app/output_run.h"
+#include "app/renderer_threads.h"
 #include "app/solid_run.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
@@ -172,6 +173,11 @@ int main(int argc, char** argv) {
         startTerrainOf(view);
         applyKeys(view, options.keys);
         return runSolidExport(view, options.solid, options.stlPath);
+    }
+    std::string reason;
+    if (!fitRendererToAddressSpace(reason)) {
+        viewer.errorConsole.write("reliefscope: " + reason + "\n");
+        return EXIT_FAILURE;
     }
     if (!options.output.empty()) return writeOutputFrames(viewer, options, rampFromFile ? &fileRamp : nullptr);
 
