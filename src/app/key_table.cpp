@@ -58,6 +58,7 @@ const std::vector<KeyEntry>& keyTable() {
         {{specialKey(SpecialKey::F1), characterKey('?')}, "show / hide this key map over the picture"},
         {{characterKey('f')}, "fullscreen / back to the window"},
         {{specialKey(SpecialKey::F11)}, "fullscreen / back to the window, as f"},
+        {{specialKey(SpecialKey::F9)}, "write the relief as a solid to print, NAME-001.stl (as --stl)"},
         {{characterKey(kEscape)}, "quit"},
     };
     return table;

@@ -60,6 +60,8 @@ void actOnWindow(KeyRequest request) {
     if (request == KeyRequest::ToggleFullScreen) glutFullScreenToggle();
     if (request == KeyRequest::Quit) {
         glutDestroyWindow(viewer.view.windowId);
+        // A solid under way stops at its next write and leaves no file.
+        viewer.solid.stop();
         // A load still running would meet the libraries it uses being torn
         // down at exit, and waiting for it could take long.
         if (viewer.loader.anyRunning()) _exit(EXIT_SUCCESS);
@@ -158,6 +160,7 @@ int main(int argc, char** argv) {
     view = startingView(grids.first, twoFiles ? &grids.second : nullptr, pictures[0]);
     view.windowId = windowId;
     view.shaded = view.shadedAtStart = options.shade;
+    viewer.solidOptions = options.solid;
     applyKeys(view, options.keys);
     registerCallbacks();
     viewer.console.write(std::to_string(grids.first.paddedWidth) + " x " + std::to_string(grids.first.height) + "\n");

@@ -20,9 +20,31 @@ void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& re
         if (!note.empty()) reportOnFile(viewer, path, note);
 }
 
+// TEMPORARY until app/frame_files.h lands.
+std::string pictureStem(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name.empty() ? "reliefscope" : name;
+}
+
+// The solid of the relief as it stands, named after the first picture.
+void startSolid(Viewer& viewer) {
+    const std::string stem = pictureStem(viewer.view.primaryPath);
+    if (!viewer.solid.start(viewer.view, viewer.solidOptions, stem))
+        viewer.errorConsole.write(fileMessageLine(stem + "-NNN.stl", "a solid is still being written"));
+}
+
+void takeFinishedSolid(Viewer& viewer) {
+    if (std::optional<SolidOutcome> outcome = viewer.solid.takeFinished())
+        (outcome->written ? viewer.console : viewer.errorConsole).write(outcome->line);
+}
+
 // What a key asks beyond the view's change, but the end of the run.
 KeyRequest actOn(Viewer& viewer, KeyRequest request) {
     if (request == KeyRequest::Reload) viewer.loader.start(viewer.view.primaryPath);
+    if (request == KeyRequest::WriteSolid) startSolid(viewer);
     if (request == KeyRequest::ResetOrientation) viewer.orientation = startingOrientation();
     return request;
 }
@@ -55,6 +77,7 @@ void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
 }
 
 void takeFinishedReload(Viewer& viewer) {
+    if (viewer.solid.writing()) return;
     std::optional<FinishedLoad> finished = viewer.loader.takeFinished();
     if (!finished) return;
     if (!finished->read) {
@@ -68,6 +91,7 @@ void takeFinishedReload(Viewer& viewer) {
 }
 
 void drawView(Viewer& viewer) {
+    takeFinishedSolid(viewer);
     takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
     viewer.console.write(advanceAngle(viewer.view));
@@ -75,7 +99,8 @@ void drawView(Viewer& viewer) {
 
 bool viewStandsStill(const Viewer& viewer) {
     const ViewState& view = viewer.view;
-    return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading();
+    return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading() &&
+           !viewer.solid.writing();
 }
 
 KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }

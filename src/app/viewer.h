@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/background_load.h"
+#include "app/background_solid.h"
 #include "app/console_output.h"
 #include "app/controls.h"
 #include "app/grid_store.h"
@@ -26,6 +27,10 @@ struct Viewer {
     ConsoleOutput console{STDOUT_FILENO};
     ConsoleOutput errorConsole{STDERR_FILENO};
     BackgroundLoader loader;
+    // F9's solid under way, and what it is to be (--width, --base,
+    // --max-error).
+    BackgroundSolid solid;
+    SolidOptions solidOptions;
 };
 
 // Reads the picture at path into grid; a refusal, or how a picture too
@@ -38,22 +43,26 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath);
 
 // Takes in a reload that has ended, between two frames: the new picture on
-// success, and the refusal or the notes on the error console.
+// success, and the refusal or the notes on the error console. While F9's
+// solid is being written from the grids, a reload waits for it.
 void takeFinishedReload(Viewer& viewer);
 
 // Draws the frame (the caller shows it) and prints the angle it advances.
-// A reload that has ended is taken in first.
+// A reload that has ended is taken in first, and the line of a solid
+// written printed.
 void drawView(Viewer& viewer);
 
 // Whether a frame drawn now would show what the last one did, so that the
 // window need not be drawn again until an event comes: no spin turns the
-// model, the angle line stays as it is and no reload is under way, whose
-// picture a frame must take in.
+// model, the angle line stays as it is and no reload or solid is under way,
+// whose end a frame must take in.
 bool viewStandsStill(const Viewer& viewer);
 
 // One key: the view changes, the start of a reload in the background (one
-// under way is dropped) and the return to the start-up tilt happen here; Quit is left to the caller,
-// which owns the window.
+// under way is dropped), the start of F9's solid in the background (refused
+// on the error console while one is under way) and the return to the
+// start-up tilt happen here; Quit is left to the caller, which owns the
+// window.
 KeyRequest handleKey(Viewer& viewer, unsigned char key);
 KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key);
 

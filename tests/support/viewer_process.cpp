@@ -22,7 +22,7 @@ void placeStream(int target, int choice, int collector) {
 }  // namespace
 
 ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::string& display,
-                             ViewerStreams streams) {
+                             ViewerStreams streams, const std::string& folder) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
     const std::string binary = viewerBinary();
@@ -41,6 +41,7 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::st
         // blocks behind at exit that a sanitizer build would report as leaks
         // of the viewer's; the test programs keep their own leak checks.
         setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
         if (display.empty())
             unsetenv("DISPLAY");
         else

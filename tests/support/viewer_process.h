@@ -23,8 +23,10 @@ struct ViewerStreams {
 // error collected as it goes.
 class ViewerProcess {
 public:
-    // Starts the viewer with args on the given X display (empty: none).
-    ViewerProcess(const std::vector<std::string>& args, const std::string& display, ViewerStreams streams = {});
+    // Starts the viewer with args on the given X display (empty: none), in
+    // the folder given (empty: the test's own).
+    ViewerProcess(const std::vector<std::string>& args, const std::string& display, ViewerStreams streams = {},
+                  const std::string& folder = {});
     ~ViewerProcess();
     ViewerProcess(const ViewerProcess&) = delete;
     ViewerProcess& operator=(const ViewerProcess&) = delete;
