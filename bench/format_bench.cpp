@@ -74,8 +74,8 @@ struct Stages {
     double read = 0, allocate = 0, decode = 0, convert = 0, noData = 0, fineHeights = 0, flip = 0;
 };
 
-template <typename T>
-void flipRows(std::vector<T>& values, int32_t width, int32_t height) {
+template <typename Array>
+void flipRows(Array& values, int32_t width, int32_t height) {
     const size_t w = static_cast<size_t>(width);
     for (int32_t i = 0, k = height - 1; i < k; ++i, --k)
         std::swap_ranges(values.begin() + i * w, values.begin() + (i + 1) * w, values.begin() + k * w);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <thread>
 
+#include "grid/file_settle.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/load_progress.h"
 
@@ -20,15 +21,34 @@ struct BackgroundLoader::Job {
     // Written by the worker alone until it has ended, then read by the event
     // loop alone.
     FinishedLoad result;
+    // Whether the note that the load waits for the file has been taken.
+    bool waitNoted = false;
+
+    bool waitedToSettle() const { return waited_.load(std::memory_order_acquire); }
 
 private:
     void run(const std::string& path) {
         result.path = path;
-        result.read =
-            loadPixelGrid(result.grid, path, result.reduction, result.reason, LoadKind::Reload, &progress);
+        // Until the file read is the one that settled: one changed while it
+        // was read, or replaced by another (renamed over it), is read again,
+        // from its start, once it has settled in turn.
+        for (;;) {
+            FileState settled;
+            if (!waitUntilSettled(path, progress, [this] { waited_.store(true, std::memory_order_release); },
+                                  settled)) {
+                result.reason = LoadProgress::kStoppedReason;
+                break;
+            }
+            result.read =
+                loadPixelGrid(result.grid, path, result.reduction, result.reason, LoadKind::Reload, &progress);
+            if (fileStateOf(path) == settled) break;
+            result.read = false;
+        }
         if (result.read) progress.advance(1);
         ended_.store(true, std::memory_order_release);
     }
+
+    std::atomic<bool> waited_{false};
 
     std::atomic<bool> ended_{false};
     // Last, so that it starts once everything it uses is made.
@@ -56,6 +76,15 @@ std::optional<FinishedLoad> BackgroundLoader::takeFinished() {
     jobs_.pop_back();
     lastTaken_ = true;
     return finished;
+}
+
+std::optional<std::string> BackgroundLoader::takeNote() {
+    if (lastTaken_) return std::nullopt;
+    Job& last = jobs_.back();
+    if (last.waitNoted || !last.waitedToSettle()) return std::nullopt;
+    last.waitNoted = true;
+    return "changed less than " + std::to_string(kSettleTime.count()) +
+           " ms ago; the reload waits until it has stayed unchanged that long";
 }
 
 bool BackgroundLoader::loading() const { return !lastTaken_; }

@@ -19,7 +19,7 @@ struct FinishedLoad {
 };
 
 // Reads pictures off the event loop, as reloads (LoadKind::Reload), each on
-// a thread of its own; the event loop takes what a load gave between two
+// a thread of its own, once the file has settled (see waitUntilSettled); the event loop takes what a load gave between two
 // frames, so that the picture on screen is never touched while it is drawn.
 // Only the load started last ever gives anything: starting one asks the one
 // under way to stop and drops whatever it comes to. Used from one thread.
@@ -37,6 +37,10 @@ public:
     // What the load started last came to, once, when it has ended; nothing
     // while it runs or when there is none. Never waits.
     std::optional<FinishedLoad> takeFinished();
+
+    // A line to tell of the load started last while it runs, once: that it
+    // waits for a file changed a moment ago to settle. Never waits.
+    std::optional<std::string> takeNote();
 
     // Whether the load started last has yet to be taken, and how far it has
     // got, from 0 to 1 (0 when there is none).

@@ -12,13 +12,23 @@ constexpr double kPanIncrement = 5;
 
 }  // namespace
 
-void restoreStartingView(ViewState& view) {
+void restoreStartingView(ViewState& view) { restoreStartingView(view, view.mapViewAtStart); }
+
+void restoreStartingView(ViewState& view, bool mapView) {
     ViewState start = startingView(*view.primaryGrid, view.heightGrid, view.primaryPath);
     // The cell cache tells reloaded samples apart by the count of reloads,
     // which must not go back.
     start.windowId = view.windowId;
     start.shaded = start.shadedAtStart = view.shadedAtStart;
+    start.mapViewAtStart = view.mapViewAtStart;
     start.primaryGeneration = view.primaryGeneration;
+    start.primaryPyramid = view.primaryPyramid;
+    start.heightPyramid = view.heightPyramid;
+    if (mapView) {
+        start.mapView = true;
+        start.spinZ = 0;
+        start.shaded = start.shaded || !heightSource(start).fineHeights.empty();
+    }
     start.keyMapShown = view.keyMapShown;
     view = start;
 }
@@ -57,6 +67,8 @@ KeyRequest applyKey(ViewState& view, unsigned char key) {
         request = KeyRequest::ResetOrientation;
         break;
     case '5': view.spinX = view.spinY = view.spinZ = 0; break;
+    case '\t': request = KeyRequest::ToggleMapView; break;
+    case 'a': request = KeyRequest::Fit; break;
     case '?': view.keyMapShown = !view.keyMapShown; break;
     case 'f': request = KeyRequest::ToggleFullScreen; break;
     case kEscape: request = KeyRequest::Quit; break;

@@ -46,6 +46,8 @@ const std::vector<KeyEntry>& keyTable() {
         {{characterKey('v'), characterKey('b')}, "coarser / finer sampling"},
         {{characterKey(' ')}, "wire mesh / filled surface"},
         {{characterKey('h')}, "shaded / plain colours (a light from the top-left)"},
+        {{characterKey('a')}, "fit the whole picture in the window"},
+        {{characterKey('\t')}, "map view (still, whole, rigid) / turning view"},
         {{characterKey('0')}, "back to the start: the view, the angle and the tilt"},
         {{characterKey('r')}, "reload the first picture"},
         {{specialKey(SpecialKey::Left)}, "move the centre 5 columns left, as q"},
@@ -58,7 +60,7 @@ const std::vector<KeyEntry>& keyTable() {
         {{specialKey(SpecialKey::F1), characterKey('?')}, "show / hide this key map over the picture"},
         {{characterKey('f')}, "fullscreen / back to the window"},
         {{specialKey(SpecialKey::F11)}, "fullscreen / back to the window, as f"},
-        {{specialKey(SpecialKey::F9)}, "write the relief as a solid to print, NAME-001.stl (as --stl)"},
+        {{specialKey(SpecialKey::F9)}, "write the solid to print, NAME-001.stl"},
         {{characterKey(kEscape)}, "quit"},
     };
     return table;

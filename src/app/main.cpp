@@ -50,6 +50,15 @@ void wakeFrames() {
     glutIdleFunc(onDisplay);
 }
 
+// How often --watch looks at what inotify has queued. The timer runs while
+// the window stands still too, when no frame would look.
+constexpr unsigned kWatchTickMs = 100;
+
+void onWatchTick(int) {
+    if (followWatchedFile(viewer)) wakeFrames();
+    glutTimerFunc(kWatchTickMs, onWatchTick, 0);
+}
+
 void onReshapeAndWake(int width, int height) {
     onReshape(width, height);
     wakeFrames();
@@ -132,6 +141,10 @@ int main(int argc, char** argv) {
         std::fputs(kUsageMessage, stdout);
         return EXIT_FAILURE;
     }
+    // Followed from before it is first read, so that no change is missed.
+    std::string unwatched;
+    if (options.watch && !viewer.watch.start(pictures[0], unwatched))
+        viewer.errorConsole.write(fileMessageLine(pictures[0], unwatched));
     // The pictures are read before the window is made, so that a refused
     // file ends the run without a window flashing up. Two pictures give
     // colours and heights; any other count uses the first alone.
@@ -160,12 +173,13 @@ int main(int argc, char** argv) {
     view = startingView(grids.first, twoFiles ? &grids.second : nullptr, pictures[0]);
     view.windowId = windowId;
     view.shaded = view.shadedAtStart = options.shade;
+    startViewing(viewer, options.map);
     viewer.solidOptions = options.solid;
     applyKeys(view, options.keys);
     registerCallbacks();
+    if (options.watch) glutTimerFunc(kWatchTickMs, onWatchTick, 0);
     viewer.console.write(std::to_string(grids.first.paddedWidth) + " x " + std::to_string(grids.first.height) + "\n");
 
-    viewer.orientation = startingOrientation();
     initGlState();
     glutMainLoop();
 }

@@ -22,6 +22,16 @@ bool takeShade(Options& options, const char*, std::string&) {
     return true;
 }
 
+bool takeWatch(Options& options, const char*, std::string&) {
+    options.watch = true;
+    return true;
+}
+
+bool takeMap(Options& options, const char*, std::string&) {
+    options.map = true;
+    return true;
+}
+
 bool takeKeys(Options& options, const char* value, std::string&) {
     options.keys = value;
     return true;
@@ -133,6 +143,8 @@ const char* const kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]
 const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
         {"shade", 0, nullptr, "start with the relief shaded (as key h does)", takeShade},
+        {"map", 0, nullptr, "start in the map view (as key Tab does)", takeMap},
+        {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk", takeWatch},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame (\"vvpph \")", takeKeys},
         {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
         {"width", 0, "MM", "the solid's longest side, in millimetres (100)", takeWidth},

@@ -13,6 +13,10 @@ struct Options {
     InfoRequest info = InfoRequest::None;
     // --shade: the view starts shaded, as if h had been pressed.
     bool shade = false;
+    // --watch: the first picture is reloaded whenever it changes on disk.
+    bool watch = false;
+    // --map: the run starts in the map view, as elevation rasters do.
+    bool map = false;
     // --keys: keys applied in order, through the keyboard's own actions,
     // before the first frame.
     std::string keys;

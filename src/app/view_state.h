@@ -15,6 +15,9 @@ struct ViewState : ReliefView {
     int windowId = 0;
     // Whether the run started shaded (--shade), as key 0 shades it again.
     bool shadedAtStart = false;
+    // Whether the run started in the map view (--map, or an elevation
+    // raster), as key 0 brings it back.
+    bool mapViewAtStart = false;
     // The key map drawn over the frame (F1 or ?).
     bool keyMapShown = false;
 };

@@ -1,12 +1,16 @@
 #include "app/viewer.h"
 
+#include <future>
+
 #include "app/angle_line.h"
 #include "app/console_text.h"
 #include "app/startup.h"
 #include "grid/heights_note.h"
+#include "grid/load_progress.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/map_drape.h"
 #include "render/relief_frame.h"
+#include "render/view_fit.h"
 
 namespace {
 
@@ -14,9 +18,10 @@ void reportOnFile(Viewer& viewer, const std::string& path, const std::string& te
     viewer.errorConsole.write(fileMessageLine(path, text));
 }
 
-// What a load says of the grid: how it was reduced, what its heights are.
+// What a load says of the grid: how it was reduced, what its heights are,
+// what the decoder warned of.
 void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
-    for (const std::string& note : {reductionNote(reduction, grid), heightsNote(grid)})
+    for (const std::string& note : {reductionNote(reduction, grid), heightsNote(grid), grid.decodeWarning})
         if (!note.empty()) reportOnFile(viewer, path, note);
 }
 
@@ -41,11 +46,32 @@ void takeFinishedSolid(Viewer& viewer) {
         (outcome->written ? viewer.console : viewer.errorConsole).write(outcome->line);
 }
 
+// The start-up tilt, with the whole picture fitted to it in the map view,
+// which always opens so.
+void restoreOrientation(Viewer& viewer) {
+    viewer.orientation = startingOrientation();
+    if (viewer.view.mapView) fitView(viewer.view, viewer.orientation.matrix());
+}
+
 // What a key asks beyond the view's change, but the end of the run.
 KeyRequest actOn(Viewer& viewer, KeyRequest request) {
-    if (request == KeyRequest::Reload) viewer.loader.start(viewer.view.primaryPath);
-    if (request == KeyRequest::WriteSolid) startSolid(viewer);
-    if (request == KeyRequest::ResetOrientation) viewer.orientation = startingOrientation();
+    ViewState& view = viewer.view;
+    switch (request) {
+    case KeyRequest::Reload: startReload(viewer); break;
+    case KeyRequest::ResetOrientation: restoreOrientation(viewer); break;
+    case KeyRequest::ToggleMapView:
+        restoreStartingView(view, !view.mapView);
+        restoreOrientation(viewer);
+        break;
+    case KeyRequest::WriteSolid: startSolid(viewer); break;
+    case KeyRequest::Fit:
+        viewer.orientation = startingOrientation();
+        fitView(view, viewer.orientation.matrix());
+        break;
+    case KeyRequest::Quit:
+    case KeyRequest::ToggleFullScreen:
+    case KeyRequest::None: break;
+    }
     return request;
 }
 
@@ -54,7 +80,17 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
     GridReduction reduction;
     std::string reason;
-    if (!loadPixelGrid(grid, path, reduction, reason)) {
+    LoadProgress progress;
+    // On a thread of its own, so that the bar can follow it.
+    std::future<bool> load = std::async(std::launch::async, [&] {
+        return loadPixelGrid(grid, path, reduction, reason, LoadKind::StartUp, &progress);
+    });
+    ProgressBar bar(viewer.errorConsole, errorIsTerminal(), ProgressBar::Placement::OwnLine);
+    bar.begin(ProgressBar::Clock::now());
+    while (load.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        bar.show(progress.fraction(), ProgressBar::Clock::now());
+    bar.finish();
+    if (!load.get()) {
         reportOnFile(viewer, path, reason);
         return false;
     }
@@ -76,10 +112,23 @@ void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
     if (!note.empty()) reportOnFile(viewer, colourPath, note);
 }
 
+void startReload(Viewer& viewer) {
+    viewer.loader.start(viewer.view.primaryPath);
+    viewer.reloadBar.begin(ProgressBar::Clock::now());
+}
+
+bool followWatchedFile(Viewer& viewer) {
+    if (!viewer.watch.poll(FileWatch::Clock::now())) return false;
+    startReload(viewer);
+    return true;
+}
+
 void takeFinishedReload(Viewer& viewer) {
+    if (std::optional<std::string> note = viewer.loader.takeNote()) reportOnFile(viewer, viewer.view.primaryPath, *note);
     if (viewer.solid.writing()) return;
     std::optional<FinishedLoad> finished = viewer.loader.takeFinished();
     if (!finished) return;
+    viewer.reloadBar.finish();
     if (!finished->read) {
         reportOnFile(viewer, finished->path, finished->reason);
         return;
@@ -88,6 +137,21 @@ void takeFinishedReload(Viewer& viewer) {
     reportLoad(viewer, finished->path, finished->reduction, *viewer.view.primaryGrid);
     if (viewer.view.heightGrid)
         pairWithHeights(viewer, viewer.grids.reloaded, *viewer.view.heightGrid, finished->path);
+    buildLevels(viewer.grids.primaryLevels, *viewer.view.primaryGrid);
+}
+
+void startViewing(Viewer& viewer, bool mapView) {
+    ViewState& view = viewer.view;
+    GridStore& grids = viewer.grids;
+    buildLevels(grids.primaryLevels, *view.primaryGrid);
+    view.primaryPyramid = &grids.primaryLevels;
+    if (view.heightGrid) {
+        buildLevels(grids.heightLevels, *view.heightGrid);
+        view.heightPyramid = &grids.heightLevels;
+    }
+    view.mapViewAtStart = mapView || !heightSource(view).fineHeights.empty();
+    if (view.mapViewAtStart) restoreStartingView(view);
+    restoreOrientation(viewer);
 }
 
 void drawView(Viewer& viewer) {
@@ -95,6 +159,7 @@ void drawView(Viewer& viewer) {
     takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
     viewer.console.write(advanceAngle(viewer.view));
+    if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());
 }
 
 bool viewStandsStill(const Viewer& viewer) {

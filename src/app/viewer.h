@@ -8,8 +8,10 @@
 #include "app/background_solid.h"
 #include "app/console_output.h"
 #include "app/controls.h"
+#include "app/file_watch.h"
 #include "app/grid_store.h"
 #include "app/mouse.h"
+#include "app/progress_bar.h"
 #include "app/view_state.h"
 #include "render/cell_cache.h"
 #include "render/orientation.h"
@@ -27,6 +29,12 @@ struct Viewer {
     ConsoleOutput console{STDOUT_FILENO};
     ConsoleOutput errorConsole{STDERR_FILENO};
     BackgroundLoader loader;
+    // The first picture, followed on disk under --watch.
+    FileWatch watch;
+    // How far a reload has come, on a terminal.
+    ProgressBar reloadBar{errorConsole, errorIsTerminal(),
+                          errorSharesTheAngleLine() ? ProgressBar::Placement::AfterAngle
+                                                    : ProgressBar::Placement::OwnLine};
     // F9's solid under way, and what it is to be (--width, --base,
     // --max-error).
     BackgroundSolid solid;
@@ -34,7 +42,8 @@ struct Viewer {
 };
 
 // Reads the picture at path into grid; a refusal, or how a picture too
-// large for the grid is shown, goes to the error console.
+// large for the grid is shown, goes to the error console. A long read shows
+// its progress on a terminal.
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 
 // Makes colours the colour grid for heights: when both lie on the map, the
@@ -42,10 +51,23 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 // paired pixel by pixel, and a difference in size is reported.
 void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath);
 
+// Starts reading the first picture again in the background; one under way
+// is dropped.
+void startReload(Viewer& viewer);
+
+// Under --watch: reloads the first picture once it has changed on disk and
+// settled. Never waits. Returns whether a reload started.
+bool followWatchedFile(Viewer& viewer);
+
 // Takes in a reload that has ended, between two frames: the new picture on
 // success, and the refusal or the notes on the error console. While F9's
 // solid is being written from the grids, a reload waits for it.
 void takeFinishedReload(Viewer& viewer);
+
+// Builds the levels of the view's grids and gives the view and the
+// orientation their start: the map view, fitted, when asked or when the
+// heights come from an elevation raster; the picture view otherwise.
+void startViewing(Viewer& viewer, bool mapView);
 
 // Draws the frame (the caller shows it) and prints the angle it advances.
 // A reload that has ended is taken in first, and the line of a solid

@@ -13,7 +13,8 @@ const char* const kShortDataReason = "shorter than its header says (still being 
 
 }  // namespace
 
-bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& reason, ShortData shortData) {
+bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& reason, ShortData shortData,
+               unsigned threads) {
     BmpLayout layout;
     if (!readBmpLayout(bytes, size, layout, reason)) return false;
     const bool plain = layout.encoding == PixelEncoding::Plain;
@@ -22,13 +23,14 @@ bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& 
     }
     PixelGrid decoded;
     try {
-        decoded = makePixelGrid(layout.width, layout.height);
+        // Both decoders write every sample.
+        decoded = makeUnfilledPixelGrid(layout.width, layout.height);
     } catch (const std::bad_alloc&) {
         return fail(reason, "not enough memory for a picture of " + std::to_string(layout.width) + " x " +
                                 std::to_string(layout.height) + " pixels");
     }
     if (plain) {
-        decodePlainRows(bytes, size, layout, decoded);
+        decodePlainRows(bytes, size, layout, decoded, threads);
     } else if (!decodeRleRows(bytes, size, layout, decoded) && shortData == ShortData::Refuse) {
         return fail(reason, kShortDataReason);
     }

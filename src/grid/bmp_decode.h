@@ -5,6 +5,7 @@
 #include <string>
 
 #include "grid/pixel_grid.h"
+#include "grid/row_bands.h"
 
 // Decodes a bitmap held in memory. On success fills grid and returns true;
 // otherwise leaves grid untouched, sets reason and returns false.
@@ -18,6 +19,8 @@
 // A file that ends early still loads: pixels it lacks are white, and in
 // 24-bit files every missing byte reads as 255; unless shortData is Refuse,
 // for a file that may be caught half-written, which is then refused.
+// Uncompressed rows are decoded on up to `threads` threads; the grid is the
+// same for any number.
 enum class ShortData { White, Refuse };
 bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& reason,
-               ShortData shortData = ShortData::White);
+               ShortData shortData = ShortData::White, unsigned threads = everyCore());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/little_endian.h"
+#include "grid/row_bands.h"
 
 namespace {
 
@@ -52,11 +53,11 @@ void decodePixels(const uint8_t* p, const BmpLayout& layout, Sample* out, int32_
     }
 }
 
-}  // namespace
-
-void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid) {
+// Decodes stored rows [first, end).
+void decodeRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid, int32_t first,
+                int32_t end) {
     const uint64_t stride = rowStride(layout);
-    for (int32_t k = 0; k < layout.height; ++k) {
+    for (int32_t k = first; k < end; ++k) {
         Sample* out = grid.row(layout.topDown ? rowFromTop(grid, k) : k);
         const uint64_t rowStart = layout.dataOffset + static_cast<uint64_t>(k) * stride;
         const uint64_t available = rowStart < size ? size - rowStart : 0;
@@ -72,4 +73,10 @@ void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout,
             out[whole] = makeSample(kMissingByte, left > 1 ? p[1] : kMissingByte, p[0]);
         }
     }
+}
+
+}  // namespace
+
+void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid, unsigned threads) {
+    inBands(layout.height, threadsFor(grid.samples.size(), threads), [&](int32_t first, int32_t end) { decodeRows(bytes, size, layout, grid, first, end); });
 }

@@ -10,4 +10,5 @@
 // 32-bit masked pixels, 24-bit blue-green-red) into grid, which has the
 // layout's dimensions. Rows are 4-byte aligned. A pixel that the file ends
 // before is white; in 24-bit rows each missing byte reads as 255 instead.
-void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid);
+// Rows are split between up to `threads` threads.
+void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid, unsigned threads);

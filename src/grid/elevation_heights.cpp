@@ -50,29 +50,47 @@ std::optional<float> noDataAsRead(std::optional<double> noData, ElevationType ty
     return static_cast<float>(value);
 }
 
-ElevationRange mapElevationHeights(float* values, size_t count, std::optional<double> noData, ElevationType type) {
-    const std::optional<float> missing = noDataAsRead(noData, type);
+void ValueSpan::widen(const ValueSpan& next) {
+    low = std::min(low, next.low);
+    high = std::max(high, next.high);
+}
+
+ValueSpan markMissingValues(float* values, size_t count, std::optional<float> missing) {
     constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
+    ValueSpan span = kEmptySpan;
     // Infinities have no place on a linear scale either.
-    float low = std::numeric_limits<float>::infinity(), high = -low;
     for (float* v = values; v != values + count; ++v) {
         if ((missing && *v == *missing) || !std::isfinite(*v)) {
             *v = kNoValue;
             continue;
         }
-        low = std::min(low, *v);
-        high = std::max(high, *v);
+        span.low = std::min(span.low, *v);
+        span.high = std::max(span.high, *v);
     }
+    return span;
+}
+
+ElevationRange rangeOf(const ValueSpan& span) {
     ElevationRange spanned;
-    spanned.hasValues = low <= high;
+    spanned.hasValues = span.low <= span.high;
     if (spanned.hasValues) {
-        spanned.low = low;
-        spanned.high = high;
+        spanned.low = span.low;
+        spanned.high = span.high;
     }
-    const double range = double(high) - double(low);
+    return spanned;
+}
+
+void mapOntoHeights(float* values, size_t count, const ValueSpan& span) {
+    const float low = span.low;
+    const double range = double(span.high) - double(low);
     for (float* v = values; v != values + count; ++v) {
         if (std::isnan(*v)) continue;
         *v = range > 0 ? static_cast<float>(std::min(255.0, (double(*v) - low) * 255 / range)) : kFlatLevel;
     }
-    return spanned;
+}
+
+ElevationRange mapElevationHeights(float* values, size_t count, std::optional<double> noData, ElevationType type) {
+    const ValueSpan span = markMissingValues(values, count, noDataAsRead(noData, type));
+    mapOntoHeights(values, count, span);
+    return rangeOf(span);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 
 #include "grid/pixel_grid.h"
@@ -24,3 +25,18 @@ std::optional<float> noDataAsRead(std::optional<double> noData, ElevationType ty
 // infinities. Returns the lowest and highest values, or a range without
 // values when every value is no data; its unit is left empty.
 ElevationRange mapElevationHeights(float* values, size_t count, std::optional<double> noData, ElevationType type);
+
+// The same in parts, for values read in bands: markMissingValues on every
+// band, the bands' spans widened into one in the order of the values, then
+// mapOntoHeights on every band with that span.
+struct ValueSpan {
+    float low;
+    float high;
+    void widen(const ValueSpan& next);
+};
+constexpr ValueSpan kEmptySpan{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+// Sets no data (as noDataAsRead gives it), NaN and infinities to NaN and
+// returns the span of the other values.
+ValueSpan markMissingValues(float* values, size_t count, std::optional<float> missing);
+ElevationRange rangeOf(const ValueSpan& span);
+void mapOntoHeights(float* values, size_t count, const ValueSpan& span);

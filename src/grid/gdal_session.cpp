@@ -70,10 +70,19 @@ GdalErrorCatcher::GdalErrorCatcher(std::string memoryName, std::string shownName
 GdalErrorCatcher::~GdalErrorCatcher() { CPLPopErrorHandler(); }
 
 void GdalErrorCatcher::record(int errorClass, const char* message) {
-    if (errorClass < CE_Failure || !first_.empty() || !message) return;
-    first_ = message;
-    replaceAll(first_, memoryName_, shownName_);
-    first_ = oneLine(first_);
+    if (errorClass < CE_Warning || !message) return;
+    const auto keepFirst = [&](std::string& first) {
+        if (!first.empty()) return;
+        first = message;
+        replaceAll(first, memoryName_, shownName_);
+        first = oneLine(first);
+    };
+    if (errorClass >= CE_Failure) keepFirst(first_);
+    if (watching_) keepFirst(errorClass >= CE_Failure ? watchedFailure_ : watchedWarning_);
+}
+
+std::string GdalErrorCatcher::firstProblemWatched() const {
+    return watchedFailure_.empty() ? watchedWarning_ : watchedFailure_;
 }
 
 std::string GdalErrorCatcher::firstFailure(const std::string& fallback) const {

@@ -32,6 +32,12 @@ public:
 
     // The first failure reported, or fallback when GDAL said nothing.
     std::string firstFailure(const std::string& fallback) const;
+    // From now on, keeps the first failure and the first warning apart
+    // from those reported before, for firstProblemWatched.
+    void watch() { watching_ = true; }
+    // The first failure or, if none, the first warning reported since
+    // watch(); "" when there was neither.
+    std::string firstProblemWatched() const;
 
     // Called through GDAL's error handler.
     void record(int errorClass, const char* message);
@@ -40,6 +46,9 @@ private:
     std::string memoryName_;
     std::string shownName_;
     std::string first_;
+    bool watching_ = false;
+    std::string watchedFailure_;
+    std::string watchedWarning_;
 };
 
 // A read-only in-memory file that GDAL sees under /vsimem/, named name, over

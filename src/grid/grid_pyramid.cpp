@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
-#include <system_error>
-#include <thread>
+
+#include "grid/row_bands.h"
 
 namespace {
 
@@ -56,26 +55,6 @@ private:
     const PixelGrid& fine_;
     PixelGrid& coarse_;
 };
-
-// Runs rows(first, end) over bands of [0, count) on up to `threads`
-// threads, the calling thread taking the first band and any band whose
-// thread cannot be started.
-template <typename Rows>
-void inBands(int32_t count, unsigned threads, const Rows& rows) {
-    const auto bands = static_cast<int32_t>(std::clamp<int64_t>(threads, 1, std::max(count, 1)));
-    auto firstOf = [&](int32_t band) { return static_cast<int32_t>(int64_t{count} * band / bands); };
-    std::vector<std::thread> workers;
-    int32_t started = 1;
-    try {
-        workers.reserve(static_cast<size_t>(bands - 1));
-        for (; started < bands; ++started) workers.emplace_back([&, started] { rows(firstOf(started), firstOf(started + 1)); });
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-    rows(firstOf(0), firstOf(1));
-    for (int32_t band = started; band < bands; ++band) rows(firstOf(band), firstOf(band + 1));
-    for (std::thread& worker : workers) worker.join();
-}
 
 bool halvable(const PixelGrid& grid) { return grid.width >= 4 && grid.height >= 4; }
 

@@ -7,8 +7,8 @@ bool startsWith(const uint8_t* bytes, size_t size, uint8_t first, uint8_t second
 }
 
 bool decodeBitmap(const uint8_t* bytes, size_t size, PixelGrid& grid, GridReduction& reduction, std::string& reason,
-                  ShortData shortData) {
-    if (!decodeBmp(bytes, size, grid, reason, shortData)) return false;
+                  ShortData shortData, unsigned threads) {
+    if (!decodeBmp(bytes, size, grid, reason, shortData, threads)) return false;
     reduction = GridReduction{1, grid.width, grid.height};
     return true;
 }
@@ -16,11 +16,12 @@ bool decodeBitmap(const uint8_t* bytes, size_t size, PixelGrid& grid, GridReduct
 }  // namespace
 
 bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                   GridReduction& reduction, std::string& reason, ShortData shortData, LoadProgress* progress) {
-    if (isBitmapFile(bytes, size)) return decodeBitmap(bytes, size, grid, reduction, reason, shortData);
-    const RasterOutcome outcome = decodeRaster(bytes, size, name, grid, reduction, reason, progress);
+                   GridReduction& reduction, std::string& reason, ShortData shortData, LoadProgress* progress,
+                   unsigned threads) {
+    if (isBitmapFile(bytes, size)) return decodeBitmap(bytes, size, grid, reduction, reason, shortData, threads);
+    const RasterOutcome outcome = decodeRaster(bytes, size, name, grid, reduction, reason, shortData, progress, threads);
     if (outcome == RasterOutcome::NotRecognised && startsWith(bytes, size, 0, 0))
-        return decodeBitmap(bytes, size, grid, reduction, reason, shortData);
+        return decodeBitmap(bytes, size, grid, reduction, reason, shortData, threads);
     return outcome == RasterOutcome::Read;
 }
 

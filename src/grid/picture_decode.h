@@ -17,10 +17,12 @@
 // On success fills grid and reduction (bitmaps are never reduced) and
 // returns true; otherwise leaves grid untouched, sets reason and returns
 // false. shortData says what a bitmap that ends early gives, as for
-// decodeBmp; progress is handed to decodeRaster.
+// decodeBmp, and what a raster that GDAL warns of gives, as for
+// decodeRaster, to which progress is handed too. Decodes on up to `threads`
+// threads; the grid is the same for any number.
 bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
                    GridReduction& reduction, std::string& reason, ShortData shortData = ShortData::White,
-                   LoadProgress* progress = nullptr);
+                   LoadProgress* progress = nullptr, unsigned threads = everyCore());
 
 // Everything pictureBytesToRead looks at lies in a file's first
 // kPictureHeadBytes bytes.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "grid/georeferencing.h"
+#include "grid/uninitialised_allocator.h"
 
 // One pixel of a loaded picture: its colour and its brightness H, which the
 // relief uses as height.
@@ -38,6 +40,11 @@ struct ElevationRange {
 // What the viewer shows where a file gives no colour.
 constexpr Sample kWhiteSample{255, 255, 255, 255};
 
+// A grid's arrays. Sizing them leaves the new elements unset: decoders
+// write every one, on as many threads as they read with.
+using SampleArray = std::vector<Sample, UninitialisedAllocator<Sample>>;
+using HeightArray = std::vector<float, UninitialisedAllocator<float>>;
+
 // A loaded picture. Row 0 is the bottom row of the picture, whichever way the
 // file stores its rows (top-down files are flipped), and column 0 the first
 // pixel of a row.
@@ -51,11 +58,11 @@ struct PixelGrid {
     int32_t height = 0;
     // height rows of width samples each, one block so a big picture costs a
     // single allocation.
-    std::vector<Sample> samples;
+    SampleArray samples;
     // Heights finer than the 256 levels of Sample::h, on the same 0..255
     // scale, one per sample, for elevation rasters; empty for pictures, whose
     // heights are their samples' h. NaN marks a point with no data.
-    std::vector<float> fineHeights;
+    HeightArray fineHeights;
     // What the fine heights stand for; for pictures, their levels 0..255.
     ElevationRange elevation;
     // Where the file puts the grid on the map, for the grid as read (a
@@ -63,6 +70,9 @@ struct PixelGrid {
     Georeferencing georeferencing;
     // The ground size of one of the grid's pixels, when it has one.
     GroundScale groundScale;
+    // What the decoder warned of while it read the file, such as the file
+    // being cut short; "" when nothing.
+    std::string decodeWarning;
 
     bool isElevation() const { return !fineHeights.empty(); }
 
@@ -94,11 +104,19 @@ constexpr int64_t kMaxGridSamples = int64_t{1} << 27;
 
 // A grid of the given non-negative size, every sample zero. Throws
 // std::bad_alloc when the samples do not fit in memory.
-inline PixelGrid makePixelGrid(int32_t width, int32_t height) {
+// A grid of the given size whose samples are left unset, for a decoder
+// that writes every one. Throws std::bad_alloc when they do not fit.
+inline PixelGrid makeUnfilledPixelGrid(int32_t width, int32_t height) {
     PixelGrid grid;
     grid.width = width;
     grid.height = height;
     grid.paddedWidth = paddedWidthOf(width);
     grid.samples.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    return grid;
+}
+
+inline PixelGrid makePixelGrid(int32_t width, int32_t height) {
+    PixelGrid grid = makeUnfilledPixelGrid(width, height);
+    std::fill(grid.samples.begin(), grid.samples.end(), Sample{});
     return grid;
 }

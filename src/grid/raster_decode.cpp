@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 
@@ -13,9 +14,12 @@
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
+#include "grid/decode_work.h"
 #include "grid/elevation_heights.h"
 #include "grid/failure.h"
 #include "grid/gdal_session.h"
+#include "grid/raster_bands.h"
+#include "grid/row_bands.h"
 #include "grid/load_progress.h"
 
 namespace {
@@ -75,70 +79,86 @@ std::array<int, 3> colourBandsOf(GDALDatasetH dataset) {
     return found;
 }
 
-int CPL_STDCALL advanceProgress(double fraction, const char*, void* progress) {
-    return static_cast<LoadProgress*>(progress)->advance(fraction);
+// A part of the grid: the range of its samples.
+struct GridPart {
+    size_t begin, end;
+};
+
+// The grid rows that rows [first, end) from the top of a raster read at
+// full size fill.
+GridPart gridPartOf(const PixelGrid& grid, int32_t first, int32_t end) {
+    return {grid.indexOf(rowFromTop(grid, end - 1), 0), grid.indexOf(rowFromTop(grid, first), 0) + grid.width};
 }
 
-// Full-size reads go in strips of about this many samples, whole rows of
-// blocks each, so that no block is read twice.
-constexpr int64_t kStripSamples = int64_t{1} << 22;
+// Grid rows [first, end).
+GridPart gridRows(const PixelGrid& grid, int32_t first, int32_t end) {
+    return {grid.indexOf(first, 0), grid.indexOf(end, 0)};
+}
 
-// One read of the source rows from sourceRow on into the grid rows from the
-// rows-th from the top on, handing arguments to GDAL.
-using RowRead = std::function<CPLErr(int sourceRow, int sourceRows, int row, int rows, GDALRasterIOExtraArg*)>;
+// Reads rows [first, end) from the top of the raster (all of them, at the
+// reduction, when they are every row) into the grid's elements of
+// valueBytes bytes from `elements` on, the values at the start of each.
+bool readRowsDown(GDALDatasetH dataset, int32_t first, int32_t end, void* elements, const PixelGrid& grid,
+                  GDALDataType type, int bandCount, int* bandList, size_t valueBytes,
+                  GDALRasterIOExtraArg* arguments) {
+    const bool whole = first == 0 && end == GDALGetRasterYSize(dataset);
+    uint8_t* top = static_cast<uint8_t*>(elements) + grid.indexOf(rowFromTop(grid, first), 0) * valueBytes;
+    return GDALDatasetRasterIOEx(dataset, GF_Read, 0, first, GDALGetRasterXSize(dataset), end - first, top,
+                                 grid.width, whole ? grid.height : end - first, type, bandCount, bandList,
+                                 static_cast<GSpacing>(valueBytes), lineSpacingDown(grid, valueBytes), 1,
+                                 arguments) == CE_None;
+}
 
-// Reads every row of a raster of sourceHeight rows into the grid's rows,
-// telling progress, when there is one, how far the read has got, and
-// stopping when it asks. A reduced read is one call, in which GDAL picks the
-// file's overviews, subsamples and reports itself; at full size some drivers
-// read the whole picture without a word, so the rows go in strips, with a
-// word between any two.
-bool readRows(GDALRasterBandH band, int64_t sourceHeight, const PixelGrid& grid, LoadProgress* progress,
-              const RowRead& read) {
-    const int32_t height = grid.height;
-    if (sourceHeight != height) {
-        GDALRasterIOExtraArg arguments;
-        INIT_RASTERIO_EXTRA_ARG(arguments);
-        if (progress) {
-            arguments.pfnProgress = advanceProgress;
-            arguments.pProgressData = progress;
-        }
-        return read(0, static_cast<int>(sourceHeight), 0, height, &arguments) == CE_None;
-    }
-    int blockWidth = 0, blockHeight = 0;
-    GDALGetBlockSize(band, &blockWidth, &blockHeight);
-    const int64_t blockRows = std::max(1, blockHeight);
-    const int64_t strip = std::max<int64_t>(1, kStripSamples / std::max(1, grid.width) / blockRows) * blockRows;
-    for (int64_t row = 0; row < height; row += strip) {
-        const int rows = static_cast<int>(std::min<int64_t>(strip, height - row));
-        if (read(static_cast<int>(row), rows, static_cast<int>(row), rows, nullptr) != CE_None) return false;
-        if (progress && !progress->advance(double(row + rows) / height)) return false;
-    }
+// Runs work on the whole grid in parts, on up to `threads` threads.
+template <typename Work>
+void inGridParts(const PixelGrid& grid, unsigned threads, const Work& work) {
+    inBands(grid.height, threadsFor(grid.samples.size(), threads),
+            [&](int32_t first, int32_t end) { work(gridRows(grid, first, end)); });
+}
+
+// Reads bandCount bands of the raster (from bandList) as type into the
+// grid's elements, as readRowsDown does, and hands every part of the grid
+// they fill to work: each band of rows' part on the thread that read it,
+// or, for a raster read in one band, the whole grid in parts on up to
+// `threads` threads.
+template <typename Work>
+bool readAndWork(const RasterBands& bands, unsigned threads, const PixelGrid& grid, void* elements,
+                 GDALDataType type, const std::array<int, 3>& bandList, int bandCount, size_t valueBytes,
+                 const Work& work, std::string& warning, std::string& reason) {
+    const bool banded = bands.banded();
+    const auto readPart = [&](GDALDatasetH from, int32_t first, int32_t end, GDALRasterIOExtraArg* arguments) {
+        std::array<int, 3> wanted = bandList;
+        if (!readRowsDown(from, first, end, elements, grid, type, bandCount, wanted.data(), valueBytes, arguments))
+            return false;
+        if (banded) work(gridPartOf(grid, first, end));
+        return true;
+    };
+    if (!bands.read(readPart, "cannot read the raster's values", warning, reason)) return false;
+    if (!banded) inGridParts(grid, threads, work);
     return true;
 }
 
 // Reads 8-bit bands straight into the samples' red, green and blue bytes
-// and works out each sample from them in place.
-bool readPicture(GDALDatasetH dataset, RasterKind kind, PixelGrid& grid, LoadProgress* progress) {
-    std::array<int, 3> colourBands = colourBandsOf(dataset);
+// and works out each sample from them in place, band by band.
+bool readPicture(GDALDatasetH dataset, RasterKind kind, const RasterBands& bands, unsigned threads,
+                 PixelGrid& grid, std::string& reason) {
+    const std::array<int, 3> colourBands = colourBandsOf(dataset);
     const int bandCount = kind == RasterKind::Colour ? 3 : 1;
-    const int sourceWidth = GDALGetRasterXSize(dataset);
-    const auto read = [&](int sourceRow, int sourceRows, int row, int rows, GDALRasterIOExtraArg* arguments) {
-        return GDALDatasetRasterIOEx(dataset, GF_Read, 0, sourceRow, sourceWidth, sourceRows,
-                                     &grid.row(rowFromTop(grid, row))[0].r, grid.width, rows, GDT_Byte, bandCount,
-                                     colourBands.data(), sizeof(Sample), lineSpacingDown(grid, sizeof(Sample)), 1,
-                                     arguments);
+    std::array<Sample, 256> palette{};
+    if (kind == RasterKind::Palette) palette = paletteOf(GDALGetRasterColorTable(GDALGetRasterBand(dataset, 1)));
+    const auto convert = [&](GridPart part) {
+        Sample* const begin = grid.samples.data() + part.begin;
+        Sample* const end = grid.samples.data() + part.end;
+        if (kind == RasterKind::Palette) {
+            for (Sample* s = begin; s != end; ++s) *s = palette[s->r];
+        } else if (kind == RasterKind::Grey) {
+            for (Sample* s = begin; s != end; ++s) *s = makeSample(s->r, s->r, s->r);
+        } else {
+            for (Sample* s = begin; s != end; ++s) *s = makeSample(s->r, s->g, s->b);
+        }
     };
-    if (!readRows(GDALGetRasterBand(dataset, 1), GDALGetRasterYSize(dataset), grid, progress, read)) return false;
-    if (kind == RasterKind::Palette) {
-        const std::array<Sample, 256> palette = paletteOf(GDALGetRasterColorTable(GDALGetRasterBand(dataset, 1)));
-        for (Sample& s : grid.samples) s = palette[s.r];
-    } else if (kind == RasterKind::Grey) {
-        for (Sample& s : grid.samples) s = makeSample(s.r, s.r, s.r);
-    } else {
-        for (Sample& s : grid.samples) s = makeSample(s.r, s.g, s.b);
-    }
-    return true;
+    return readAndWork(bands, threads, grid, &grid.samples[0].r, GDT_Byte, colourBands, bandCount, sizeof(Sample),
+                       convert, grid.decodeWarning, reason);
 }
 
 // The band's no-data value, if it has one.
@@ -162,31 +182,46 @@ ElevationType elevationTypeOf(GDALDataType type) {
     }
 }
 
-// Reads the first band straight into the fine heights as floats, maps them
-// in place onto 0..255 and greys the samples by them.
-bool readElevation(GDALDatasetH dataset, PixelGrid& grid, LoadProgress* progress) {
+// Reads the first band straight into the fine heights as floats, marking
+// the points without data band by band, then maps them onto 0..255 and
+// greys the samples by them.
+bool readElevation(GDALDatasetH dataset, const RasterBands& bands, unsigned threads, PixelGrid& grid,
+                   std::string& reason) {
     GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
     grid.fineHeights.resize(grid.samples.size());
-    const int sourceWidth = GDALGetRasterXSize(dataset);
-    const auto read = [&](int sourceRow, int sourceRows, int row, int rows, GDALRasterIOExtraArg* arguments) {
-        return GDALRasterIOEx(band, GF_Read, 0, sourceRow, sourceWidth, sourceRows,
-                              grid.fineHeights.data() + grid.indexOf(rowFromTop(grid, row), 0), grid.width, rows,
-                              GDT_Float32, sizeof(float), lineSpacingDown(grid, sizeof(float)), arguments);
+    const std::optional<float> missing = noDataAsRead(noDataOf(band), elevationTypeOf(GDALGetRasterDataType(band)));
+    // The spans of the parts, by their first sample, widened into one in
+    // the order of the samples, as one pass over them all would.
+    std::vector<std::pair<size_t, ValueSpan>> spans;
+    // No part is less than a row, and the parts' threads must not allocate.
+    spans.reserve(static_cast<size_t>(grid.height));
+    std::mutex spansMutex;
+    const auto mark = [&](GridPart part) {
+        const ValueSpan span = markMissingValues(grid.fineHeights.data() + part.begin, part.end - part.begin, missing);
+        const std::lock_guard<std::mutex> lock(spansMutex);
+        spans.emplace_back(part.begin, span);
     };
-    if (!readRows(band, GDALGetRasterYSize(dataset), grid, progress, read)) return false;
-    grid.elevation = mapElevationHeights(grid.fineHeights.data(), grid.fineHeights.size(), noDataOf(band),
-                                         elevationTypeOf(GDALGetRasterDataType(band)));
+    if (!readAndWork(bands, threads, grid, grid.fineHeights.data(), GDT_Float32, {1, 0, 0}, 1, sizeof(float), mark,
+                     grid.decodeWarning, reason))
+        return false;
+    std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    ValueSpan span = kEmptySpan;
+    for (const auto& part : spans) span.widen(part.second);
+    grid.elevation = rangeOf(span);
     const char* unit = GDALGetRasterUnitType(band);
     grid.elevation.unit = unit ? unit : "";
-    for (size_t k = 0; k < grid.fineHeights.size(); ++k) {
-        const float v = grid.fineHeights[k];
-        if (std::isnan(v)) {
-            grid.samples[k] = kNoDataSample;
-            continue;
+    inGridParts(grid, threads, [&](GridPart part) {
+        mapOntoHeights(grid.fineHeights.data() + part.begin, part.end - part.begin, span);
+        for (size_t k = part.begin; k < part.end; ++k) {
+            const float v = grid.fineHeights[k];
+            if (std::isnan(v)) {
+                grid.samples[k] = kNoDataSample;
+                continue;
+            }
+            const auto level = static_cast<uint8_t>(std::lround(v));
+            grid.samples[k] = makeSample(level, level, level);
         }
-        const auto level = static_cast<uint8_t>(std::lround(v));
-        grid.samples[k] = makeSample(level, level, level);
-    }
+    });
     return true;
 }
 
@@ -230,10 +265,57 @@ bool isReadable(GDALDatasetH dataset, std::string& reason) {
     return true;
 }
 
+// GDAL takes an overview for a reduced read when one is at most this much
+// coarser than the reduction asks.
+constexpr double kOverviewLeeway = 1.2;
+
+// GDAL's PNG driver decodes an interlaced picture whole for every run of
+// rows of this many bytes that is read.
+constexpr int64_t kInterlacedPngBytesAtOnce = 100000000;
+
+// Whether the file is a PNG whose header says it is interlaced, which
+// GDAL does not tell.
+bool isInterlacedPng(const uint8_t* bytes, size_t size) {
+    static const uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    constexpr size_t kInterlaceAt = 28;
+    return size > kInterlaceAt && std::equal(kStart, kStart + 16, bytes) && bytes[kInterlaceAt] != 0;
+}
+
+// The layout of the level of the raster in bytes that a read reduced by
+// factor decodes.
+RasterLayout layoutOf(GDALDatasetH dataset, const uint8_t* bytes, size_t size, int32_t factor) {
+    GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
+    GDALRasterBandH level = first;
+    const double width = GDALGetRasterBandXSize(first);
+    for (int k = 0; factor > 1 && k < GDALGetOverviewCount(first); ++k) {
+        GDALRasterBandH overview = GDALGetOverview(first, k);
+        const int overviewWidth = overview ? GDALGetRasterBandXSize(overview) : 0;
+        if (overviewWidth > 0 && width / overviewWidth <= factor * kOverviewLeeway &&
+            overviewWidth < GDALGetRasterBandXSize(level))
+            level = overview;
+    }
+    RasterLayout layout;
+    layout.width = GDALGetRasterBandXSize(level);
+    layout.height = GDALGetRasterBandYSize(level);
+    layout.bands = GDALGetRasterCount(dataset);
+    layout.sampleBytes = GDALGetDataTypeSizeBytes(GDALGetRasterDataType(level));
+    int blockWidth = 0, blockHeight = 0;
+    GDALGetBlockSize(level, &blockWidth, &blockHeight);
+    layout.blockWidth = blockWidth;
+    layout.blockHeight = blockHeight;
+    const std::string driver = GDALGetDriverShortName(GDALGetDatasetDriver(dataset));
+    layout.blocksApart = driver == "GTiff";
+    if (driver == "PNG" && isInterlacedPng(bytes, size))
+        layout.interlacedRowsAtOnce =
+            std::max<int64_t>(1, kInterlacedPngBytesAtOnce / (layout.width * layout.bands * layout.sampleBytes));
+    return layout;
+}
+
 }  // namespace
 
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                           GridReduction& reduction, std::string& reason, LoadProgress* progress) {
+                           GridReduction& reduction, std::string& reason, ShortData damaged, LoadProgress* progress,
+                           unsigned threads) {
     const GdalMemoryFile file(bytes, size, name.empty() ? "input" : name);
     GdalErrorCatcher errors(file.path(), name);
     // Inside the catcher, so that what GDAL says while it sets up prints
@@ -256,15 +338,21 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
     GDALRasterBandH first = GDALGetRasterBand(dataset.get(), 1);
     const int32_t factor = smallestReduction(width, height);
     const auto shrunk = [&](int64_t side) { return reducedSide(side, factor); };
+    if (!plausibleWork(bytesToDecode(layoutOf(dataset.get(), bytes, size, factor), shrunk(width), shrunk(height)), size, reason))
+        return RasterOutcome::Refused;
     PixelGrid decoded;
     const RasterKind kind = kindOf(first, bands);
+    const RasterBands rowBands(dataset.get(), file.path(), name, factor, threads, progress);
     try {
-        decoded = makePixelGrid(shrunk(width), shrunk(height));
-        const bool read = kind == RasterKind::Elevation ? readElevation(dataset.get(), decoded, progress)
-                                                        : readPicture(dataset.get(), kind, decoded, progress);
-        if (!read) {
-            reason = progress && progress->stopRequested() ? LoadProgress::kStoppedReason
-                                                           : errors.firstFailure("cannot read the raster's values");
+        decoded = makeUnfilledPixelGrid(shrunk(width), shrunk(height));
+        const bool read = kind == RasterKind::Elevation
+                              ? readElevation(dataset.get(), rowBands, threads, decoded, reason)
+                              : readPicture(dataset.get(), kind, rowBands, threads, decoded, reason);
+        if (!read) return RasterOutcome::Refused;
+        // What the decoder says while it reads is about the data: a file cut
+        // short, a checksum that fails.
+        if (!decoded.decodeWarning.empty() && damaged == ShortData::Refuse) {
+            reason = decoded.decodeWarning;
             return RasterOutcome::Refused;
         }
     } catch (const std::bad_alloc&) {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "grid/bmp_decode.h"
 #include "grid/grid_reduction.h"
 #include "grid/pixel_grid.h"
+#include "grid/row_bands.h"
 
 class LoadProgress;
 
@@ -30,7 +32,13 @@ enum class RasterOutcome {
 // every sample is the grey of its rounded height. Rasters over the grid
 // limits are read at the smallest whole reduction that fits.
 //
-// With progress, GDAL's reads tell it how far they have got and stop, as
-// Refused, when it asks them to.
+// A warning or an error GDAL reports while it reads the values (a file cut
+// short, a checksum that fails) refuses the raster with that message when
+// damaged is Refuse; otherwise the raster is read as GDAL gives it, and the
+// message is the grid's decodeWarning. With progress, GDAL's reads tell it
+// how far they have got and stop, as Refused, when it asks them to. Reads
+// and converts on up to `threads` threads; the grid is the same for any
+// number.
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                           GridReduction& reduction, std::string& reason, LoadProgress* progress = nullptr);
+                           GridReduction& reduction, std::string& reason, ShortData damaged = ShortData::White,
+                           LoadProgress* progress = nullptr, unsigned threads = everyCore());

@@ -6,32 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "grid/uninitialised_allocator.h"
 #include "render/band_driver.h"
 #include "render/cell_bounds.h"
 #include "render/cell_layout.h"
 #include "render/cell_source.h"
 
-// Leaves the elements of a vector uninitialised when it is sized: the
-// build writes every one, and zeroing a big picture's arrays first would
-// take about as long as filling them.
-template <typename T>
-struct UninitialisedAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
-    UninitialisedAllocator() = default;
-    template <typename U>
-    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-    template <typename U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
 using FloatArray = std::vector<float, UninitialisedAllocator<float>>;
 
 // The cells a frame draws, as vertex arrays. Neighbouring cells share their

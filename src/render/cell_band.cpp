@@ -4,13 +4,14 @@
 
 #include "render/cell_geometry.h"
 #include "render/cell_layout.h"
+#include "render/height_colours.h"
 
 namespace {
 
 class BandFiller {
 public:
     BandFiller(const CellSource& source, CellArrays& arrays)
-        : source_(source), primary_(*source.primaryGrid), heights_(heightSource(source)), arrays_(arrays) {}
+        : source_(source), heights_(heightSource(source)), colours_(source), arrays_(arrays) {}
 
     void fill(int32_t firstRow, int32_t endRow) const {
         // The band's last row of far corners is the next band's first row of
@@ -34,7 +35,6 @@ private:
         const int32_t s = source_.step;
         // The first row of points is no cell's corner B; any colour will do.
         const int32_t cellRow = std::max(row - 1, 0) * s;
-        const Sample* cellSamples = primary_.row(cellRow);
         const std::vector<double> shades =
             colours ? rowShades(source_, heights_, cellRow, arrays_.columns + 1) : std::vector<double>{};
         for (int32_t column = 0; column <= arrays_.columns; ++column) {
@@ -44,7 +44,8 @@ private:
             position[1] = static_cast<float>(p.y);
             position[2] = static_cast<float>(p.z);
             if (!colours) continue;
-            const CellColour colour = cellColour(cellSamples[column * s], shades[static_cast<size_t>(column)]);
+            const CellColour colour =
+                cellColour(colours_.cellSample(cellRow, column * s), shades[static_cast<size_t>(column)]);
             float* c = colours + 3 * column;
             c[0] = colour.r;
             c[1] = colour.g;
@@ -62,7 +63,7 @@ private:
         CellRun* run = &arrays_.runs[arrays_.rowRuns[r]];
         Bounds& rowBounds = arrays_.rowBounds[r];
         rowBounds = Bounds{};
-        forEachRun(heights_, row * source_.step, source_.step, arrays_.columns, [&](int32_t first, int32_t end) {
+        forEachRun(source_, heights_, row * source_.step, arrays_.columns, [&](int32_t first, int32_t end) {
             run->firstCell = first;
             run->endCell = end;
             run->bounds = Bounds{};
@@ -77,8 +78,8 @@ private:
     }
 
     const CellSource& source_;
-    const PixelGrid& primary_;
     const PixelGrid& heights_;
+    const HeightColours colours_;
     CellArrays& arrays_;
 };
 

@@ -10,7 +10,7 @@ template <size_t N>
 void drawCell(GLenum mode, const std::array<Corner, N>& corners, const CellSource& source, const PixelGrid& heights,
               int32_t r, int32_t c) {
     const int32_t s = source.step;
-    if (!cellHasHeights(heights, r, c, s)) return;
+    if (!drawsNoData(source) && !cellHasHeights(heights, r, c, s)) return;
     glBegin(mode);
     for (Corner corner : corners) {
         const CornerOffset offset = offsetOf(corner);

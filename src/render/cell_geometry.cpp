@@ -10,7 +10,10 @@
 glm::dvec3 pointPosition(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j) {
     const double x = (1 / view.cellsPerUnit) * (j - view.centerX);
     const double y = (1 / view.cellsPerUnit) * (i - view.centerY);
-    const double z = (255 - heights.heightAt(i, j)) / (view.heightDivisor * view.cellsPerUnit);
+    double height = heights.heightAt(i, j);
+    // Where a ramp colours points without data, they lie at the lowest level.
+    if (std::isnan(height) && drawsNoData(view)) height = 0;
+    const double z = (255 - height) / (view.heightDivisor * view.cellsPerUnit);
     return {x, y, z};
 }
 
@@ -27,29 +30,14 @@ CellColour cellColour(const Sample& firstCorner, double shade) {
     return {channel(firstCorner.r), channel(firstCorner.g), channel(firstCorner.b)};
 }
 
-namespace {
-
-const double kHalfRoot = std::sqrt(0.5);  // cos 45 = sin 45
-const glm::dvec3 kLight{-0.5, 0.5, -kHalfRoot};
-constexpr double kAmbient = 0.375;
-
-}  // namespace
-
-double shadeOfNormal(const glm::dvec3& normal) {
-    const double squaredLength = glm::dot(normal, normal);
-    if (!(squaredLength > 0) || !std::isfinite(squaredLength)) return 1;
-    const double facing = glm::dot(normal, kLight);
-    if (!(facing > 0)) return kAmbient;
-    // For flat ground N.L and |N| cos 45 are the same product, so the ratio
-    // is exactly 1 and so is f.
-    return kAmbient + (1 - kAmbient) * (facing / (std::sqrt(squaredLength) * kHalfRoot));
-}
+double shadeOfNormal(const glm::dvec3& normal) { return shadeOfNormal(normal, rigOf(Light{})); }
 
 std::vector<double> rowShades(const CellSource& view, const PixelGrid& heights, int32_t r, int32_t count) {
     std::vector<double> shades(static_cast<size_t>(std::max(count, 0)), 1.0);
     const int32_t s = view.step;
     const int32_t fitting = std::min(count, cellsAlong(heights.width, s));
     if (!view.shaded || cellsAlong(int64_t{heights.height} - r, s) == 0 || fitting <= 0) return shades;
+    const LightRig rig = rigOf(view.light);
     // Corners A and B of a cell are corners C and D of the one before it.
     glm::dvec3 a = pointPosition(view, heights, r, 0);
     glm::dvec3 b = pointPosition(view, heights, r + s, 0);
@@ -57,7 +45,7 @@ std::vector<double> rowShades(const CellSource& view, const PixelGrid& heights, 
         const int32_t far = (k + 1) * s;
         const glm::dvec3 c = pointPosition(view, heights, r, far);
         const glm::dvec3 d = pointPosition(view, heights, r + s, far);
-        shades[static_cast<size_t>(k)] = shadeOfNormal(glm::cross(b - c, d - a));
+        shades[static_cast<size_t>(k)] = shadeOfNormal(glm::cross(b - c, d - a), rig);
         a = c;
         b = d;
     }

@@ -30,11 +30,14 @@ bool cellHasHeights(const PixelGrid& heights, int32_t r, int32_t c, int32_t s);
 // Hill shading, baked into the cells' colours while view.shaded is set, so
 // that slopes show their shape and not only their silhouette.
 //
-// The light stands still in the model's frame, in drawing units towards
+// The light (view.light, render/light.h) stands still in the model's frame.
+// At its starting place it points in drawing units towards
 //     L = (-1/2, 1/2, -sqrt(1/2)):
 // from the picture's top-left (north-west: lower x, higher y) and 45 degrees
 // above the picture plane on the side of negative z, where white stands
-// while cellsPerUnit and heightDivisor are positive. A cell's normal is
+// while cellsPerUnit and heightDivisor are positive; the azimuth turns it
+// about z, clockwise from the picture's top, and the altitude raises it
+// from the picture plane. A cell's normal is
 //     N = (B - C) x (D - A),
 // the cross product of its diagonals between the pointPositions of its
 // corners (A, B, C, D as above, step samples apart): twice the sum of its
@@ -54,7 +57,7 @@ bool cellHasHeights(const PixelGrid& heights, int32_t r, int32_t c, int32_t s);
 // negative heightDivisor turns the relief inside out, and its slopes are lit
 // as they then stand.
 
-// f for a cell of normal N, of any length. A normal that is not a finite,
+// f for a cell of normal N, of any length, under the starting light. A normal that is not a finite,
 // non-zero vector (heights that are not numbers, a zoom that overflows)
 // leaves the colour as it is.
 double shadeOfNormal(const glm::dvec3& normal);

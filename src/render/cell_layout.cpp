@@ -43,8 +43,9 @@ CellLayout cellLayoutOf(const CellSource& source, const FrameWalk& walk, unsigne
     layout.rowRuns.resize(rows + 1);
     const PixelGrid& heights = heightSource(source);
     const int32_t s = source.step;
-    if (heights.fineHeights.empty()) {
-        // Every cell of a picture is drawn: whole runs and a part.
+    if (heights.fineHeights.empty() || drawsNoData(source)) {
+        // Every cell of a picture is drawn, and every cell where points
+        // without data are: whole runs and a part.
         const auto perRow = static_cast<uint32_t>((layout.columns + kCellsPerRun - 1) / kCellsPerRun);
         for (size_t row = 0; row < rows; ++row) layout.rowRuns[row + 1] = perRow;
     } else {
@@ -53,7 +54,7 @@ CellLayout cellLayoutOf(const CellSource& source, const FrameWalk& walk, unsigne
             const int32_t end = firstRowOfBand(layout.rows, band + 1, bands);
             for (int32_t row = firstRowOfBand(layout.rows, band, bands); row < end; ++row) {
                 uint32_t runs = 0;
-                forEachRun(heights, row * s, s, layout.columns, [&](int32_t, int32_t) { ++runs; });
+                forEachRun(source, heights, row * s, layout.columns, [&](int32_t, int32_t) { ++runs; });
                 layout.rowRuns[static_cast<size_t>(row) + 1] = runs;
             }
         }, start);

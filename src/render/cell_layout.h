@@ -23,10 +23,12 @@ int32_t rowStride(int32_t points);
 
 // The runs of cells row r of the walk draws, in order: its cells in runs of
 // up to kCellsPerRun, a cell touching a point without a height (which is
-// not drawn) ending a run. visit(firstCell, endCell) is called for each.
+// not drawn, unless a ramp gives such points a colour) ending a run.
+// visit(firstCell, endCell) is called for each.
 template <typename Visit>
-void forEachRun(const PixelGrid& heights, int32_t r, int32_t step, int32_t columns, Visit visit) {
-    const bool everyCellDrawn = heights.fineHeights.empty();
+void forEachRun(const CellSource& source, const PixelGrid& heights, int32_t r, int32_t columns, Visit visit) {
+    const int32_t step = source.step;
+    const bool everyCellDrawn = heights.fineHeights.empty() || drawsNoData(source);
     auto drawn = [&](int32_t cell) { return everyCellDrawn || cellHasHeights(heights, r, cell * step, step); };
     for (int32_t cell = 0; cell < columns;) {
         if (!drawn(cell)) {

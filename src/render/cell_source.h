@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "grid/colour_ramp.h"
 #include "grid/pixel_grid.h"
+#include "render/light.h"
 
 // What the cells of a frame are made of: every value their positions,
 // colours and layout follow, with the values a run starts with. The cached
@@ -21,8 +23,12 @@ struct CellSource {
     // Cells span step x step samples; never below 1.
     int32_t step = 1;
     bool wireframe = false;
-    // Cell colours hill-shaded by a fixed light (render/cell_geometry.h).
+    // Cell colours hill-shaded (render/cell_geometry.h) by the light.
     bool shaded = false;
+    Light light;
+    // Colours by height from the ramp instead of the picture's own, when
+    // there is one (render/height_colours.h).
+    const ColourRamp* ramp = nullptr;
     // Colours always come from primaryGrid; heights from heightGrid when
     // there is one, else from primaryGrid too.
     const PixelGrid* primaryGrid = nullptr;
@@ -36,3 +42,6 @@ struct CellSource {
 inline const PixelGrid& heightSource(const CellSource& source) {
     return source.heightGrid ? *source.heightGrid : *source.primaryGrid;
 }
+
+// Whether points without data are drawn: where a ramp gives them a colour.
+inline bool drawsNoData(const CellSource& source) { return source.ramp && source.ramp->hasNoDataColour; }

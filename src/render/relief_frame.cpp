@@ -5,6 +5,7 @@
 #include "render/cell_drawing.h"
 #include "render/cell_geometry.h"
 #include "render/frame_walk.h"
+#include "render/height_colours.h"
 #include "render/map_view.h"
 
 namespace {
@@ -36,7 +37,7 @@ void walkFrame(const ReliefView& view, const FrameWalk& walk, Orientation& orien
 }
 
 void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& orientation) {
-    const PixelGrid& grid = *view.primaryGrid;
+    const HeightColours colours(view);
     const PixelGrid& heights = heightSource(view);
     const int32_t s = view.step;
     walkFrame(view, walk, orientation, [&](int32_t row, const Orientation& under) {
@@ -46,7 +47,7 @@ void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& 
         const std::vector<double> shades = rowShades(view, heights, r, walk.drawnColumns);
         for (int32_t column = 0; column < walk.drawnColumns; ++column) {
             const int32_t c = column * s;
-            const CellColour colour = cellColour(grid.at(r, c), shades[static_cast<size_t>(column)]);
+            const CellColour colour = cellColour(colours.cellSample(r, c), shades[static_cast<size_t>(column)]);
             glColor3f(colour.r, colour.g, colour.b);
             if (view.wireframe)
                 drawWireCell(view, heights, r, c);

@@ -1,6 +1,14 @@
-// The keys a desktop program is expected to have, through the real binary.
-#include <gtest/gtest.h>
+// What a desktop program is expected to do, through the real binary: the
+// keys of its kind, a bar for long loads.
+#include <cstdlib>
+#include <thread>
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "grid/bmp_encode.h"
 #include "support/viewer_fixture.h"
 
 namespace {
@@ -67,6 +75,170 @@ TEST_F(DesktopTest, FAndElevenFillTheScreenAndGiveTheWindowBack) {
         x.typeKey(window, key);
         EXPECT_TRUE(windowBecomes(0, 0, 640, 640)) << key;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A pseudo-terminal whose far end the viewer takes as its standard error.
+class Terminal {
+public:
+    Terminal() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+    }
+    ~Terminal() {
+        close(slave_);
+        close(master_);
+    }
+    int far() const { return slave_; }
+    // Everything written to the terminal so far.
+    std::string written() {
+        char buffer[4096];
+        for (ssize_t got; (got = read(master_, buffer, sizeof buffer)) > 0;) text_.append(buffer, size_t(got));
+        return text_;
+    }
+
+private:
+    int master_ = -1, slave_ = -1;
+    std::string text_;
+};
+
+// Feeds bytes into a FIFO in two halves with a pause between them: a load
+// that honestly takes that long.
+std::thread slowFeed(const std::string& fifo, std::vector<uint8_t> bytes, std::chrono::milliseconds pause) {
+    return std::thread([fifo, bytes = std::move(bytes), pause] {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        const size_t half = bytes.size() / 2;
+        ssize_t ignored = write(fd, bytes.data(), half);
+        std::this_thread::sleep_for(pause);
+        ignored = write(fd, bytes.data() + half, bytes.size() - half);
+        (void)ignored;
+        close(fd);
+    });
+}
+
+TEST_F(ViewerTest, ASlowLoadShowsABarOnATerminalAndErasesIt) {
+    Terminal terminal;
+    ASSERT_GE(terminal.far(), 0);
+    const std::string fifo = dir.path("slow.bmp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread feed = slowFeed(fifo, encodeBmp24(noisyGrid(64, 64, 3)), 1500ms);
+    start({fifo}, ViewerStreams{kCollected, terminal.far()});
+    feed.join();
+    const std::string shown = terminal.written();
+    const size_t bar = shown.find("\rreading [");
+    ASSERT_NE(bar, std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\033[K", bar), std::string::npos) << shown;
+}
+
+TEST_F(ViewerTest, ASlowLoadShowsNoBarInAPipe) {
+    const std::string fifo = dir.path("slow.bmp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread feed = slowFeed(fifo, encodeBmp24(noisyGrid(64, 64, 3)), 1500ms);
+    start({fifo});
+    feed.join();
+    EXPECT_EQ(viewer->standardError(), "");
+}
+
+}  // namespace
+
+namespace {
+
+const Rgb kOld{200, 40, 40}, kNew{40, 160, 60}, kThird{40, 60, 200};
+
+class WatchTest : public ViewerTest {
+protected:
+    std::vector<uint8_t> picture(Rgb colour) { return encodeBmp24(solidGrid(64, 64, colour.r, colour.g, colour.b)); }
+
+    // Writes bytes over path in place, in two halves with a pause between.
+    void rewriteInPlace(const std::string& path, const std::vector<uint8_t>& bytes, std::chrono::milliseconds pause) {
+        const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(fd, 0);
+        const size_t half = bytes.size() / 2;
+        ASSERT_EQ(write(fd, bytes.data(), half), ssize_t(half));
+        std::this_thread::sleep_for(pause);
+        ASSERT_EQ(write(fd, bytes.data() + half, bytes.size() - half), ssize_t(bytes.size() - half));
+        close(fd);
+    }
+
+    // Whether the window comes to show that colour alone within ten seconds.
+    bool showsOnly(Rgb colour) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const Coverage c = coverageOf(x.capture(window), colour);
+            if (c.matching > 1000 && c.other == 0) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    // Whether a reload was refused, as one of a file caught half written
+    // would be.
+    bool refusedAReload() {
+        const std::string err = viewer->standardError();
+        return err.find("still being written") != std::string::npos ||
+               err.find("changed while being read") != std::string::npos;
+    }
+
+    // Whether the window shows that colour alone all through a while.
+    bool keepsShowingOnly(Rgb colour, std::chrono::milliseconds span) {
+        for (auto end = std::chrono::steady_clock::now() + span; std::chrono::steady_clock::now() < end;) {
+            const Coverage c = coverageOf(x.capture(window), colour);
+            if (c.matching < 1000 || c.other != 0) return false;
+            std::this_thread::sleep_for(100ms);
+        }
+        return true;
+    }
+};
+
+TEST_F(WatchTest, FollowsAFileRewrittenReplacedAndBroughtBack) {
+    const std::string path = dir.writeBytes("watched.bmp", picture(kOld));
+    start({"--watch", path});
+    x.typeKey(window, "5");
+    ASSERT_TRUE(showsOnly(kOld));
+
+    // Written in place in two halves, the pause shorter than the settle
+    // time: one reload, of the whole new picture.
+    rewriteInPlace(path, picture(kNew), 100ms);
+    EXPECT_TRUE(showsOnly(kNew));
+    EXPECT_FALSE(refusedAReload());
+
+    // Replaced by a rename onto its name.
+    dir.writeBytes("watched.bmp.tmp", picture(kThird));
+    ASSERT_EQ(std::rename(dir.path("watched.bmp.tmp").c_str(), path.c_str()), 0);
+    EXPECT_TRUE(showsOnly(kThird));
+
+    // Deleted, nothing changes; brought back, it is shown.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_TRUE(keepsShowingOnly(kThird, 1500ms));
+    dir.writeBytes("watched.bmp", picture(kOld));
+    EXPECT_TRUE(showsOnly(kOld));
+    EXPECT_FALSE(refusedAReload());
+
+    // A writer that pauses longer than the settle time is caught half way:
+    // that read is refused, the old picture stays whole, and the finished
+    // file is shown.
+    std::thread writer([&] { rewriteInPlace(path, picture(kNew), 2500ms); });
+    EXPECT_TRUE(keepsShowingOnly(kOld, 2000ms));
+    writer.join();
+    EXPECT_TRUE(showsOnly(kNew));
+    EXPECT_NE(viewer->standardError().find("still being written"), std::string::npos) << viewer->standardError();
+    expectAnsweringUntilEscape();
+}
+
+TEST_F(WatchTest, WithoutWatchAChangedFileWaitsForR) {
+    const std::string path = dir.writeBytes("watched.bmp", picture(kOld));
+    start({path});
+    x.typeKey(window, "5");
+    ASSERT_TRUE(showsOnly(kOld));
+    rewriteInPlace(path, picture(kNew), 0ms);
+    EXPECT_TRUE(keepsShowingOnly(kOld, 2000ms));
+    x.typeKey(window, "r");
+    EXPECT_TRUE(showsOnly(kNew));
 }
 
 }  // namespace

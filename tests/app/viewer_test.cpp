@@ -41,6 +41,14 @@ std::string printedAfter(const std::string& out, const std::string& line) {
     return "angle";
 }
 
+// path, its modification time set a minute back, as a file written long
+// ago: a reload takes it at once.
+std::string settled(const std::string& path) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 60, 0}};
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) ADD_FAILURE() << "cannot age " << path;
+    return path;
+}
+
 TEST_F(ViewerTest, WithoutAPictureItPrintsTheUsageAndFails) {
     for (const std::string& display : {std::string(), server.display()}) {
         ViewerProcess run({}, display);
@@ -448,12 +456,12 @@ TEST_F(ViewerTest, ReloadShowsTheRewrittenPictureAndSurvivesADeletedOne) {
     start({path});
     holdStill();
     const XClient::Picture red = settledPicture();
-    dir.writeBitmap("p.bmp", solidGrid(128, 128, kBlue.r, kBlue.g, kBlue.b));
+    settled(dir.writeBitmap("p.bmp", solidGrid(128, 128, kBlue.r, kBlue.g, kBlue.b)));
     const XClient::Picture blue = pictureChangedBy("r", red);
     EXPECT_GT(coverageOf(blue, kBlue).matching, 30000u);
     EXPECT_EQ(coverageOf(blue, kBlue).other, 0u);
     // A second reload fills the same grid again, at the same size.
-    dir.writeBitmap("p.bmp", solidGrid(128, 128, kGreen.r, kGreen.g, kGreen.b));
+    settled(dir.writeBitmap("p.bmp", solidGrid(128, 128, kGreen.r, kGreen.g, kGreen.b)));
     const XClient::Picture green = pictureChangedBy("r", blue);
     EXPECT_GT(coverageOf(green, kGreen).matching, 30000u);
     EXPECT_EQ(coverageOf(green, kGreen).other, 0u);
@@ -503,10 +511,10 @@ TEST_F(ViewerTest, APngShowsExactlyAsTheBitmapOfTheSamePixels) {
     const XClient::Picture fromBitmap = settledPicture();
     // Reloaded from the same path, which keeps the orientation: first other
     // pixels, to see the reload happen, then the same pixels as a PNG.
-    writeRasterFile(dir, "picture", "PNG", rasterOfGrid(solidGrid(90, 70, kRed.r, kRed.g, kRed.b)));
+    settled(writeRasterFile(dir, "picture", "PNG", rasterOfGrid(solidGrid(90, 70, kRed.r, kRed.g, kRed.b))));
     const XClient::Picture other = pictureChangedBy("r", fromBitmap);
     EXPECT_GT(coverageOf(other, kRed).matching, 1000u);
-    writeRasterFile(dir, "picture", "PNG", rasterOfGrid(pixels));
+    settled(writeRasterFile(dir, "picture", "PNG", rasterOfGrid(pixels)));
     const XClient::Picture fromPng = pictureChangedBy("r", other);
     EXPECT_TRUE(fromPng.rgb == fromBitmap.rgb);
     EXPECT_EQ(viewer->standardError(), "");
@@ -518,7 +526,8 @@ TEST_F(ViewerTest, ARasterOverTheGridLimitIsShownReducedWithANote) {
     RasterImage image;
     image.width = (1 << 20) + 1;
     image.height = 2;
-    const std::string path = writeRasterFile(dir, "wide.tif", "GTiff", image, {"TILED=YES", "SPARSE_OK=TRUE"});
+    const std::string path =
+        settled(writeRasterFile(dir, "wide.tif", "GTiff", image, {"TILED=YES", "SPARSE_OK=TRUE"}));
     const std::string note = "reliefscope: " + path + ": shown at 1/2, 524289 x 1 of 1048577 x 2\n";
     start({path});
     ASSERT_TRUE(viewer->waitForOutput("524290 x 1\n", 20s));
@@ -610,11 +619,11 @@ TEST_F(ViewerTest, ASecondReloadDropsTheFirstAndShowsOnlyTheLastFile) {
     start({path});
     holdStill();
     const XClient::Picture red = settledPicture();
-    ASSERT_EQ(rename(writeSlowRaster(dir, "slow.tif").c_str(), path.c_str()), 0);
+    ASSERT_EQ(rename(settled(writeSlowRaster(dir, "slow.tif")).c_str(), path.c_str()), 0);
     x.typeKey(window, "r");
     std::this_thread::sleep_for(100ms);
-    ASSERT_EQ(rename(dir.writeBitmap("blue.bmp", solidGrid(64, 64, kBlue.r, kBlue.g, kBlue.b)).c_str(), path.c_str()),
-              0);
+    const std::string blueFile = dir.writeBitmap("blue.bmp", solidGrid(64, 64, kBlue.r, kBlue.g, kBlue.b));
+    ASSERT_EQ(rename(settled(blueFile).c_str(), path.c_str()), 0);
     x.typeKey(window, "r");
     const XClient::Picture blue = pictureChangedBy([] {}, red);
     EXPECT_GT(coverageOf(blue, kBlue).matching, 3000u);
@@ -637,6 +646,112 @@ TEST_F(ViewerTest, EscapeDuringAReloadEndsAtOnceWithZero) {
     viewer->resume();
     EXPECT_EQ(viewer->waitForExit(20s), 0);
     EXPECT_FALSE(x.hasWindow("reliefscope"));
+}
+
+// The box around the pixels of a colour, as its distance from each edge of
+// the 640-pixel window.
+struct Margins {
+    int left, right, top, bottom;
+};
+Margins marginsOf(const Coverage& c) { return {c.minX, 639 - c.maxX, c.minY, 639 - c.maxY}; }
+
+// The box around every pixel that is not black.
+Coverage drawnBox(const XClient::Picture& picture) {
+    Coverage c;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = picture.at(x, y);
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+            c.minX = std::min(c.minX, x), c.maxX = std::max(c.maxX, x);
+            c.minY = std::min(c.minY, y), c.maxY = std::max(c.maxY, y);
+        }
+    return c;
+}
+
+TEST_F(ViewerTest, AFitsTheWholePictureInTheWindowAtTheStartUpTilt) {
+    // Wide, the picture's width meets the margin, 5% of the half-window.
+    start({dir.writeBitmap("red.bmp", solidGrid(600, 150, kRed.r, kRed.g, kRed.b))});
+    holdStill();
+    x.drag(window, Button1, 300, 300, 380, 250);
+    const Coverage before = coverageOf(settledPicture(), kRed);
+    const XClient::Picture fitted = pictureChangedBy("a", settledPicture());
+    const Coverage c = coverageOf(fitted, kRed);
+    EXPECT_EQ(c.other, 0u);
+    const Margins m = marginsOf(c);
+    EXPECT_NEAR(m.left, 16, 1);
+    EXPECT_NEAR(m.right, 16, 1);
+    // At 60 degrees the height shows at half its length, centred.
+    EXPECT_NEAR(m.top, m.bottom, 2);
+    EXPECT_NEAR(c.maxY - c.minY, (c.maxX - c.minX) / 8.0, 3);
+    EXPECT_NE(before.maxX - before.minX, c.maxX - c.minX);
+}
+
+TEST_F(ViewerTest, TabTwiceBringsBackTheFramesOfAFreshStart) {
+    start({EXAMPLES_DIR "/hills.bmp"});
+    drawnPicture();
+    restartHeldStill();
+    const XClient::Picture fresh = settledPicture();
+    EXPECT_NE(pictureChangedBy("Tab", fresh).rgb, fresh.rgb);
+    viewer->pause();
+    x.typeKey(window, "Tab");
+    x.typeKey(window, "5");
+    std::this_thread::sleep_for(100ms);
+    viewer->resume();
+    EXPECT_EQ(settledPicture().rgb, fresh.rgb);
+}
+
+TEST_F(ViewerTest, TheMapViewIsStillAndZeroReturnsToItWhenTheRunStartedThere) {
+    start({"--map", EXAMPLES_DIR "/hills.bmp"});
+    const XClient::Picture fresh = settledPicture();
+    const size_t frames = framesOnceStill();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(framesDrawn(), frames);
+    EXPECT_NE(viewer->standardOutput().find("\ragx = 0.000000"), std::string::npos);
+    // Turned, zoomed, moved and switched away, then back with 0.
+    x.typeKey(window, "9");
+    EXPECT_TRUE(changesFrom(fresh));
+    for (const char* key : {"KP_Add", "d", "Tab", "space"}) x.typeKey(window, key);
+    x.typeKey(window, "0");
+    EXPECT_EQ(settledPicture().rgb, fresh.rgb);
+}
+
+// The summed brightness of the left half of what is drawn over that of the
+// right half.
+double leftOverRightBrightness(const XClient::Picture& picture) {
+    const Coverage box = drawnBox(picture);
+    double left = 0, right = 0;
+    for (int y = box.minY; y <= box.maxY; ++y)
+        for (int x = box.minX; x <= box.maxX; ++x) {
+            const uint8_t* p = picture.at(x, y);
+            const int mirrored = box.minX + box.maxX - x;
+            (x < mirrored ? left : right) += x == mirrored ? 0 : p[0] + p[1] + p[2];
+        }
+    return left / right;
+}
+
+TEST_F(ViewerTest, AnElevationRasterOpensFittedStillAndShadedInTheMapView) {
+    // A valley along the rows, lowest (black) in the middle and highest
+    // (white) at the left and right edges.
+    const std::string path = writeRasterFile(dir, "valley.tif", "GTiff",
+                                             bandOf(400, 200, RasterImage::Type::Float32, [](int32_t, int32_t j) {
+                                                 return 600 + std::abs(j - 200) * 2.0;
+                                             }));
+    start({path});
+    const XClient::Picture opened = settledPicture();
+    const size_t frames = framesOnceStill();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(framesDrawn(), frames);
+    // Fitted: the longer side meets the margin on both sides.
+    const Margins m = marginsOf(drawnBox(opened));
+    EXPECT_NEAR(m.left, 16, 1);
+    EXPECT_NEAR(m.right, 16, 1);
+    // Shaded, the right slope, which faces the light from the left, is the
+    // brighter; plain, the two are grey alike (each cell takes the grey of
+    // its left corner, which leaves the left slope a little the brighter).
+    const XClient::Picture plain = pictureChangedBy("h", opened);
+    EXPECT_NEAR(leftOverRightBrightness(plain), 1, 0.03);
+    EXPECT_LT(leftOverRightBrightness(opened), leftOverRightBrightness(plain) - 0.04);
+    EXPECT_EQ(marginsOf(drawnBox(plain)).left, m.left);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "grid/bmp_encode.h"
 #include "grid/load_pixel_grid.h"
+#include "grid/picture_decode.h"
 #include "support/bitmap_builder.h"
 #include "support/bmp_corpus.h"
 #include "support/fixtures.h"
@@ -133,6 +134,25 @@ std::map<std::string, std::string> writeFixtures(const TempDir& dir) {
     sparse.width = sparse.height = 12000;
     raster("sparse.tif", "GTiff", sparse, {"TILED=YES", "SPARSE_OK=TRUE", "BLOCKXSIZE=512", "BLOCKYSIZE=512"});
     files["cut.png"] = writeCutPng(dir, "cut.png");
+    // Large enough to be read in bands, on several threads.
+    constexpr int32_t bw = 700, bh = 600;
+    RasterImage bigHeights = bandOf(bw, bh, Type::Int16, [](int32_t i, int32_t j) {
+        return (i * 31 + j * 17) % 89 == 0 ? -9999 : ripple(i, j);
+    });
+    bigHeights.noData = -9999;
+    raster("big-int16-strips5.tif", "GTiff", bigHeights, {"BLOCKYSIZE=5"});
+    raster("big-int16-deflate.tif", "GTiff", bigHeights,
+           {"TILED=YES", "BLOCKXSIZE=64", "BLOCKYSIZE=32", "COMPRESS=DEFLATE", "PREDICTOR=2"});
+    raster("big-float32.tif", "GTiff", bandOf(bw, bh, Type::Float32, [inf](int32_t i, int32_t j) {
+               const int k = (i * 13 + j * 7) % 307;
+               return k == 0 ? std::nan("") : k == 1 ? inf : k == 2 ? -inf : k == 3 ? -0.0 : k == 4 ? 0.0 : ripple(i, j);
+           }), {"TILED=YES", "BLOCKXSIZE=32", "BLOCKYSIZE=32"});
+    raster("big-rgb-tiled.tif", "GTiff", colourRaster(bw, bh, 3), {"TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=16"});
+    raster("big-rgb-band.tif", "GTiff", colourRaster(bw, bh, 3), {"INTERLEAVE=BAND", "BLOCKYSIZE=3"});
+    raster("big-grey.tif", "GTiff", colourRaster(bw, bh, 1), {"BLOCKYSIZE=9", "COMPRESS=LZW"});
+    RasterImage bigIndexed = bandOf(bw, bh, Type::Byte, [](int32_t i, int32_t j) { return (i * 3 + j) % 256; });
+    bigIndexed.palette = indexed.palette;
+    raster("big-palette.tif", "GTiff", bigIndexed, {"BLOCKYSIZE=7"});
 
     const PixelGrid colours = noisyGrid(1001, 777, 5);
     files["rgb24.bmp"] = dir.writeBitmap("rgb24.bmp", colours);
@@ -154,6 +174,13 @@ std::map<std::string, std::string> writeFixtures(const TempDir& dir) {
 
 // Recorded from the loader before its reads went into bands and threads.
 const std::map<std::string, std::string> kDigests = {
+    {"big-float32.tif", "1ae97422ed5b924a"},
+    {"big-grey.tif", "902b7d62a46e9a10"},
+    {"big-int16-deflate.tif", "80daaad1688cd9e4"},
+    {"big-int16-strips5.tif", "80daaad1688cd9e4"},
+    {"big-palette.tif", "c772ed2f0844d510"},
+    {"big-rgb-band.tif", "8c78ff66aa33eafe"},
+    {"big-rgb-tiled.tif", "8c78ff66aa33eafe"},
     {"N45E006.hgt", "b2f361d07c583535"},
     {"b/badbitcount.bmp", "3fd64a2b5c8ee9ad"},
     {"b/badbitssize.bmp", "37660c63826daa8f"},
@@ -300,6 +327,39 @@ TEST(LoadDigest, RastersAndBitmapsOfEveryKindLoadAsTheyDid) {
     expectDigests(files, LoadKind::StartUp, "");
     expectDigests({{"short.bmp", files.at("short.bmp")}, {"rgb.png", files.at("rgb.png")}}, LoadKind::Reload,
                   " (reload)");
+}
+
+std::vector<uint8_t> bytesOf(const std::string& path) {
+    std::vector<uint8_t> bytes(std::filesystem::file_size(path));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    EXPECT_TRUE(file && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) << path;
+    if (file) std::fclose(file);
+    return bytes;
+}
+
+std::string decodedBytes(const std::vector<uint8_t>& file, const std::string& name, unsigned threads) {
+    PixelGrid grid;
+    GridReduction reduction;
+    std::string reason;
+    if (!decodePicture(file.data(), file.size(), name, grid, reduction, reason, ShortData::White, nullptr, threads))
+        return "refused: " + reason;
+    std::string bytes = std::to_string(grid.width) + " x " + std::to_string(grid.height) + " at 1/" +
+                        std::to_string(reduction.factor) + ":";
+    bytes.append(reinterpret_cast<const char*>(grid.samples.data()), grid.samples.size() * sizeof(Sample));
+    bytes.append(reinterpret_cast<const char*>(grid.fineHeights.data()), grid.fineHeights.size() * sizeof(float));
+    return bytes;
+}
+
+TEST(LoadDigest, AnyNumberOfThreadsDecodesWhatOneDoes) {
+    TempDir dir;
+    for (const auto& [name, path] : writeFixtures(dir)) {
+        // The reduced rasters are read by one thread, and are slow to read.
+        if (name.rfind("long-", 0) == 0 || name == "sparse.tif") continue;
+        const std::vector<uint8_t> file = bytesOf(path);
+        const std::string one = decodedBytes(file, name, 1);
+        for (unsigned threads : {2u, 3u, 7u, 64u})
+            EXPECT_TRUE(decodedBytes(file, name, threads) == one) << name << " on " << threads << " threads";
+    }
 }
 
 TEST(LoadDigest, TheCorpusLoadsAsItDid) {

@@ -8,6 +8,7 @@
 #include "grid/load_pixel_grid.h"
 #include "grid/load_progress.h"
 #include "support/bitmap_builder.h"
+#include "support/bomb_files.h"
 #include "support/fixtures.h"
 #include "support/raster_files.h"
 
@@ -350,6 +351,61 @@ TEST(Raster, ReadsTellTheirProgressAndStopWhenAsked) {
         EXPECT_EQ(kept.width, 2);
         EXPECT_LE(stopped.fraction(), 0.5);
     }
+}
+
+// The file at path cut to its first half.
+void cutInHalf(const std::string& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); }
+
+TEST(Raster, ACutFileIsRefusedOnReloadAndOpensWithItsWarningAtStartUp) {
+    TempDir dir;
+    const std::string jpeg = writeRasterFile(dir, "cut.jpg", "JPEG", rasterOfGrid(noisyGrid(256, 256, 3)));
+    cutInHalf(jpeg);
+    PixelGrid grid;
+    GridReduction reduction;
+    std::string reason;
+    ASSERT_TRUE(loadPixelGrid(grid, jpeg, reduction, reason, LoadKind::StartUp)) << reason;
+    EXPECT_EQ(grid.width, 256);
+    EXPECT_NE(grid.decodeWarning, "");
+    EXPECT_EQ(grid.decodeWarning.find('\n'), std::string::npos);
+    PixelGrid kept = solidGrid(2, 2, 1, 2, 3);
+    EXPECT_FALSE(loadPixelGrid(kept, jpeg, reduction, reason, LoadKind::Reload));
+    EXPECT_EQ(reason, grid.decodeWarning);
+    EXPECT_EQ(kept.width, 2);
+    // A cut PNG is refused either way.
+    const std::string png = writeRasterFile(dir, "cut.png", "PNG", rasterOfGrid(noisyGrid(256, 256, 3)));
+    cutInHalf(png);
+    for (const LoadKind kind : {LoadKind::StartUp, LoadKind::Reload}) {
+        EXPECT_FALSE(loadPixelGrid(kept, png, reduction, reason, kind));
+        EXPECT_NE(reason, "");
+    }
+    // Whole files read without a word.
+    const PixelGrid whole = loadOrFail(writeRasterFile(dir, "whole.jpg", "JPEG", rasterOfGrid(noisyGrid(64, 64, 3))));
+    EXPECT_EQ(whole.decodeWarning, "");
+}
+
+TEST(Raster, FilesClaimingFarMoreThanTheyCanHoldAreRefusedBeforeAnyIsDecoded) {
+    TempDir dir;
+    const std::string bombs[] = {
+        // 4 GiB of samples from one compressed kilobyte.
+        writeTiffBomb(dir, "gigabytes.tif", 65536, 1024),
+        // A tebibyte, 65536 tiles of 16 MiB.
+        writeTiffBomb(dir, "tebibyte.tif", 1 << 20, 4096),
+        writeTiffBomb(dir, "sparse.tif", 1 << 20, 4096, true),
+        writeInterlacedPngBomb(dir, "interlaced.png", 60000),
+    };
+    EXPECT_LT(std::filesystem::file_size(bombs[0]), 40000u);
+    EXPECT_LT(std::filesystem::file_size(bombs[1]), 600000u);
+    EXPECT_LT(std::filesystem::file_size(bombs[3]), 4000000u);
+    for (const std::string& path : bombs) {
+        SCOPED_TRACE(path);
+        PixelGrid grid;
+        std::string reason;
+        EXPECT_FALSE(loadPixelGrid(grid, path, reason));
+        EXPECT_NE(reason.find("times its size (a decompression bomb?)"), std::string::npos) << reason;
+    }
+    // Within what its size allows, the same kind of file reads.
+    const PixelGrid small = loadOrFail(writeTiffBomb(dir, "small.tif", 4096, 1024));
+    EXPECT_EQ(small.width, 4096);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ reliefscope colours.bmp heights.bmp
 --help
 --version
 --shade
+--map
 --stl out.stl
 --width mm
 --base mm

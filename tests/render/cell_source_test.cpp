@@ -64,10 +64,17 @@ size_t countedBudget() {
 
 // Another value of a field, for every kind of field a source has; a grid
 // is never replaced by none, which cannot be drawn.
+// A ramp of two stops, grey from 0 to 255.
+const ColourRamp kSomeRamp{"some", {{0, false, {0, 0, 0}}, {255, false, {255, 255, 255}}}, false, {}};
+
 template <typename F>
 void change(F& field, const PixelGrid& one, const PixelGrid& other) {
     if constexpr (std::is_same_v<F, bool>)
         field = !field;
+    else if constexpr (std::is_same_v<F, const ColourRamp*>)
+        field = field ? nullptr : &kSomeRamp;
+    else if constexpr (std::is_same_v<F, Light>)
+        field.azimuth += 15;
     else if constexpr (std::is_pointer_v<F>)
         field = field == &other ? &one : &other;
     else

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "frame_context.h"
+#include "grid/colour_ramp.h"
 #include "grid/load_pixel_grid.h"
 #include "render/relief_frame.h"
 #include "support/fixtures.h"
@@ -84,6 +85,13 @@ struct Fixtures {
     PixelGrid rolling = ::rolling();
     PixelGrid shorterHeights = ::shorterHeights();
     PixelGrid elevation = elevationWithHoles(dir);
+    // Below sea level in part, so the terrain ramp goes blue there.
+    ColourRamp terrain = builtInRamp("terrain", elevation.elevation, true);
+    ColourRamp viridis = builtInRamp("viridis", elevation.elevation, false);
+    ColourRamp grey = builtInRamp("grey", ElevationRange{}, false);
+    // Absolute and percent stops, and a colour for no data.
+    ColourRamp withNoData{"file", {{-50, false, {20, 40, 200}}, {40, true, {240, 200, 30}}, {0, false, {10, 250, 10}},
+                                   {100, true, {250, 250, 250}}}, true, {255, 0, 255}};
 };
 
 const Fixtures& fixtures() {
@@ -180,6 +188,40 @@ const Scene kScenes[] = {
          return changed(base(f.rolling), [](ReliefView& v) { v.heightDivisor = -5, v.wireframe = true; });
      },
      {0x024b5bd74f8e87c8, 0x9c0bf3cff4aace58, 0x4ff1ca6d89564a2b}},
+    // Lights and ramps, each switched on alone.
+    {"shaded by a low light from the south-east",
+     [](const Fixtures& f) {
+         return changed(base(f.rolling), [](ReliefView& v) { v.shaded = true, v.light = Light{135, 20, false}; });
+     },
+     {0xf02d353da1850740, 0xc23e13976c57964c, 0xb9e37874965cadd5}},
+    {"shaded by a multidirectional light",
+     [](const Fixtures& f) {
+         return changed(base(f.rolling), [](ReliefView& v) { v.shaded = true, v.light.multidirectional = true; });
+     },
+     {0xd810e3ca0f743035, 0xdcba879aadf949b4, 0xaf380f55fdfb825f}},
+    {"terrain ramp over holes, shaded",
+     [](const Fixtures& f) {
+         return changed(base(f.elevation),
+                        [&](ReliefView& v) { v.ramp = &f.terrain, v.shaded = true, v.cellsPerUnit = 45; });
+     },
+     {0xb4f6077781ac9c1e, 0xea9b41ccc6956066, 0xcd57ec78bc9baf0f}},
+    {"viridis ramp over shorter heights with holes",
+     [](const Fixtures& f) {
+         return changed(base(f.rolling, &f.elevation), [&](ReliefView& v) { v.ramp = &f.viridis; });
+     },
+     {0x47ba6eb9e64f7d88, 0x532345e9c472b681, 0x6c974ba78fcd895a}},
+    {"grey ramp on a picture, wire",
+     [](const Fixtures& f) {
+         return changed(base(f.rolling), [&](ReliefView& v) { v.ramp = &f.grey, v.wireframe = true; });
+     },
+     {0x40a67ac3bab9da02, 0x0e91818c085e0b29, 0x206bbde91eccd0cd}},
+    {"colour file with a no-data colour, shaded",
+     [](const Fixtures& f) {
+         return changed(base(f.elevation), [&](ReliefView& v) {
+             v.ramp = &f.withNoData, v.shaded = true, v.cellsPerUnit = 45, v.light.multidirectional = true;
+         });
+     },
+     {0x924151568db3d6bf, 0x6c2f56debe4b8808, 0x0477cb8e0885e2cd}},
 };
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
