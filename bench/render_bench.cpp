@@ -3,9 +3,9 @@
 // with no turn between rows; then the same arrays drawn with and without
 // culling, in the fitted views and in the viewer's start-up view of big
 // pictures, the arrays' build on one thread and on all, and the time from
-// a big picture in memory to its first frame, and what shading adds to a
-// rebuild. Prints one line per case and, last, the ratios the work is judged
-// by.
+// a big picture in memory to its first frame, what shading adds to a
+// rebuild, and the map view of fitted pictures against the picture view.
+// Prints one line per case and, last, the ratios the work is judged by.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,7 +21,9 @@
 #include "app/heap.h"
 #include "app/window.h"
 #include "render/cell_arrays.h"
+#include "render/map_view.h"
 #include "render/relief_frame.h"
+#include "render/view_fit.h"
 
 namespace {
 
@@ -362,6 +364,68 @@ void benchShadedRebuild() {
                 shaded, shaded / plain);
 }
 
+// The map view of pictures fitted in the window, 1024 to 8192 a side, filled
+// and wire, against the picture view of the same fitted pictures drawn
+// unculled; and the pyramid of the 8192 picture built on every core.
+struct MapFigures {
+    double growth = 0;                // the larger of filled and wire, 8192 over 1024
+    double minSpeedupAt8192 = 1e300;  // the picture view's frame over the map view's
+    double pyramidMilliseconds = 0;
+    unsigned threads = 1;
+};
+
+MapFigures benchMapView() {
+    MapFigures figures;
+    figures.threads = std::max(1u, std::thread::hardware_concurrency());
+    double at1024[2] = {0, 0};
+    for (int32_t size : {1024, 2048, 4096, 8192}) {
+        const PixelGrid grid = landscape(size);
+        const auto buildStart = std::chrono::steady_clock::now();
+        const GridPyramid pyramid = buildGridPyramid(grid, figures.threads);
+        const double build = millisecondsSince(buildStart);
+        if (size == 8192) figures.pyramidMilliseconds = build;
+        for (bool wire : {false, true}) {
+            Orientation start;
+            start.rotate(60, {1, 0, 0});
+            ReliefView map = startingReliefView(grid, nullptr);
+            map.mapView = true;
+            map.primaryPyramid = &pyramid;
+            map.spinX = map.spinY = 0;
+            map.spinZ = 0.005;  // a degree a frame
+            map.wireframe = wire;
+            fitView(map, start.matrix());
+            ReliefView picture = map;
+            picture.mapView = false;
+            picture.primaryPyramid = nullptr;
+            picture.spinZ = 0;
+            fitView(picture, start.matrix());
+
+            CellCache mapCells;
+            Orientation orientation = start;
+            const double mapFrame = millisecondsPerFrame(10, [&] { renderFrame(map, orientation, mapCells); });
+            GLint viewport[4];
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            const int32_t level = detailLevel(map.cellsPerUnit, seenInMapView(start.matrix()), viewport[2],
+                                              viewport[3], mapLevels(map));
+            CellCache pictureCells;
+            orientation = start;
+            const double pictureFrame = millisecondsPerFrame(
+                size <= 2048 ? 3 : 1, [&] { renderFrame(picture, orientation, pictureCells, Culling::Off); });
+            std::printf("%4d x %-4d  %-6s  map view fitted %8.1f ms  level %d  picture view unculled %9.1f ms  "
+                        "speed-up %7.2fx  pyramid %6.1f ms  peak %6.0f MiB\n",
+                        size, size, modeName(wire), mapFrame, level, pictureFrame, pictureFrame / mapFrame, build,
+                        peakMebibytes());
+            std::fflush(stdout);
+            if (size == 1024) at1024[wire] = mapFrame;
+            if (size == 8192) {
+                figures.growth = std::max(figures.growth, mapFrame / at1024[wire]);
+                figures.minSpeedupAt8192 = std::min(figures.minSpeedupAt8192, pictureFrame / mapFrame);
+            }
+        }
+    }
+    return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -380,10 +444,14 @@ int main(int argc, char** argv) {
     unsigned threads = 1;
     const double buildSpeedup = benchBuild(threads);
     benchShadedRebuild();
+    const MapFigures map = benchMapView();
 
     std::printf("start-up view growth 1024 -> 8192: %.2fx\n", startup.filled8192 / startup.filled1024);
     std::printf("culling speed-up at the start-up view, 2048 and above: %.2fx\n", startup.minCulling);
     std::printf("fitted view, culled vs unculled, min: %.2fx\n", minFittedCulling);
     std::printf("array build speed-up, %u threads: %.2fx\n", threads, buildSpeedup);
     std::printf("min speedup at 1024 and above: %.2fx\n", minSpeedup);
+    std::printf("map view fitted growth 1024 -> 8192: %.2fx\n", map.growth);
+    std::printf("map view fitted speed-up at 8192: %.2fx\n", map.minSpeedupAt8192);
+    std::printf("pyramid build 8192: %.0f ms on %u threads\n", map.pyramidMilliseconds, map.threads);
 }

@@ -1,13 +1,15 @@
 #include "app/controls.h"
 
 #include "app/startup.h"
+#include "app/terrain_controls.h"
 
 namespace {
 
 constexpr unsigned char kEscape = 27;
 constexpr double kSpinIncrement = 0.005;
 constexpr double kZoomIncrement = 10;
-constexpr double kReliefIncrement = 0.5;
+constexpr double kLightTurn = 15;
+constexpr double kLightRaise = 5;
 constexpr double kPanIncrement = 5;
 
 }  // namespace
@@ -30,6 +32,7 @@ void restoreStartingView(ViewState& view, bool mapView) {
         start.shaded = start.shaded || !heightSource(start).fineHeights.empty();
     }
     start.keyMapShown = view.keyMapShown;
+    restoreTerrainStart(start, view);
     view = start;
 }
 
@@ -56,8 +59,16 @@ KeyRequest applyKey(ViewState& view, unsigned char key) {
     case '1': view.spinZ -= kSpinIncrement; break;
     case '+': view.cellsPerUnit -= kZoomIncrement; break;
     case '-': view.cellsPerUnit += kZoomIncrement; break;
-    case 'p': view.heightDivisor -= kReliefIncrement; break;
-    case 'l': view.heightDivisor += kReliefIncrement; break;
+    case 'p': stepRelief(view, true); break;
+    case 'l': stepRelief(view, false); break;
+    case 't': toggleTrueScale(view); break;
+    case 'c': cycleRamp(view); break;
+    case '[': turnLight(view, -kLightTurn); break;
+    case ']': turnLight(view, kLightTurn); break;
+    case '{': raiseLight(view, -kLightRaise); break;
+    case '}': raiseLight(view, kLightRaise); break;
+    case 'm': toggleMultidirectionalLight(view); break;
+    case 'k': toggleLegend(view); break;
     case 'q': view.centerX -= kPanIncrement; break;
     case 'd': view.centerX += kPanIncrement; break;
     case 's': view.centerY -= kPanIncrement; break;
@@ -95,4 +106,6 @@ KeyRequest applySpecialKey(ViewState& view, SpecialKey key) {
 
 void applyKeys(ViewState& view, const std::string& keys) {
     for (const char key : keys) applyKey(view, static_cast<unsigned char>(key));
+    // Before the first frame, what the keys would say is not news.
+    view.message.clear();
 }

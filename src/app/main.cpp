@@ -15,9 +15,11 @@
 #include "app/solid_run.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
+#include "app/terrain_controls.h"
 #include "app/text_panel.h"
 #include "app/viewer.h"
 #include "app/window.h"
+#include "grid/colour_ramp.h"
 
 namespace {
 
@@ -148,14 +150,27 @@ int main(int argc, char** argv) {
     // The pictures are read before the window is made, so that a refused
     // file ends the run without a window flashing up. Two pictures give
     // colours and heights; any other count uses the first alone.
+    // A colour file is read first, so that one that cannot be used ends the
+    // run before anything else is done.
+    ColourRamp fileRamp;
+    const bool rampFromFile = !options.ramp.empty() && !isBuiltInRamp(options.ramp);
+    std::string rampError;
+    if (rampFromFile && !readColourFile(options.ramp, fileRamp, rampError)) {
+        viewer.errorConsole.write(fileMessageLine(options.ramp, rampError));
+        return kBadOptionStatus;
+    }
+    const auto startTerrainOf = [&](ViewState& view) {
+        startTerrain(view, options.ramp, rampFromFile ? &fileRamp : nullptr, options.light, options.trueScale);
+    };
     const bool twoFiles = pictures.size() == 2;
     GridStore& grids = viewer.grids;
     if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
         return EXIT_FAILURE;
-    if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, argv[1]);
+    if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
     // A solid to print needs no window: the start-up view after the keys.
     if (!options.stlPath.empty()) {
         ViewState view = startingView(grids.first, twoFiles ? &grids.second : nullptr, pictures[0]);
+        startTerrainOf(view);
         applyKeys(view, options.keys);
         return runSolidExport(view, options.solid, options.stlPath);
     }
@@ -173,12 +188,15 @@ int main(int argc, char** argv) {
     view = startingView(grids.first, twoFiles ? &grids.second : nullptr, pictures[0]);
     view.windowId = windowId;
     view.shaded = view.shadedAtStart = options.shade;
+    startTerrainOf(view);
+    const std::string startNote = view.message;
     startViewing(viewer, options.map);
     viewer.solidOptions = options.solid;
     applyKeys(view, options.keys);
     registerCallbacks();
     if (options.watch) glutTimerFunc(kWatchTickMs, onWatchTick, 0);
     viewer.console.write(std::to_string(grids.first.paddedWidth) + " x " + std::to_string(grids.first.height) + "\n");
+    if (!startNote.empty()) viewer.console.write(startNote);
 
     initGlState();
     glutMainLoop();

@@ -76,6 +76,37 @@ bool takeMaxError(Options& options, const char* value, std::string& reason) {
     return takeMillimetres(value, true, options.solid.maxErrorMm, reason);
 }
 
+bool takeTrueScale(Options& options, const char*, std::string&) {
+    options.trueScale = true;
+    return true;
+}
+
+// A built-in ramp's name or a colour file, read once the options are.
+bool takeRamp(Options& options, const char* value, std::string& reason) {
+    if (*value == 0) {
+        reason = "needs a ramp's name (terrain, viridis, grey) or a colour file";
+        return false;
+    }
+    options.ramp = value;
+    return true;
+}
+
+// AZ,ALT in degrees: any azimuth, an altitude from 5 to 90.
+bool takeLight(Options& options, const char* value, std::string& reason) {
+    char* end = nullptr;
+    const double azimuth = std::strtod(value, &end);
+    const bool comma = end != value && *end == ',';
+    const char* second = comma ? end + 1 : end;
+    const double altitude = comma ? std::strtod(second, &end) : 0;
+    if (!comma || end == second || *end != 0 || !std::isfinite(azimuth) || !(altitude >= 5 && altitude <= 90)) {
+        reason = std::string("needs AZIMUTH,ALTITUDE in degrees, the altitude from 5 to 90, not '") + value + "'";
+        return false;
+    }
+    options.light.azimuth = turnedAzimuth(azimuth, 0);
+    options.light.altitude = altitude;
+    return true;
+}
+
 // GLUT's own options: taken out before the program's are read, kept for
 // glutInit.
 struct GlutOption {
@@ -143,6 +174,11 @@ const char* const kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]
 const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
         {"shade", 0, nullptr, "start with the relief shaded (as key h does)", takeShade},
+        {"true-scale", 0, nullptr, "start at true scale, heights as long as the ground (as key t does)",
+         takeTrueScale},
+        {"ramp", 0, "NAME|FILE", "colour by height: terrain, viridis, grey, or a colour file's stops (key c)",
+         takeRamp},
+        {"light", 0, "AZ,ALT", "the light's azimuth and altitude in degrees (315,45)", takeLight},
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeMap},
         {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk", takeWatch},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame (\"vvpph \")", takeKeys},

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "render/light.h"
 #include "solid/solid_options.h"
 
 // What the command line asks for besides showing pictures.
@@ -24,6 +25,10 @@ struct Options {
     // showing it; --width, --base and --max-error shape it, and F9's too.
     std::string stlPath;
     SolidOptions solid;
+    // --true-scale, --ramp NAME or FILE, --light AZ,ALT.
+    bool trueScale = false;
+    std::string ramp;
+    Light light;
     // The pictures, in order.
     std::vector<std::string> pictures;
     // The program's name followed by GLUT's own options (-display NAME,

@@ -1,11 +1,14 @@
 #include "app/startup.h"
 
+#include "app/terrain_controls.h"
+
 const char* const kUsageMessage = "faut balancer un fichier .bmp sur le programme\nque vous venez d'executer :)\n";
 
 ViewState startingView(const PixelGrid& primaryGrid, const PixelGrid* heightGrid, const std::string& primaryPath) {
     ViewState view;
     static_cast<ReliefView&>(view) = startingReliefView(primaryGrid, heightGrid);
     view.primaryPath = primaryPath;
+    offerRamps(view, nullptr);
     return view;
 }
 

@@ -55,6 +55,8 @@ void restoreOrientation(Viewer& viewer) {
 
 // What a key asks beyond the view's change, but the end of the run.
 KeyRequest actOn(Viewer& viewer, KeyRequest request) {
+    if (!viewer.view.message.empty()) viewer.console.write(viewer.view.message);
+    viewer.view.message.clear();
     ViewState& view = viewer.view;
     switch (request) {
     case KeyRequest::Reload: startReload(viewer); break;

@@ -110,6 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"0", [](ViewState&) {}, KeyRequest::ResetOrientation},
         KeyCase{"8642++lpppqzzvvv 0", [](ViewState&) {}, KeyRequest::ResetOrientation},
         KeyCase{"---0d", [](ViewState& v) { v.centerX += 5; }},
+        // Tab and a ask for the map view and the fit, which need the
+        // orientation; they do nothing else here.
+        KeyCase{"\t", [](ViewState&) {}, KeyRequest::ToggleMapView},
+        KeyCase{"a", [](ViewState&) {}, KeyRequest::Fit},
         // r only asks for a reload; it does nothing else.
         KeyCase{"r", [](ViewState&) {}, KeyRequest::Reload}, KeyCase{"\x1b", [](ViewState&) {}, KeyRequest::Quit}),
     [](const testing::TestParamInfo<KeyCase>& info) { return keysName(info.param.keys); });

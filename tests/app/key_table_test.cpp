@@ -14,7 +14,9 @@ namespace {
 // Every value of the view that a key may change.
 auto viewValues(const ViewState& v) {
     return std::make_tuple(v.spinX, v.spinY, v.spinZ, v.centerX, v.centerY, v.cellsPerUnit, v.heightDivisor, v.step,
-                           v.wireframe, v.shaded, v.agx, v.primaryGrid, v.heightGrid, v.primaryPath, v.keyMapShown);
+                           v.wireframe, v.shaded, v.agx, v.primaryGrid, v.heightGrid, v.primaryPath, v.keyMapShown,
+                           v.rampChoice, v.light.azimuth, v.light.altitude, v.light.multidirectional, v.legendShown,
+                           v.message);
 }
 
 // A view in which every key of the map has something to change: off the

@@ -166,7 +166,15 @@ TEST(PanShift, SeenEdgeOnTheShiftStaysFiniteAndFollowsAlongTheFold) {
     // Just before the cap the pan follows exactly, ten times its face-on rate.
     const glm::dmat3 nearlyEdgeOn = rotationAbout(glm::degrees(std::acos(0.1)), {1, 0, 0});
     EXPECT_NEAR(panShift(nearlyEdgeOn, 128, 0, 10, 640, 640).y, 40, 1e-9);
-    EXPECT_EQ(panShift(glm::dmat3(1.0), 128, 10, 10, 0, 640), glm::dvec2(0, 0));
+    // The same from behind, where the normal faces away.
+    const glm::dmat3 nearlyEdgeOnFromBehind = rotationAbout(180 - glm::degrees(std::acos(0.1)), {1, 0, 0});
+    EXPECT_NEAR(std::abs(panShift(nearlyEdgeOnFromBehind, 128, 0, 10, 640, 640).y), 40, 1e-9);
+    // Capped, a degree either side of edge on, the pan is as fast.
+    EXPECT_NEAR(glm::length(panShift(rotationAbout(91, {1, 0, 0}), 128, 0, 10, 640, 640)),
+                glm::length(panShift(rotationAbout(89, {1, 0, 0}), 128, 0, 10, 640, 640)), 1e-9);
+    // A window of no size moves nothing, whichever side is empty.
+    for (auto [width, height] : {std::pair{0, 640}, {640, 0}, {-1, 640}, {640, -1}})
+        EXPECT_EQ(panShift(glm::dmat3(1.0), 128, 10, 10, width, height), glm::dvec2(0, 0)) << width << " x " << height;
 }
 
 TEST_F(MouseTest, ClicksWithoutMotionChangeNothing) {

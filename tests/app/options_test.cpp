@@ -94,6 +94,33 @@ TEST(ParseOptions, TakesOptionsAnywhereAndPicturesInOrder) {
     }
 }
 
+TEST(ParseOptions, TakesTheTerrainOptions) {
+    const struct {
+        Args args;
+        bool trueScale;
+        std::string ramp;
+        double azimuth, altitude;
+    } cases[] = {
+        {{"a.tif"}, false, "", 315, 45},
+        {{"--true-scale", "a.tif"}, true, "", 315, 45},
+        {{"--ramp", "viridis", "a.tif"}, false, "viridis", 315, 45},
+        {{"a.tif", "--ramp=my colours.txt"}, false, "my colours.txt", 315, 45},
+        {{"--light", "90,30", "a.tif"}, false, "", 90, 30},
+        {{"--light=-45,90", "a.tif"}, false, "", 315, 90},
+        {{"--light", "720.5,5", "--true-scale", "--ramp", "grey"}, true, "grey", 0.5, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Parsed parsed = parse(c.args);
+        ASSERT_TRUE(parsed.ok) << parsed.problem;
+        EXPECT_EQ(parsed.options.trueScale, c.trueScale);
+        EXPECT_EQ(parsed.options.ramp, c.ramp);
+        EXPECT_EQ(parsed.options.light.azimuth, c.azimuth);
+        EXPECT_EQ(parsed.options.light.altitude, c.altitude);
+        EXPECT_FALSE(parsed.options.light.multidirectional);
+    }
+}
+
 TEST(ParseOptions, RefusesUnknownOptionsAndMissingValuesNamingThem) {
     const struct {
         Args args;
@@ -114,6 +141,19 @@ TEST(ParseOptions, RefusesUnknownOptionsAndMissingValuesNamingThem) {
         {{"a.bmp", "--keys"}, "reliefscope: option '--keys' needs a value"},
         {{"a.bmp", "-display"}, "reliefscope: option '-display' needs a value"},
         {{"-geometry"}, "reliefscope: option '-geometry' needs a value"},
+        {{"--light", "300"}, "reliefscope: option '--light': needs AZIMUTH,ALTITUDE in degrees, the altitude from 5 "
+                              "to 90, not '300'"},
+        {{"--light", "300,4"}, "reliefscope: option '--light': needs AZIMUTH,ALTITUDE in degrees, the altitude from "
+                                "5 to 90, not '300,4'"},
+        {{"--light", "300,91"}, "reliefscope: option '--light': needs AZIMUTH,ALTITUDE in degrees, the altitude from "
+                                 "5 to 90, not '300,91'"},
+        {{"--light", "x,45"}, "reliefscope: option '--light': needs AZIMUTH,ALTITUDE in degrees, the altitude from 5 "
+                               "to 90, not 'x,45'"},
+        {{"--light", "10,45,"}, "reliefscope: option '--light': needs AZIMUTH,ALTITUDE in degrees, the altitude from "
+                                 "5 to 90, not '10,45,'"},
+        {{"--ramp", ""}, "reliefscope: option '--ramp': needs a ramp's name (terrain, viridis, grey) or a colour "
+                         "file"},
+        {{"--true-scale=1"}, "reliefscope: option '--true-scale' takes no value"},
         // The first fault is named, even before a help option.
         {{"--bogus", "--help"}, "reliefscope: unknown option '--bogus'"},
     };

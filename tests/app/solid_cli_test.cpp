@@ -89,6 +89,22 @@ TEST(SolidCommandLine, TwoPicturesTakeTheHeightsFromTheSecond) {
     EXPECT_NE(contentsOf(dir.path("pair.stl")), contentsOf(dir.path("colours.stl")));
 }
 
+// At true scale the heights take the ground's metres, as x and y do.
+TEST(SolidCommandLine, TrueScaleGivesTheGroundsProportions) {
+    TempDir dir;
+    // 30 m pixels, the ground rising 300 m over the 99 cells across.
+    RasterImage dem = bandOf(100, 100, RasterImage::Type::Float32, [](int32_t, int32_t j) { return 300.0 * j / 99; });
+    dem.geoTransform = std::array<double, 6>{500000, 30, 0, 4000000, 0, -30};
+    dem.crs = "EPSG:32631";
+    const std::string file = writeRasterFile(dir, "dem.tif", "GTiff", dem);
+    for (const auto& [keys, height] : {std::pair{"", 2 + 300.0 / 2970 * 100}, std::pair{"p", 2 + 1.5 * 300 / 2970 * 100}}) {
+        const std::string out = dir.path(std::string("dem") + keys + ".stl");
+        const Finished run = runViewer({"--stl", out, "--true-scale", "--keys", keys, file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NEAR(boundsOf(readStl(out)).high[2], height, 1e-3) << keys;
+    }
+}
+
 TEST(SolidCommandLine, RefusesBadValuesAsOptionsWithoutWritingAnything) {
     TempDir dir;
     const std::string picture = dir.writeBitmap("p.bmp", noisyGrid(8, 8, 3));

@@ -255,6 +255,41 @@ TEST(DecodeBmp, SixteenBitChannelsExpandWithRounding) {
     expectSample(decodeOrFail(bitmapFile(fields)).at(0, 0), 255, 4, 255, 171);
 }
 
+// Channels from one bit to the whole 32-bit pixel scale onto 0..255 to the
+// nearest, halves up; the values below sit on either side of a half.
+TEST(DecodeBmp, ChannelsOfEveryWidthScaleToTheNearestLevel) {
+    const struct {
+        uint16_t bitCount;
+        uint32_t mask;  // of red; green and blue are absent and read 0
+        uint32_t value;
+        uint8_t level;
+    } cases[] = {
+        {16, 0x8000, 0x8000, 255},      // one bit
+        {16, 0x8000, 0, 0},
+        {16, 0x7C00, 16 << 10, 132},    // five bits: 131.6
+        {32, 0x3FF00000, 2u << 20, 0},  // ten bits: 0.4985
+        {32, 0x3FF00000, 3u << 20, 1},  // 0.748
+        {32, 0x3FF00000, 1023u << 20, 255},
+        {32, 0x00FF0000, 0x7F0000, 127},  // eight bits, as they are
+        {32, 0xFFFFFFFF, 0x80000000, 128},  // the whole pixel: 127.50000003
+        {32, 0xFFFFFFFF, 0x7FFFFFFF, 127},  // 127.49999997
+        {32, 0xFFFFFFFF, 0xFFFFFFFF, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "mask 0x" << c.mask << ", value 0x" << c.value);
+        BitmapFields fields;
+        fields.bitCount = c.bitCount;
+        fields.compression = 3;
+        fields.tables = masksOf(c.mask, 0, 0);
+        fields.pixels.resize(4);
+        writeU32LE(fields.pixels.data(), c.value);
+        const Sample s = decodeOrFail(bitmapFile(fields)).at(0, 0);
+        EXPECT_EQ(s.r, c.level);
+        EXPECT_EQ(s.g, 0);
+        EXPECT_EQ(s.b, 0);
+    }
+}
+
 TEST(DecodeBmp, RleSkippedAndUnreachedPixelsAreWhite) {
     BitmapFields fields;
     fields.bitCount = 8;

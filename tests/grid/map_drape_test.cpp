@@ -8,13 +8,6 @@
 
 namespace {
 
-PixelGrid loadOrFail(const std::string& path) {
-    PixelGrid grid;
-    std::string reason;
-    EXPECT_TRUE(loadPixelGrid(grid, path, reason)) << path << ": " << reason;
-    return grid;
-}
-
 constexpr double kLeft = 500000, kTop = 5000000;
 
 // Heights of 20 x 20 pixels of 30 m.
@@ -22,7 +15,7 @@ PixelGrid demOfThirtyMetres(const TempDir& dir) {
     RasterImage dem = bandOf(20, 20, RasterImage::Type::Int16, [](int32_t i, int32_t j) { return i + j; });
     dem.crs = "EPSG:32631";
     dem.geoTransform = std::array<double, 6>{kLeft, 30, 0, kTop, 0, -30};
-    return loadOrFail(writeRasterFile(dir, "dem.tif", "GTiff", dem));
+    return loadedGrid(writeRasterFile(dir, "dem.tif", "GTiff", dem));
 }
 
 TEST(MapDrape, ColoursLandWhereTheirMapPositionSays) {
@@ -37,7 +30,7 @@ TEST(MapDrape, ColoursLandWhereTheirMapPositionSays) {
     photo.value = [](int band, int32_t i, int32_t j) { return band == 0 ? j : band == 1 ? i : 200; };
     photo.crs = "EPSG:32631";
     photo.geoTransform = std::array<double, 6>{kLeft + 90, 10, 0, kTop - 60, 0, -10};
-    const PixelGrid colours = loadOrFail(writeRasterFile(dir, "photo.tif", "GTiff", photo));
+    const PixelGrid colours = loadedGrid(writeRasterFile(dir, "photo.tif", "GTiff", photo));
     ASSERT_TRUE(placedOnTheMap(colours) && placedOnTheMap(heights));
 
     PixelGrid draped;
@@ -73,7 +66,7 @@ TEST(MapDrape, PairsOfDifferentSizesBySampleIndexSaySo) {
               "paired pixel by pixel from the bottom-left; 30 x 20 of colours over 10 x 40 of heights");
     EXPECT_EQ(pairingNote(solidGrid(10, 40, 1, 1, 1), solidGrid(10, 40, 2, 2, 2)), "");
     TempDir dir;
-    EXPECT_FALSE(placedOnTheMap(loadOrFail(dir.writeBitmap("plain.bmp", solidGrid(4, 4, 1, 1, 1)))));
+    EXPECT_FALSE(placedOnTheMap(loadedGrid(dir.writeBitmap("plain.bmp", solidGrid(4, 4, 1, 1, 1)))));
     EXPECT_TRUE(placedOnTheMap(demOfThirtyMetres(dir)));
 }
 

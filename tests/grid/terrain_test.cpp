@@ -13,13 +13,6 @@ namespace {
 
 using Type = RasterImage::Type;
 
-PixelGrid loadOrFail(const std::string& path) {
-    PixelGrid grid;
-    std::string reason;
-    EXPECT_TRUE(loadPixelGrid(grid, path, reason)) << path << ": " << reason;
-    return grid;
-}
-
 // A 2 x 2 elevation raster from 10 to 40 whose top edge is at top and whose
 // pixels are step map units wide and high.
 RasterImage placedDem(const std::string& crs, double left, double top, double step) {
@@ -52,7 +45,7 @@ TEST(GroundScale, PixelsMeasureOnTheGroundInMetres) {
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(c.name);
         const PixelGrid grid =
-            loadOrFail(writeRasterFile(dir, std::string(c.name) + ".tif", "GTiff", placedDem(c.crs, 5, c.top, c.step)));
+            loadedGrid(writeRasterFile(dir, std::string(c.name) + ".tif", "GTiff", placedDem(c.crs, 5, c.top, c.step)));
         ASSERT_TRUE(grid.groundScale.known) << grid.groundScale.reason;
         EXPECT_NEAR(grid.groundScale.x, c.x, c.tolerance);
         EXPECT_NEAR(grid.groundScale.y, c.y, c.tolerance);
@@ -108,7 +101,7 @@ TEST(HeightsNote, SaysTheRangeTheUnitAndThePixel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(heightsNote(loadOrFail(writeRasterFile(dir, c.file, "GTiff", c.image))), c.note);
+        EXPECT_EQ(heightsNote(loadedGrid(writeRasterFile(dir, c.file, "GTiff", c.image))), c.note);
     }
 }
 
@@ -126,7 +119,7 @@ TEST(ColourBands, BandsNamedRedGreenAndBlueGiveThoseColoursInAnyOrder) {
     image.bandColours = {RasterImage::BandColour::Undefined, RasterImage::BandColour::Blue,
                          RasterImage::BandColour::Red, RasterImage::BandColour::Green};
     image.value = [](int band, int32_t, int32_t j) { return 10 * band + j; };
-    const PixelGrid grid = loadOrFail(writeRasterFile(dir, "abrg.tif", "GTiff", image));
+    const PixelGrid grid = loadedGrid(writeRasterFile(dir, "abrg.tif", "GTiff", image));
     EXPECT_EQ(grid.at(0, 1).r, 21);
     EXPECT_EQ(grid.at(0, 1).g, 31);
     EXPECT_EQ(grid.at(0, 1).b, 11);

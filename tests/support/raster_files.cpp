@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "grid/load_pixel_grid.h"
+
 std::string writeRasterFile(const TempDir& dir, const std::string& name, const std::string& driver,
                             const RasterImage& image, const std::vector<std::string>& options) {
     const std::string file = dir.path(name);
@@ -11,6 +13,13 @@ std::string writeRasterFile(const TempDir& dir, const std::string& name, const s
     if (!writeRaster(file, driver, image, options, reason))
         throw std::runtime_error("cannot write " + file + ": " + reason);
     return file;
+}
+
+PixelGrid loadedGrid(const std::string& path) {
+    PixelGrid grid;
+    std::string reason;
+    if (!loadPixelGrid(grid, path, reason)) throw std::runtime_error("cannot load " + path + ": " + reason);
+    return grid;
 }
 
 RasterImage bandOf(int32_t width, int32_t height, RasterImage::Type type,

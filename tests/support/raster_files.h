@@ -11,6 +11,10 @@
 std::string writeRasterFile(const TempDir& dir, const std::string& name, const std::string& driver,
                             const RasterImage& image, const std::vector<std::string>& options = {});
 
+// The grid loadPixelGrid reads from path; throws, with the reason, when it
+// cannot.
+PixelGrid loadedGrid(const std::string& path);
+
 // A one-band raster whose value at (row from the top, column) is value(i, j).
 RasterImage bandOf(int32_t width, int32_t height, RasterImage::Type type,
                    std::function<double(int32_t row, int32_t column)> value);

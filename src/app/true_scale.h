@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "grid/pixel_grid.h"
+
+// The relief at true scale: heights in the same ground units as the grid's
+// x and y, so that a slope of 1 in 10 is drawn as one.
+
+// The heights' unit in metres: metres when unstated or unknown, feet
+// (international and US survey) by their names.
+double metresPerHeightUnit(const std::string& unit);
+
+// Whether heights has a true scale, and the heightDivisor that draws it at
+// exaggeration 1: 255 g / ((high - low) m), g the geometric mean of the
+// pixel's ground sides and m the metres of a height unit. Otherwise sets
+// why ("not georeferenced", ...) and returns false.
+bool trueScaleDivisor(const PixelGrid& heights, double& divisor, std::string& why);
+
+// The exaggerations p and l step through at true scale, 1 reachable
+// exactly: 1/100 to 1/1.5, 1, 1.5, 2, 3, 5, 10, 20, 50, 100.
+double exaggerationAt(int step);
+int unitExaggerationStep();
+int clampedExaggerationStep(int step);
+
+// "relief xF of true scale", F with at most two decimals.
+std::string exaggerationLine(double exaggeration);

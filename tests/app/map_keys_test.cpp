@@ -1,0 +1,108 @@
+// Tab, a and 0 as the viewer acts on them, with the orientation they set.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "app/viewer.h"
+#include "render/view_fit.h"
+#include "support/fixtures.h"
+
+namespace {
+
+void expectOrientation(const Orientation& got, const Orientation& want) {
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) EXPECT_NEAR(got.matrix()[c][r], want.matrix()[c][r], 1e-12);
+}
+
+// A viewer over grid as main starts it, its view moved away from the start.
+void startOn(Viewer& viewer, const PixelGrid& grid, bool map) {
+    viewer.view = startingView(grid, nullptr, "p.bmp");
+    startViewing(viewer, map);
+}
+
+void moveAway(Viewer& viewer) {
+    for (unsigned char key : {'8', '+', 'p', 'd', 'v', ' ', 'h'}) handleKey(viewer, key);
+    viewer.orientation.rotate(30, {0, 1, 0});
+}
+
+TEST(MapKeys, TabOpensTheMapViewFittedAndStillAndTabAgainTheFreshPictureView) {
+    const PixelGrid grid = noisyGrid(120, 60, 1);
+    Viewer viewer;
+    startOn(viewer, grid, false);
+    const ViewState fresh = viewer.view;
+    EXPECT_FALSE(fresh.mapView);
+    moveAway(viewer);
+    EXPECT_EQ(handleKey(viewer, '\t'), KeyRequest::ToggleMapView);
+    const ViewState& map = viewer.view;
+    EXPECT_TRUE(map.mapView);
+    EXPECT_EQ(map.spinX, 0);
+    EXPECT_EQ(map.spinY, 0);
+    EXPECT_EQ(map.spinZ, 0);
+    EXPECT_EQ(map.step, 1);
+    EXPECT_FALSE(map.wireframe);
+    EXPECT_FALSE(map.shaded);  // a picture's heights: as the run started
+    EXPECT_EQ(map.primaryPyramid, &viewer.grids.primaryLevels);
+    EXPECT_EQ(viewer.grids.primaryLevels.levels(), 5);
+    expectOrientation(viewer.orientation, startingOrientation());
+    ReliefView fitted = map;
+    fitView(fitted, startingOrientation().matrix());
+    EXPECT_EQ(map.cellsPerUnit, fitted.cellsPerUnit);
+    EXPECT_EQ(map.centerX, fitted.centerX);
+
+    moveAway(viewer);
+    handleKey(viewer, '\t');
+    const ViewState& back = viewer.view;
+    EXPECT_FALSE(back.mapView);
+    EXPECT_EQ(back.spinZ, fresh.spinZ);
+    EXPECT_EQ(back.cellsPerUnit, fresh.cellsPerUnit);
+    EXPECT_EQ(back.centerX, fresh.centerX);
+    EXPECT_EQ(back.shaded, fresh.shaded);
+    EXPECT_EQ(back.agx, 0);
+    expectOrientation(viewer.orientation, startingOrientation());
+}
+
+TEST(MapKeys, AnElevationRasterStartsInTheMapViewShadedAndZeroReturnsThere) {
+    PixelGrid grid = solidGrid(40, 30, 7, 7, 7);
+    grid.fineHeights.assign(grid.samples.size(), 12.5f);
+    Viewer viewer;
+    startOn(viewer, grid, false);
+    const ViewState start = viewer.view;
+    EXPECT_TRUE(start.mapView);
+    EXPECT_TRUE(start.mapViewAtStart);
+    EXPECT_TRUE(start.shaded);
+    EXPECT_EQ(start.spinZ, 0);
+    moveAway(viewer);
+    handleKey(viewer, '\t');
+    EXPECT_FALSE(viewer.view.mapView);
+    EXPECT_EQ(handleKey(viewer, '0'), KeyRequest::ResetOrientation);
+    EXPECT_TRUE(viewer.view.mapView);
+    EXPECT_TRUE(viewer.view.shaded);
+    EXPECT_EQ(viewer.view.cellsPerUnit, start.cellsPerUnit);
+    EXPECT_EQ(viewer.view.centerY, start.centerY);
+    expectOrientation(viewer.orientation, startingOrientation());
+}
+
+TEST(MapKeys, AFitsAtTheStartUpTiltInEitherView) {
+    const PixelGrid grid = noisyGrid(90, 200, 2);
+    for (bool map : {false, true}) {
+        Viewer viewer;
+        startOn(viewer, grid, map);
+        moveAway(viewer);
+        const ViewState before = viewer.view;
+        EXPECT_EQ(handleKey(viewer, 'a'), KeyRequest::Fit);
+        expectOrientation(viewer.orientation, startingOrientation());
+        ReliefView fitted = before;
+        fitView(fitted, startingOrientation().matrix());
+        EXPECT_EQ(viewer.view.cellsPerUnit, fitted.cellsPerUnit);
+        EXPECT_EQ(viewer.view.centerX, fitted.centerX);
+        EXPECT_EQ(viewer.view.centerY, fitted.centerY);
+        // Nothing else changes: the spins, the stride, the mode.
+        EXPECT_EQ(viewer.view.spinX, before.spinX);
+        EXPECT_EQ(viewer.view.step, before.step);
+        EXPECT_EQ(viewer.view.wireframe, before.wireframe);
+        EXPECT_EQ(viewer.view.mapView, map);
+    }
+}
+
+}  // namespace

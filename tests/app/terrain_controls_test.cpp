@@ -1,0 +1,179 @@
+// The keys that read the relief as terrain, on real rasters.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/controls.h"
+#include "app/startup.h"
+#include "app/terrain_controls.h"
+#include "app/true_scale.h"
+#include "grid/load_pixel_grid.h"
+#include "render/frame_context.h"
+#include "render/relief_frame.h"
+#include "support/feedback.h"
+#include "support/fixtures.h"
+#include "support/raster_files.h"
+
+namespace {
+
+// 100 x 100 pixels of 30 m whose heights rise 3 m a column to the east,
+// 297 m across: a slope of 1 in 10.
+PixelGrid risingDem(const TempDir& dir, bool placed = true) {
+    RasterImage image = bandOf(100, 100, RasterImage::Type::Int16, [](int32_t, int32_t j) { return 3 * j; });
+    if (placed) {
+        image.crs = "EPSG:32631";
+        image.geoTransform = std::array<double, 6>{500000, 30, 0, 5000000, 0, -30};
+    }
+    return loadedGrid(writeRasterFile(dir, placed ? "rising.tif" : "unplaced.tif", "GTiff", image));
+}
+
+// What the key leaves to print, taken.
+std::string said(ViewState& view, unsigned char key) {
+    applyKey(view, key);
+    std::string line;
+    std::swap(line, view.message);
+    return line;
+}
+
+TEST(TrueScale, PAndLStepTheLadderBothWaysAndTBringsTheStretchedReliefBack) {
+    TempDir dir;
+    const PixelGrid dem = risingDem(dir);
+    ViewState view = startingView(dem, nullptr, "rising.tif");
+    const double trueDivisor = 255.0 * 30 / 297;
+    // 255 x 30 / 297 over 15.5.
+    EXPECT_EQ(said(view, 'p'), "relief x1.66 of true scale\n");
+    EXPECT_EQ(said(view, 't'), "relief x1 of true scale\n");
+    EXPECT_DOUBLE_EQ(view.heightDivisor, trueDivisor);
+    const char* const up[] = {"1.5", "2", "3", "5", "10", "20", "50", "100", "100"};
+    for (const char* exaggeration : up)
+        EXPECT_EQ(said(view, 'p'), std::string("relief x") + exaggeration + " of true scale\n");
+    EXPECT_DOUBLE_EQ(view.heightDivisor, trueDivisor / 100);
+    for (int k = 0; k < 8; ++k) said(view, 'l');
+    EXPECT_EQ(view.heightDivisor, trueDivisor);
+    const char* const down[] = {"0.67", "0.5", "0.33", "0.2", "0.1", "0.05", "0.02", "0.01", "0.01"};
+    for (const char* exaggeration : down)
+        EXPECT_EQ(said(view, 'l'), std::string("relief x") + exaggeration + " of true scale\n");
+    EXPECT_DOUBLE_EQ(view.heightDivisor, trueDivisor * 100);
+    // Back to the stretched relief as it was, 15.5.
+    EXPECT_EQ(said(view, 't'), "relief x1.66 of true scale\n");
+    EXPECT_EQ(view.heightDivisor, 15.5);
+    EXPECT_EQ(said(view, 'l'), "relief x1.61 of true scale\n");
+    EXPECT_EQ(view.heightDivisor, 16);
+}
+
+TEST(TrueScale, WithoutAGroundScaleTSaysWhyOnce) {
+    TempDir dir;
+    const PixelGrid picture = solidGrid(4, 4, 1, 2, 3);
+    const PixelGrid unplaced = risingDem(dir, false);
+    for (const auto& [grid, why] : {std::pair{&picture, "a picture's heights are not lengths"},
+                                    std::pair{&unplaced, "not georeferenced"}}) {
+        ViewState view = startingView(*grid, nullptr, "x");
+        EXPECT_EQ(said(view, 't'), std::string("no true scale: ") + why + "\n");
+        EXPECT_EQ(said(view, 't'), "");
+        EXPECT_FALSE(view.trueScale);
+        EXPECT_EQ(view.heightDivisor, 16);
+        EXPECT_EQ(said(view, 'p'), "");
+        EXPECT_EQ(view.heightDivisor, 15.5);
+    }
+}
+
+TEST(TrueScale, TheHeightsFileGivesTheScaleAndKeyZeroTheModeTheRunStartedIn) {
+    TempDir dir;
+    const PixelGrid dem = risingDem(dir);
+    const PixelGrid picture = solidGrid(100, 100, 1, 2, 3);
+    ViewState view = startingView(picture, &dem, "colours.bmp");
+    startTerrain(view, "", nullptr, Light{}, true);
+    EXPECT_EQ(view.message, "");
+    EXPECT_TRUE(view.trueScale);
+    EXPECT_DOUBLE_EQ(view.heightDivisor, 255.0 * 30 / 297);
+    said(view, 'p');
+    said(view, 't');
+    said(view, '0');
+    EXPECT_TRUE(view.trueScale);
+    EXPECT_EQ(said(view, 'p'), "relief x1.5 of true scale\n");
+    ViewState plain = startingView(picture, &dem, "colours.bmp");
+    startTerrain(plain, "", nullptr, Light{}, false);
+    said(plain, 't');
+    said(plain, '0');
+    EXPECT_FALSE(plain.trueScale);
+    EXPECT_EQ(plain.heightDivisor, 16);
+}
+
+// The steepest slope of the frame's triangles, in drawing units, seen
+// straight down through an identity projection.
+double drawnSlope(const ViewState& view) {
+    constexpr int kViewport = 400;
+    prepareFrameContext(kViewport);
+    const std::vector<FedPrimitive> drawn = captureFeedback([&] {
+        Orientation orientation;
+        renderFrameCellByCell(view, orientation);
+    });
+    double lowX = 1e9, highX = -1e9, zAtLow = 0, zAtHigh = 0;
+    for (const FedPrimitive& primitive : drawn)
+        for (const FedVertex& v : primitive.vertices) {
+            if (v.x < lowX) lowX = v.x, zAtLow = v.z;
+            if (v.x > highX) highX = v.x, zAtHigh = v.z;
+        }
+    // Window x spans 2 drawing units over the viewport, depth 2 over 0..1.
+    return std::abs((zAtHigh - zAtLow) * 2 / ((highX - lowX) * 2 / kViewport));
+}
+
+TEST(TrueScale, DrawsTheGroundsSlope) {
+    TempDir dir;
+    const PixelGrid dem = risingDem(dir);
+    ViewState view = startingView(dem, nullptr, "rising.tif");
+    view.cellsPerUnit = 100;
+    view.spinZ = 0;
+    said(view, 't');
+    EXPECT_NEAR(drawnSlope(view), 0.1, 1e-4);
+    said(view, 'p');
+    said(view, 'p');
+    EXPECT_NEAR(drawnSlope(view), 0.2, 1e-4);
+}
+
+TEST(TerrainKeys, EachChangePrintsItsLine) {
+    TempDir dir;
+    const PixelGrid dem = risingDem(dir);
+    ViewState view = startingView(dem, nullptr, "rising.tif");
+    ColourRamp file;
+    std::string error;
+    ASSERT_TRUE(parseColourFile("0 0 0 0\n100% 9 9 9\n", file, error)) << error;
+    file.name = "my\tramp.txt";
+    startTerrain(view, "viridis", &file, Light{200, 30, false}, false);
+    EXPECT_EQ(view.ramp->name, "viridis");
+    const struct {
+        unsigned char key;
+        const char* line;
+    } presses[] = {
+        {'c', "colours: grey ramp\n"},
+        {'c', "colours: ramp of my\\tramp.txt\n"},
+        {'c', "colours: the picture's own\n"},
+        {'c', "colours: terrain ramp\n"},
+        {'[', "light from 185 degrees, 30 degrees up\n"},
+        {']', "light from 200 degrees, 30 degrees up\n"},
+        {'}', "light from 200 degrees, 35 degrees up\n"},
+        {'{', "light from 200 degrees, 30 degrees up\n"},
+        {'m', "light from four directions about 200 degrees, 30 degrees up\n"},
+        {'k', "legend shown\n"},
+        {'k', "legend hidden\n"},
+    };
+    for (const auto& press : presses) EXPECT_EQ(said(view, press.key), press.line) << press.key;
+    EXPECT_EQ(view.ramp, &(*view.ramps)[0]);
+    EXPECT_TRUE(view.light.multidirectional);
+    for (int k = 0; k < 20; ++k) said(view, '}');
+    EXPECT_EQ(view.light.altitude, 90);
+    for (int k = 0; k < 20; ++k) said(view, '{');
+    EXPECT_EQ(view.light.altitude, 5);
+    // 0 brings back the colours and the light the run started with.
+    said(view, 'k');
+    said(view, '0');
+    EXPECT_EQ(view.ramp->name, "viridis");
+    EXPECT_EQ(view.light.azimuth, 200);
+    EXPECT_EQ(view.light.altitude, 30);
+    EXPECT_FALSE(view.light.multidirectional);
+    EXPECT_TRUE(view.legendShown);
+}
+
+}  // namespace
