@@ -89,6 +89,25 @@ TEST(SolidCommandLine, TwoPicturesTakeTheHeightsFromTheSecond) {
     EXPECT_NE(contentsOf(dir.path("pair.stl")), contentsOf(dir.path("colours.stl")));
 }
 
+// Seen from above, the model is the picture: its top-left pixel, the one
+// white pixel, stands highest at the back-left corner.
+TEST(SolidCommandLine, ThePicturesTopLeftIsTheModelsBackLeft) {
+    TempDir dir;
+    const RasterImage picture =
+        bandOf(7, 5, RasterImage::Type::Byte, [](int32_t row, int32_t column) { return row == 0 && column == 0 ? 255 : 0; });
+    const std::string file = writeRasterFile(dir, "corner.png", "PNG", picture);
+    ASSERT_EQ(runViewer({"--stl", dir.path("corner.stl"), file}).status, 0);
+    const StlMesh mesh = readStl(dir.path("corner.stl"));
+    const Bounds bounds = boundsOf(mesh);
+    for (const StlFacet& facet : mesh.facets)
+        for (const auto& corner : facet.corners)
+            if (corner[2] == bounds.high[2]) {
+                EXPECT_EQ(corner[0], 0);
+                EXPECT_EQ(corner[1], bounds.high[1]);
+            }
+    EXPECT_GT(bounds.high[0], bounds.high[1]);
+}
+
 // At true scale the heights take the ground's metres, as x and y do.
 TEST(SolidCommandLine, TrueScaleGivesTheGroundsProportions) {
     TempDir dir;
