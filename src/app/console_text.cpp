@@ -85,3 +85,5 @@ std::string mouseLine(int button, int state, int x, int y) {
     std::snprintf(line, sizeof line, format, button, x, y);
     return line;
 }
+
+std::string savedLine(const std::string& path) { return "reliefscope: saved " + escapedForConsole(path) + "\n"; }

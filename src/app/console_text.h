@@ -8,6 +8,10 @@
 // name can break a line, steer the terminal or pass for a message.
 std::string escapedForConsole(const std::string& text);
 
+// The line that says where a file was written: "reliefscope: saved PATH\n",
+// the path escaped.
+std::string savedLine(const std::string& path);
+
 // The line that tells something of a picture file, such as why it was
 // refused: "reliefscope: PATH: TEXT\n", the path and the text escaped.
 std::string fileMessageLine(const std::string& path, const std::string& text);

@@ -12,12 +12,17 @@ namespace {
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
 // Rows indented by two, their texts in one column at least minimumWidth
-// from the indent and two spaces past the longest name.
+// from the indent and two spaces past the longest name; a text's further
+// lines start in that column too.
 std::string columns(const Rows& rows, size_t minimumWidth) {
     size_t width = minimumWidth;
     for (const auto& row : rows) width = std::max(width, row.first.size() + 2);
     std::string text;
-    for (const auto& [name, help] : rows) text += "  " + name + std::string(width - name.size(), ' ') + help + "\n";
+    for (const auto& [name, help] : rows) {
+        text += "  " + name + std::string(width - name.size(), ' ');
+        for (const char c : help) text += c == '\n' ? "\n" + std::string(width + 2, ' ') : std::string(1, c);
+        text += "\n";
+    }
     return text;
 }
 

@@ -8,10 +8,11 @@
 
 #include <GL/freeglut.h>
 
-#include "app/heap.h"
 #include "app/console_text.h"
+#include "app/heap.h"
 #include "app/help.h"
 #include "app/options.h"
+#include "app/output_run.h"
 #include "app/solid_run.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
@@ -159,21 +160,18 @@ int main(int argc, char** argv) {
         viewer.errorConsole.write(fileMessageLine(options.ramp, rampError));
         return kBadOptionStatus;
     }
-    const auto startTerrainOf = [&](ViewState& view) {
-        startTerrain(view, options.ramp, rampFromFile ? &fileRamp : nullptr, options.light, options.trueScale);
-    };
     const bool twoFiles = pictures.size() == 2;
     GridStore& grids = viewer.grids;
     if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
         return EXIT_FAILURE;
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
-    // A solid to print needs no window: the start-up view after the keys.
+    // A solid to print needs no window: the command line's view, its
+    // keys pressed.
     if (!options.stlPath.empty()) {
-        ViewState view = startingView(grids.first, twoFiles ? &grids.second : nullptr, pictures[0]);
-        startTerrainOf(view);
-        applyKeys(view, options.keys);
-        return runSolidExport(view, options.solid, options.stlPath);
+        startCommandLineView(viewer, options, rampFromFile ? &fileRamp : nullptr);
+        return runSolidExport(viewer.view, options.solid, options.stlPath);
     }
+    if (!options.output.empty()) return writeOutputFrames(viewer, options, rampFromFile ? &fileRamp : nullptr);
 
     keepFreedHeap();
     std::vector<char*> glutArgv;
@@ -184,15 +182,9 @@ int main(int argc, char** argv) {
     const bool placedByGlut = std::find(options.glutArguments.begin(), options.glutArguments.end(), "-geometry") !=
                               options.glutArguments.end();
     const int windowId = openViewerWindow("reliefscope", placedByGlut);
-    ViewState& view = viewer.view;
-    view = startingView(grids.first, twoFiles ? &grids.second : nullptr, pictures[0]);
-    view.windowId = windowId;
-    view.shaded = view.shadedAtStart = options.shade;
-    startTerrainOf(view);
-    const std::string startNote = view.message;
-    startViewing(viewer, options.map);
+    const std::string startNote = startCommandLineView(viewer, options, rampFromFile ? &fileRamp : nullptr);
+    viewer.view.windowId = windowId;
     viewer.solidOptions = options.solid;
-    applyKeys(view, options.keys);
     registerCallbacks();
     if (options.watch) glutTimerFunc(kWatchTickMs, onWatchTick, 0);
     viewer.console.write(std::to_string(grids.first.paddedWidth) + " x " + std::to_string(grids.first.height) + "\n");

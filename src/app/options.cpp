@@ -5,6 +5,8 @@
 #include <cstring>
 #include <getopt.h>
 
+#include "app/output_pattern.h"
+
 namespace {
 
 bool takeHelp(Options& options, const char*, std::string&) {
@@ -34,6 +36,50 @@ bool takeMap(Options& options, const char*, std::string&) {
 
 bool takeKeys(Options& options, const char* value, std::string&) {
     options.keys = value;
+    return true;
+}
+
+bool takeOutput(Options& options, const char* value, std::string& reason) {
+    OutputPattern pattern;
+    if (!parseOutputPattern(value, pattern, reason)) return false;
+    options.output = value;
+    return true;
+}
+
+// A whole number from lowest to highest written in plain digits, read from
+// text up to the first character that is not a digit.
+bool readNumber(const char*& text, int lowest, int highest, int& number) {
+    if (*text < '0' || *text > '9') return false;
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        if ((value = value * 10 + (*text - '0')) > highest) return false;
+    number = static_cast<int>(value);
+    return number >= lowest;
+}
+
+bool takeSize(Options& options, const char* value, std::string& reason) {
+    const char* text = value;
+    int width = 0, height = 0;
+    if (!readNumber(text, kSmallestOutputSide, kLargestOutputSide, width) || *text++ != 'x' ||
+        !readNumber(text, kSmallestOutputSide, kLargestOutputSide, height) || *text) {
+        const std::string smallest = std::to_string(kSmallestOutputSide), largest = std::to_string(kLargestOutputSide);
+        reason = "'" + std::string(value) + "' is not WIDTHxHEIGHT from " + smallest + "x" + smallest + " to " +
+                 largest + "x" + largest;
+        return false;
+    }
+    options.width = width;
+    options.height = height;
+    options.sizeGiven = true;
+    return true;
+}
+
+bool takeFrames(Options& options, const char* value, std::string& reason) {
+    const char* text = value;
+    if (!readNumber(text, 1, kMostFrames, options.frames) || *text) {
+        reason = "'" + std::string(value) + "' is not a count of frames from 1 to " + std::to_string(kMostFrames);
+        return false;
+    }
+    options.framesGiven = true;
     return true;
 }
 
@@ -174,6 +220,11 @@ const char* const kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]
 const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
         {"shade", 0, nullptr, "start with the relief shaded (as key h does)", takeShade},
+        {"output", 0, "OUT.png", "draw without a window and write the last frame to OUT.png; a %d or\n"
+                                 "%03d in the name writes every frame under its number",
+         takeOutput},
+        {"size", 0, "WxH", "the size of the frames written (640x640; from 16x16 to 8192x8192)", takeSize},
+        {"frames", 0, "N", "draw N frames as the window would, and write the last (or each) (1)", takeFrames},
         {"true-scale", 0, nullptr, "start at true scale, heights as long as the ground (as key t does)",
          takeTrueScale},
         {"ramp", 0, "NAME|FILE", "colour by height: terrain, viridis, grey, or a colour file's stops (key c)",
@@ -256,7 +307,16 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
             return false;
         }
     }
-    if (options.info == InfoRequest::None)
-        for (int k = optind; k < count; ++k) options.pictures.push_back(list[k]);
+    if (options.info != InfoRequest::None) return true;
+    for (int k = optind; k < count; ++k) options.pictures.push_back(list[k]);
+    if (options.output.empty() && (options.sizeGiven || options.framesGiven)) {
+        problem = std::string("reliefscope: option '") + (options.sizeGiven ? "--size" : "--frames") +
+                  "' needs --output";
+        return false;
+    }
+    if (!options.output.empty() && !options.stlPath.empty()) {
+        problem = "reliefscope: options '--output' and '--stl' cannot go together";
+        return false;
+    }
     return true;
 }

@@ -21,6 +21,15 @@ struct Options {
     // --keys: keys applied in order, through the keyboard's own actions,
     // before the first frame.
     std::string keys;
+    // --output: the file (or, with a %d, the files) the frames are written
+    // to, drawn without a window; --size: their size; --frames: how many
+    // frames the run draws, the last of them written (or every one).
+    std::string output;
+    int width = 640;
+    int height = 640;
+    int frames = 1;
+    bool sizeGiven = false;
+    bool framesGiven = false;
     // --stl OUT: the solid of the relief is written to OUT instead of
     // showing it; --width, --base and --max-error shape it, and F9's too.
     std::string stlPath;
@@ -49,11 +58,17 @@ struct OptionSpec {
 };
 const std::vector<OptionSpec>& optionTable();
 
+// The sizes --size takes, in each direction.
+constexpr int kSmallestOutputSide = 16;
+constexpr int kLargestOutputSide = 8192;
+constexpr int kMostFrames = 1000000;
+
 // Reads argv. Options may stand anywhere among the pictures and must be
 // spelt in full; "--" ends them, so that every argument after it is a
 // picture. --help, -h and --version end the reading where they stand. On an
-// unknown option, a missing value or a value refused, returns false with the
-// line that names it (without a newline) in problem.
+// unknown option, a missing value or a value refused, or --size or --frames
+// without --output, returns false with the line that names it (without a
+// newline) in problem.
 bool parseOptions(int argc, char** argv, Options& options, std::string& problem);
 
 // The usage line, "Usage: reliefscope ...", newline included.

@@ -2,13 +2,19 @@
 
 #include <future>
 
+#include <GL/gl.h>
+
 #include "app/angle_line.h"
 #include "app/console_text.h"
+#include "app/frame_files.h"
+#include "app/frame_pixels.h"
 #include "app/startup.h"
+#include "app/terrain_controls.h"
 #include "grid/heights_note.h"
 #include "grid/load_progress.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/map_drape.h"
+#include "grid/output_file.h"
 #include "render/relief_frame.h"
 #include "render/view_fit.h"
 
@@ -23,15 +29,6 @@ void reportOnFile(Viewer& viewer, const std::string& path, const std::string& te
 void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
     for (const std::string& note : {reductionNote(reduction, grid), heightsNote(grid), grid.decodeWarning})
         if (!note.empty()) reportOnFile(viewer, path, note);
-}
-
-// TEMPORARY until app/frame_files.h lands.
-std::string pictureStem(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return name.empty() ? "reliefscope" : name;
 }
 
 // The solid of the relief as it stands, named after the first picture.
@@ -70,6 +67,7 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
         viewer.orientation = startingOrientation();
         fitView(view, viewer.orientation.matrix());
         break;
+    case KeyRequest::SaveFrame: viewer.saveFramePending = true; break;
     case KeyRequest::Quit:
     case KeyRequest::ToggleFullScreen:
     case KeyRequest::None: break;
@@ -77,7 +75,34 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
     return request;
 }
 
+// The frame just drawn, the size of the window, as the next free
+// NAME-NNN.png in the folder the viewer started in, NAME from the first
+// picture's file name.
+void saveDrawnFrame(Viewer& viewer) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const RgbPicture picture = readFramePixels(viewport[2], viewport[3]);
+    const std::string stem = pictureStem(viewer.view.primaryPath);
+    std::string taken, reason;
+    if (writeNumberedFile("", stem, ".png", pngFiller(picture), taken, reason))
+        viewer.console.write(savedLine(taken));
+    else
+        viewer.errorConsole.write(fileMessageLine(taken.empty() ? stem + "-NNN.png" : taken, reason));
+}
+
 }  // namespace
+
+std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp) {
+    const GridStore& grids = viewer.grids;
+    ViewState& view = viewer.view;
+    view = startingView(grids.first, options.pictures.size() == 2 ? &grids.second : nullptr, options.pictures.front());
+    view.shaded = view.shadedAtStart = options.shade;
+    startTerrain(view, options.ramp, fileRamp, options.light, options.trueScale);
+    const std::string note = view.message;
+    startViewing(viewer, options.map);
+    applyKeys(view, options.keys);
+    return note;
+}
 
 bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
     GridReduction reduction;
@@ -160,6 +185,10 @@ void drawView(Viewer& viewer) {
     takeFinishedSolid(viewer);
     takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
+    if (viewer.saveFramePending) {
+        viewer.saveFramePending = false;
+        saveDrawnFrame(viewer);
+    }
     viewer.console.write(advanceAngle(viewer.view));
     if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());
 }

@@ -11,8 +11,10 @@
 #include "app/file_watch.h"
 #include "app/grid_store.h"
 #include "app/mouse.h"
+#include "app/options.h"
 #include "app/progress_bar.h"
 #include "app/view_state.h"
+#include "grid/colour_ramp.h"
 #include "render/cell_cache.h"
 #include "render/orientation.h"
 
@@ -29,6 +31,8 @@ struct Viewer {
     ConsoleOutput console{STDOUT_FILENO};
     ConsoleOutput errorConsole{STDERR_FILENO};
     BackgroundLoader loader;
+    // F12 was pressed: the next frame drawn is saved before it is shown.
+    bool saveFramePending = false;
     // The first picture, followed on disk under --watch.
     FileWatch watch;
     // How far a reload has come, on a terminal.
@@ -40,6 +44,14 @@ struct Viewer {
     BackgroundSolid solid;
     SolidOptions solidOptions;
 };
+
+// The view and the attitude the command line starts with: the starting
+// view over the grids loaded (two pictures give colours and heights), shaded
+// after --shade, its colours, light and scale as startTerrain starts them
+// (fileRamp: the colour file --ramp named, read), started as startViewing
+// starts it (the map view after --map), then the keys of --keys. Returns
+// what starting the terrain has to say, for the console.
+std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp);
 
 // Reads the picture at path into grid; a refusal, or how a picture too
 // large for the grid is shown, goes to the error console. A long read shows
@@ -71,7 +83,7 @@ void startViewing(Viewer& viewer, bool mapView);
 
 // Draws the frame (the caller shows it) and prints the angle it advances.
 // A reload that has ended is taken in first, and the line of a solid
-// written printed.
+// written printed; after F12 the frame is saved as it will be shown.
 void drawView(Viewer& viewer);
 
 // Whether a frame drawn now would show what the last one did, so that the

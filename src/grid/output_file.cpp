@@ -83,6 +83,11 @@ bool writeTemporary(const std::string& folder, const FileFiller& fill, std::stri
     return written;
 }
 
+std::string takenReason(const std::string& path) {
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? "is a directory" : "already exists";
+}
+
 enum class Publish { Done, Taken, Failed };
 
 // Gives the temporary the name path unless something has it already.
@@ -99,8 +104,7 @@ Publish publish(const std::string& temporary, const std::string& path, std::stri
         error = errno;
     }
     if (error == EEXIST) {
-        struct stat status;
-        reason = ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? "is a directory" : "already exists";
+        reason = takenReason(path);
         return Publish::Taken;
     }
     reason = failure("cannot write", error);
@@ -121,6 +125,23 @@ bool writeNewFile(const std::string& path, const FileFiller& fill, std::string& 
     const bool done = publish(temporary, path, reason) == Publish::Done;
     if (!done) ::unlink(temporary.c_str());
     return done;
+}
+
+bool canCreate(const std::string& path, std::string& reason) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) == 0) {
+        reason = takenReason(path);
+        return false;
+    }
+    if (::stat(folderOf(path).c_str(), &status) != 0) {
+        reason = failure("cannot create a file in its folder", errno);
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        reason = failure("cannot create a file in its folder", ENOTDIR);
+        return false;
+    }
+    return true;
 }
 
 bool writeNumberedFile(const std::string& folder, const std::string& stem, const std::string& extension,

@@ -18,6 +18,12 @@ using FileFiller = std::function<bool(std::FILE* file, std::string& reason)>;
 // device".
 bool writeNewFile(const std::string& path, const FileFiller& fill, std::string& reason);
 
+// Whether writeNewFile could take path as things stand: no file has the
+// name and its folder is there. Says why not in reason. Only writeNewFile
+// itself settles it, but a run that writes many files can stop before the
+// first.
+bool canCreate(const std::string& path, std::string& reason);
+
 // The same under the first name not yet taken among FOLDER/STEM-001EXT,
 // -002 and so on (past 999 the number grows a digit); taken is the path
 // written. The file is written once, before any name is tried.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "grid/uninitialised_allocator.h"
-#include "render/band_driver.h"
+#include "grid/band_driver.h"
 #include "render/cell_bounds.h"
 #include "render/cell_layout.h"
 #include "render/cell_source.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/band_driver.h"
+#include "grid/band_driver.h"
 #include "render/cell_arrays.h"
 #include "render/frame_walk.h"
 #include "render/memory_budget.h"

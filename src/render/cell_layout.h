@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/band_driver.h"
+#include "grid/band_driver.h"
 #include "render/cell_geometry.h"
 #include "render/cell_source.h"
 #include "render/frame_walk.h"

@@ -165,6 +165,31 @@ TEST(ParseOptions, RefusesUnknownOptionsAndMissingValuesNamingThem) {
     }
 }
 
+TEST(ParseOptions, TakesTheOutputItsSizeAndFrames) {
+    const struct {
+        Args args;
+        std::string output;
+        int width, height, frames;
+    } cases[] = {
+        {{"--output", "o.png", "a.bmp"}, "o.png", 640, 640, 1},
+        {{"a.bmp", "--output=o.png", "--size", "16x16", "--frames", "1000000"}, "o.png", 16, 16, 1000000},
+        {{"--size=8192x8192", "--output", "o.png", "a.bmp"}, "o.png", 8192, 8192, 1},
+        {{"--output", "t-%d.png", "--size", "8192x16", "--frames", "0012", "a.bmp"}, "t-%d.png", 8192, 16, 12},
+        {{"--output", "%09d", "--size", "017x0016", "a.bmp"}, "%09d", 17, 16, 1},
+        {{"--output", "turn-%03d-of-12.png", "--size", "640x480", "a.bmp"}, "turn-%03d-of-12.png", 640, 480, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Parsed parsed = parse(c.args);
+        ASSERT_TRUE(parsed.ok) << parsed.problem;
+        EXPECT_EQ(parsed.options.output, c.output);
+        EXPECT_EQ(parsed.options.width, c.width);
+        EXPECT_EQ(parsed.options.height, c.height);
+        EXPECT_EQ(parsed.options.frames, c.frames);
+        EXPECT_EQ(parsed.options.pictures, Args{"a.bmp"});
+    }
+}
+
 TEST(ParseOptions, TakesTheSolidsFileAndMillimetres) {
     const struct {
         Args args;
@@ -186,6 +211,43 @@ TEST(ParseOptions, TakesTheSolidsFileAndMillimetres) {
         EXPECT_EQ(parsed.options.solid.maxErrorMm, c.maxError);
         EXPECT_EQ(parsed.options.pictures, Args{"a.bmp"});
     }
+}
+
+TEST(ParseOptions, RefusesEveryBadSizeCountAndName) {
+    const std::string sizes = "is not WIDTHxHEIGHT from 16x16 to 8192x8192";
+    const std::string counts = "is not a count of frames from 1 to 1000000";
+    const std::string names = "may hold one %d or %0Nd (N from 1 to 9) and no other %";
+    const struct {
+        std::string option, value, problem;
+    } cases[] = {
+        {"--size", "0x0", sizes},       {"--size", "15x16", sizes},      {"--size", "16x15", sizes},
+        {"--size", "8193x16", sizes},   {"--size", "16x8193", sizes},    {"--size", "99999x99999", sizes},
+        {"--size", "640", sizes},       {"--size", "640x", sizes},       {"--size", "x640", sizes},
+        {"--size", "-640x640", sizes},  {"--size", "+640x640", sizes},   {"--size", "640x640x2", sizes},
+        {"--size", " 640x640", sizes},  {"--size", "640X640", sizes},    {"--size", "640x640 ", sizes},
+        {"--size", "", sizes},          {"--size", "4294967936x640", sizes},
+        {"--frames", "0", counts},      {"--frames", "-1", counts},      {"--frames", "1000001", counts},
+        {"--frames", "abc", counts},    {"--frames", "1e3", counts},     {"--frames", "", counts},
+        {"--frames", " 1", counts},     {"--frames", "4294967297", counts},
+        {"--output", "a%s.png", names}, {"--output", "a%d%d.png", names}, {"--output", "a%5d.png", names},
+        {"--output", "a%%.png", names}, {"--output", "a%", names},        {"--output", "a%0d.png", names},
+        {"--output", "a%010d.png", names}, {"--output", "a%03d%.png", names},
+        {"--output", "dir%/t-%03d.png", names},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option + " '" + c.value + "'");
+        Args args = {"a.bmp", c.option, c.value};
+        if (c.option != "--output") args.insert(args.end(), {"--output", "o.png"});
+        const Parsed parsed = parse(args);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.problem, "reliefscope: option '" + c.option + "': '" + c.value + "' " + c.problem);
+    }
+    EXPECT_EQ(parse({"--output", "", "a.bmp"}).problem, "reliefscope: option '--output': no file name");
+    // The size and the count are the output's.
+    EXPECT_EQ(parse({"--size", "64x64", "a.bmp"}).problem, "reliefscope: option '--size' needs --output");
+    EXPECT_EQ(parse({"a.bmp", "--frames", "3"}).problem, "reliefscope: option '--frames' needs --output");
+    EXPECT_EQ(parse({"a.bmp", "--stl", "a.stl", "--output", "a.png"}).problem,
+              "reliefscope: options '--output' and '--stl' cannot go together");
 }
 
 TEST(OptionTable, NamesEachOptionOnce) {

@@ -4,7 +4,6 @@
 #include <set>
 #include <string>
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -22,16 +21,6 @@ FileFiller writing(const std::string& text) {
 std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The names in the folder, hidden ones too.
-std::set<std::string> namesIn(const std::string& folder) {
-    std::set<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    while (dirent* entry = dir ? readdir(dir) : nullptr)
-        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.insert(entry->d_name);
-    if (dir) closedir(dir);
-    return names;
 }
 
 class OutputFile : public testing::Test {

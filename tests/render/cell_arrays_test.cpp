@@ -109,6 +109,33 @@ TEST_P(ArraysTest, RunsHoldEveryDrawnCellAndTheirBoundsEveryCornerOfTheirCells) 
     }
 }
 
+// GL narrows the doubles of glVertex3d to the nearest float; so must the
+// arrays, which a truncation would miss wherever a position is not a float.
+TEST_P(ArraysTest, PositionsAreThePointsRoundedToTheNearestFloatAndPaddingIsZero) {
+    const FrameWalk walk = frameWalkOf(view);
+    const CellArrays arrays = buildCellArrays(view, cellLayoutOf(view, walk, 2), 2);
+    const PixelGrid& heightGrid = heightSource(view);
+    size_t inexact = 0;
+    for (int32_t row = 0; row <= arrays.rows; ++row)
+        for (int32_t column = 0; column < arrays.pointsPerRow; ++column) {
+            const float* stored = &arrays.positions[3 * (arrays.firstPointOf(row) + size_t(column))];
+            if (column > arrays.columns) {
+                EXPECT_TRUE(stored[0] == 0 && stored[1] == 0 && stored[2] == 0) << "padding " << column;
+                continue;
+            }
+            const glm::dvec3 p = pointPosition(view, heightGrid, row * view.step, column * view.step);
+            for (int k = 0; k < 3; ++k) {
+                const float nearest = static_cast<float>(p[k]);
+                inexact += nearest != p[k];
+                EXPECT_TRUE(std::memcmp(&stored[k], &nearest, sizeof(float)) == 0)
+                    << "point " << row << ", " << column << " axis " << k;
+            }
+        }
+    if (view.cellsPerUnit == 3) {
+        EXPECT_GT(inexact, 0u);
+    }
+}
+
 template <typename A, typename B>
 bool sameBytes(const A& a, const B& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
@@ -164,10 +191,14 @@ TEST_P(ArraysTest, ThreadsThatCannotBeStartedLeaveTheArraysWhole) {
 
 TEST_P(ArraysTest, AWorkerOutOfMemoryFailsTheBuildAndLeavesNothingAllocated) {
     const FrameWalk walk = frameWalkOf(view);
-    if (bandsOf(walk.drawnRows, 4) < 2) GTEST_SKIP() << "one band, built on the calling thread";
     const size_t before = bytesAllocatedNow();
-    EXPECT_THROW(buildCellArrays(view, cellLayoutOf(view, walk, 4, startOutOfMemory), 4, startOutOfMemory),
-                 std::bad_alloc);
+    if (bandsOf(walk.drawnRows, 4) < 2) {
+        // One band, built on the calling thread, where allocations succeed.
+        EXPECT_NO_THROW(buildCellArrays(view, cellLayoutOf(view, walk, 4, startOutOfMemory), 4, startOutOfMemory));
+    } else {
+        EXPECT_THROW(buildCellArrays(view, cellLayoutOf(view, walk, 4, startOutOfMemory), 4, startOutOfMemory),
+                     std::bad_alloc);
+    }
     EXPECT_EQ(bytesAllocatedNow(), before);
 }
 
@@ -183,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ArraysCase{"oneColumnOfCells", 2, 40, 1}, ArraysCase{"oneRowOfCells", 90, 2, 1},
                     ArraysCase{"pointsWithoutData", 90, 20, 1, 24, 12, false, true},
                     ArraysCase{"pointsWithoutDataStep2", 91, 21, 2, 24, 12, false, true},
+                    // Thirds, which no float holds.
+                    ArraysCase{"thirds", 40, 9, 1, 3, 7},
                     // Every x infinite, and NaN at the centre column.
                     ArraysCase{"noCellsPerUnit", 40, 9, 1, 0}),
     [](const testing::TestParamInfo<ArraysCase>& info) { return info.param.name; });
@@ -207,6 +240,18 @@ TEST(CellCacheBuild, AWorkerOutOfMemoryLeavesTheCacheEmptyAndThreadsRefusedLeave
         EXPECT_EQ(cells.bytesHeld(), 0u);
         EXPECT_EQ(bytesAllocatedNow() - before, 0u);
     }
+    {
+        // Out of memory on the calling thread too, before any band starts.
+        CellCache cells;
+        bool updated = true;
+        {
+            const AllocationsFailHere failing;
+            updated = cells.update(view);
+        }
+        EXPECT_FALSE(updated);
+        EXPECT_EQ(cells.bytesHeld(), 0u);
+    }
+    EXPECT_EQ(bytesAllocatedNow() - before, 0u);
     CellCache refused(arrayMemoryBudget, starterOf(0));
     CellCache started;
     ASSERT_TRUE(refused.update(view));

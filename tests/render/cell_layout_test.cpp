@@ -3,6 +3,7 @@
 // bytes the memory budget is checked against.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,10 @@ PixelGrid withHoles(PixelGrid grid) {
 TEST(CellLayout, SaysWhatTheArraysAllocateAndTheBudgetReads) {
     // 256 points a row, which the arrays store with padding.
     const PixelGrid picture = noisyGrid(255, 33, 1);
+    const size_t beforeElevation = bytesAllocatedNow();
     const PixelGrid elevation = withHoles(noisyGrid(255, 33, 2));
+    // The grids count in the budget as they are allocated.
+    EXPECT_EQ(bytesAllocatedNow() - beforeElevation, gridBytes(startingReliefView(elevation, nullptr)));
     const PixelGrid smaller = noisyGrid(120, 20, 3);
     const PixelGrid smallerWithHoles = withHoles(noisyGrid(120, 20, 4));
     struct Heights {
@@ -84,6 +88,30 @@ TEST(CellLayout, CountsTheRunsThatPointsWithoutDataSplitAlikeOnAnyNumberOfThread
     const CellLayout one = cellLayoutOf(view, walk, 1);
     EXPECT_NE(one.runs(), cellLayoutOf(startingReliefView(picture, nullptr), walk, 1).runs());
     for (unsigned threads : {2u, 5u, 64u}) EXPECT_EQ(cellLayoutOf(view, walk, threads).rowRuns, one.rowRuns);
+}
+
+TEST(CellsAlong, CountCellsWhoseFarCornerLiesInsideAtEachEndOfTheRange) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const struct {
+        int64_t points;
+        int32_t step;
+        int32_t cells;
+    } cases[] = {
+        {-5, 1, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 1}, {2, 2, 0}, {3, 2, 1}, {3, 3, 0}, {4, 3, 1}, {4, 2, 1},
+        {5, 2, 2},  {6, 2, 2}, {7, 3, 2}, {8, 3, 2}, {2, kMax, 0}, {kMax, kMax, 0}, {int64_t{kMax} + 1, kMax, 1},
+        {kMaxGridSide, 1, kMaxGridSide - 1}, {kMaxGridSide, kMaxGridSide - 1, 1}, {kMaxGridSide, kMaxGridSide, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cellsAlong(c.points, c.step), c.cells) << c.points << " / " << c.step;
+}
+
+TEST(RowStride, StretchesOnlyRowsWithinOneOfAMultipleOf256) {
+    const struct {
+        int32_t points, stride;
+    } cases[] = {
+        {2, 2},     {3, 3},     {254, 254}, {255, 258}, {256, 258}, {257, 258},  {258, 258},
+        {510, 510}, {511, 514}, {512, 514}, {513, 514}, {514, 514}, {8191, 8194}, {8193, 8194},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rowStride(c.points), c.stride) << c.points << " points";
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +44,32 @@ TEST(ShadeOfNormal, HandComputedNormals) {
     }
     EXPECT_EQ(shadeOfNormal({0, 0, -1}), 1.0);
     EXPECT_EQ(shadeOfNormal({0, 0, -3e-9}), 1.0);
+}
+
+TEST(CellColour, ScalesEachChannelAndClampsItAt255) {
+    const struct {
+        uint8_t value;
+        double shade;
+        float channel;
+    } cases[] = {
+        {0, 1.26, 0.0f},
+        {255, 1, 1.0f},
+        {255, 1.26, 1.0f},
+        {204, 1.25, 1.0f},                                    // exactly 255
+        {203, 1.25, float(253.75 / 255)},                     // just below
+        {202, 1.2625, 1.0f},                                  // 255.025: clamped
+        {255, 0.375, 0.375f},
+        {1, 0.375, float(0.375 / 255)},
+        {128, 1, float(128 * (1.0 / 255))},
+        {128, std::nextafter(1.0, 2.0), float(128 * std::nextafter(1.0, 2.0) / 255)},
+    };
+    for (const auto& c : cases) {
+        const CellColour colour = cellColour(makeSample(c.value, c.value, c.value), c.shade);
+        EXPECT_FLOAT_EQ(colour.r, c.channel) << int(c.value) << " x " << c.shade;
+        EXPECT_EQ(colour.r, colour.g);
+        EXPECT_EQ(colour.g, colour.b);
+        EXPECT_LE(colour.r, 1.0f);
+    }
 }
 
 // Flat over columns 0 and 1, then down to H 191 at column 2 (z 64 / 32 = 2

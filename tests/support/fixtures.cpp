@@ -5,6 +5,8 @@
 #include <random>
 #include <stdexcept>
 
+#include <dirent.h>
+
 #include "grid/bmp_encode.h"
 
 PixelGrid gridOf(int32_t width, int32_t height, const std::function<Sample(int32_t, int32_t)>& colourAt) {
@@ -24,6 +26,15 @@ PixelGrid noisyGrid(int32_t width, int32_t height, unsigned seed) {
     return gridOf(width, height, [&](int32_t, int32_t) {
         return makeSample(uint8_t(byte(random)), uint8_t(byte(random)), uint8_t(byte(random)));
     });
+}
+
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    while (dirent* entry = dir ? readdir(dir) : nullptr)
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.insert(entry->d_name);
+    if (dir) closedir(dir);
+    return names;
 }
 
 TempDir::TempDir() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ PixelGrid solidGrid(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t
 // Every channel of every sample drawn at random from the seed: a rough,
 // many-coloured relief, whose neighbouring cells differ in colour.
 PixelGrid noisyGrid(int32_t width, int32_t height, unsigned seed);
+
+// The names in a folder but "." and "..", hidden ones too.
+std::set<std::string> namesIn(const std::string& folder);
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it at the end of the test.

@@ -51,9 +51,10 @@ inline Coverage coverageOf(const XClient::Picture& picture, Rgb colour) {
 
 class ViewerTest : public testing::Test {
 protected:
-    // Starts the viewer on pictures and waits for its window.
-    void start(const std::vector<std::string>& args, ViewerStreams streams = {}) {
-        viewer = std::make_unique<ViewerProcess>(args, server.display(), streams);
+    // Starts the viewer on pictures, in folder if given, and waits for its
+    // window.
+    void start(const std::vector<std::string>& args, ViewerStreams streams = {}, const std::string& folder = {}) {
+        viewer = std::make_unique<ViewerProcess>(args, server.display(), streams, folder);
         window = x.waitForWindow("reliefscope", 20s);
         ASSERT_NE(window, 0u) << viewer->standardError();
     }

@@ -1,4 +1,4 @@
-#include "render/band_driver.h"
+#include "grid/band_driver.h"
 
 #include <algorithm>
 #include <atomic>

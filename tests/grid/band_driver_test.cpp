@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/band_driver.h"
+#include "grid/band_driver.h"
 
 namespace {
 

@@ -1,0 +1,179 @@
+// Frames written without a display (--output), against the frames the
+// viewer's window draws.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/fixtures.h"
+#include "support/png_file.h"
+#include "support/viewer_process.h"
+#include "support/window_frames.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWindow = 640;
+
+size_t differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return SIZE_MAX;
+    size_t count = 0;
+    for (size_t k = 0; k < a.size(); k += 3) count += !std::equal(&a[k], &a[k] + 3, &b[k]);
+    return count;
+}
+
+class OutputTest : public testing::Test {
+protected:
+    // Runs the program without a display and waits for its end.
+    std::unique_ptr<ViewerProcess> run(const std::vector<std::string>& args) {
+        auto process = std::make_unique<ViewerProcess>(args, "");
+        EXPECT_TRUE(process->waitForExit(120s).has_value());
+        return process;
+    }
+
+    TempDir dir;
+    const PixelGrid colours = noisyGrid(64, 48, 7);
+    const PixelGrid heights = noisyGrid(40, 30, 8);
+    const std::string coloursPath = dir.writeBitmap("colours.bmp", colours);
+    const std::string heightsPath = dir.writeBitmap("heights.bmp", heights);
+};
+
+TEST_F(OutputTest, WritesTheWindowsFrameNPixelForPixel) {
+    const struct {
+        bool twoFiles;
+        bool shade;
+        std::string keys;
+        int frames;
+    } cases[] = {
+        {false, false, "", 1},   {false, false, "", 5},     {false, true, "", 5},    {false, false, "vvpp", 5},
+        {false, false, " ", 1},  {false, true, " 9p", 5},   {true, false, "", 1},    {true, true, "l", 5},
+        {true, false, " ", 5},   {false, false, "RxX\t", 5},
+    };
+    int count = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "two files " << c.twoFiles << ", shaded " << c.shade << ", keys '"
+                                        << c.keys << "', frame " << c.frames);
+        const std::string out = dir.path("out" + std::to_string(++count) + ".png");
+        std::vector<std::string> args = {"--output", out, "--frames", std::to_string(c.frames), coloursPath};
+        if (c.twoFiles) args.push_back(heightsPath);
+        if (c.shade) args.push_back("--shade");
+        if (!c.keys.empty()) args.insert(args.end(), {"--keys", c.keys});
+        const auto process = run(args);
+        EXPECT_EQ(process->waitForExit(0s), 0) << process->standardError();
+        EXPECT_EQ(process->standardOutput(), "reliefscope: saved " + out + "\n");
+        const std::string pairing = "reliefscope: " + coloursPath +
+                                    ": paired pixel by pixel from the bottom-left; 64 x 48 of colours over 40 x 30 of heights\n";
+        EXPECT_EQ(process->standardError(), c.twoFiles ? pairing : "");
+        const PngPixels written = readPng(out);
+        ASSERT_EQ(written.width, kWindow);
+        ASSERT_EQ(written.height, kWindow);
+        const std::vector<uint8_t> window = windowFrame(colours, c.twoFiles ? &heights : nullptr, c.shade, c.keys,
+                                                        c.frames);
+        EXPECT_EQ(differingPixels(written.rgb, window), 0u);
+    }
+    // Frames 1 and 5 differ, so that equal frames above say something.
+    EXPECT_NE(readPng(dir.path("out1.png")).rgb, readPng(dir.path("out2.png")).rgb);
+    // Nothing but the frames is written: no side file, no temporary.
+    std::set<std::string> expected = {"colours.bmp", "heights.bmp"};
+    for (int k = 1; k <= count; ++k) expected.insert("out" + std::to_string(k) + ".png");
+    EXPECT_EQ(namesIn(dir.path("")), expected);
+}
+
+TEST_F(OutputTest, ALargeFrameShowsTheSameScene) {
+    // One colour: the relief is a flat quadrilateral whose outline scales
+    // with the frame.
+    const std::string flat = dir.writeBitmap("flat.bmp", solidGrid(100, 80, 200, 40, 40));
+    const auto process = run({"--output", dir.path("big.png"), "--size", "2048x2048", flat});
+    EXPECT_EQ(process->waitForExit(0s), 0) << process->standardError();
+    const PngPixels big = readPng(dir.path("big.png"));
+    ASSERT_EQ(big.width, 2048);
+    ASSERT_EQ(big.height, 2048);
+    const std::vector<uint8_t> small = windowFrame(solidGrid(100, 80, 200, 40, 40), nullptr, false, "", 1);
+    // Each pixel of the window against the large frame's pixel at its
+    // centre: only pixels along the outline may differ.
+    size_t covered = 0, differing = 0;
+    for (int y = 0; y < kWindow; ++y)
+        for (int x = 0; x < kWindow; ++x) {
+            const uint8_t* a = &small[(static_cast<size_t>(y) * kWindow + x) * 3];
+            const int bx = static_cast<int>((x + 0.5) * 3.2), by = static_cast<int>((y + 0.5) * 3.2);
+            const uint8_t* b = &big.rgb[(static_cast<size_t>(by) * 2048 + bx) * 3];
+            covered += a[0] != 0;
+            differing += !std::equal(a, a + 3, b);
+        }
+    EXPECT_GT(covered, 20000u);
+    EXPECT_LT(differing, covered / 100);
+}
+
+TEST_F(OutputTest, ATurntableWritesEveryFrameUnderItsNumber) {
+    const std::string pattern = dir.path("turn-%02d.png");
+    const auto process = run({"--output", pattern, "--frames", "4", coloursPath});
+    EXPECT_EQ(process->waitForExit(0s), 0) << process->standardError();
+    std::string saved;
+    for (int k = 1; k <= 4; ++k) saved += "reliefscope: saved " + dir.path("turn-0" + std::to_string(k) + ".png") + "\n";
+    EXPECT_EQ(process->standardOutput(), saved);
+    EXPECT_TRUE(readPng(dir.path("turn-01.png")).rgb == windowFrame(colours, nullptr, false, "", 1));
+    EXPECT_TRUE(readPng(dir.path("turn-04.png")).rgb == windowFrame(colours, nullptr, false, "", 4));
+    EXPECT_NE(readPng(dir.path("turn-02.png")).rgb, readPng(dir.path("turn-03.png")).rgb);
+
+    // Run again, every name is taken: the first stops the run, and nothing
+    // is overwritten.
+    const std::vector<uint8_t> first = readPng(dir.path("turn-01.png")).rgb;
+    const auto again = run({"--output", pattern, "--frames", "4", "--keys", "vv", coloursPath});
+    EXPECT_EQ(again->waitForExit(0s), 1);
+    EXPECT_EQ(again->standardError(), "reliefscope: " + dir.path("turn-01.png") + ": already exists\n");
+    EXPECT_EQ(again->standardOutput(), "");
+    EXPECT_EQ(readPng(dir.path("turn-01.png")).rgb, first);
+}
+
+TEST_F(OutputTest, ATakenFrameNameStopsTheRunBeforeAnyIsWritten) {
+    dir.writeBytes("spin3.png", {'o', 'l', 'd'});
+    const auto process = run({"--output", dir.path("spin%d.png"), "--frames", "5", coloursPath});
+    EXPECT_EQ(process->waitForExit(0s), 1);
+    EXPECT_EQ(process->standardError(), "reliefscope: " + dir.path("spin3.png") + ": already exists\n");
+    EXPECT_EQ(namesIn(dir.path("")), (std::set<std::string>{"colours.bmp", "heights.bmp", "spin3.png"}));
+}
+
+TEST_F(OutputTest, BadOptionsAndUnwritableFilesEndTheRunOnOneLine) {
+    dir.writeBytes("taken.png", {'o', 'l', 'd'});
+    const std::string usage = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n";
+    const std::string sizes = "is not WIDTHxHEIGHT from 16x16 to 8192x8192\n";
+    const struct {
+        std::vector<std::string> options;
+        int status;
+        std::string error;
+    } cases[] = {
+        {{"--size", "0x0"}, 2, "reliefscope: option '--size': '0x0' " + sizes + usage},
+        {{"--size", "99999x99999"}, 2, "reliefscope: option '--size': '99999x99999' " + sizes + usage},
+        {{"--frames", "0"}, 2, "reliefscope: option '--frames': '0' is not a count of frames from 1 to 1000000\n" + usage},
+        {{"--frames", "-1"}, 2, "reliefscope: option '--frames': '-1' is not a count of frames from 1 to 1000000\n" + usage},
+        {{"--frames"}, 2, "reliefscope: option '--frames' needs a value\n" + usage},
+        {{"--output", dir.path("a%s.png")}, 2,
+         "reliefscope: option '--output': '" + dir.path("a%s.png") + "' may hold one %d or %0Nd (N from 1 to 9) and no other %\n" + usage},
+        {{"--output", dir.path("missing/out.png")}, 1,
+         "reliefscope: " + dir.path("missing/out.png") + ": cannot create a file in its folder: No such file or directory\n"},
+        {{"--output", dir.path("")}, 1, "reliefscope: " + dir.path("") + ": is a directory\n"},
+        {{"--output", dir.path("taken.png")}, 1, "reliefscope: " + dir.path("taken.png") + ": already exists\n"},
+        {{"--output", "/sys/out.png"}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        // The options last, where a value can be missing.
+        std::vector<std::string> args = {coloursPath};
+        if (std::find(c.options.begin(), c.options.end(), "--output") == c.options.end())
+            args.insert(args.end(), {"--output", dir.path("out.png")});
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto process = run(args);
+        EXPECT_EQ(process->waitForExit(0s), c.status);
+        if (c.error.empty())
+            EXPECT_EQ(process->standardError().rfind("reliefscope: /sys/out.png: cannot ", 0), 0u) << process->standardError();
+        else
+            EXPECT_EQ(process->standardError(), c.error);
+        EXPECT_EQ(process->standardOutput(), "");
+    }
+    EXPECT_EQ(namesIn(dir.path("")), (std::set<std::string>{"colours.bmp", "heights.bmp", "taken.png"}));
+}
+
+}  // namespace
