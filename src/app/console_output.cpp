@@ -7,7 +7,10 @@
 #include <poll.h>
 #include <unistd.h>
 
-void ConsoleOutput::write(const std::string& text) {
+#include "app/console_text.h"
+
+void ConsoleOutput::write(const std::string& line) {
+    const std::string text = fittedConsoleLine(line);
     for (size_t written = 0; written < text.size() && !failed_;) {
         // A pipe that polls writable takes PIPE_BUF bytes whole without
         // waiting, and no more is sure: a longer write would wait for the

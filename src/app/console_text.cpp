@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -39,9 +40,17 @@ void appendHexEscape(std::string& out, uint8_t byte) {
 
 }  // namespace
 
-std::string escapedForConsole(const std::string& text) {
+std::string escapedForConsole(const std::string& text, size_t room) {
     std::string out;
+    const size_t marker = std::strlen(kCutMarker);
+    // Where out ended when there was still room for the marker after it.
+    size_t lastFit = 0;
     for (size_t at = 0; at < text.size();) {
+        if (out.size() + marker <= room) lastFit = out.size();
+        if (out.size() > room) {
+            out.resize(lastFit);
+            return out + kCutMarker;
+        }
         const auto byte = static_cast<uint8_t>(text[at]);
         if (byte >= 0x80) {
             const size_t length = utf8SequenceAt(text, at);
@@ -69,11 +78,24 @@ std::string escapedForConsole(const std::string& text) {
         }
         ++at;
     }
+    if (out.size() > room) out.resize(lastFit), out += kCutMarker;
     return out;
 }
 
+std::string fittedConsoleLine(const std::string& line) {
+    if (line.size() <= kMaxConsoleLineBytes) return line;
+    const bool ended = line.back() == '\n';
+    size_t keep = kMaxConsoleLineBytes - std::strlen(kCutMarker) - (ended ? 1 : 0);
+    // Not inside a character of several bytes.
+    while (keep > 0 && (static_cast<uint8_t>(line[keep]) & 0xC0) == 0x80) --keep;
+    return line.substr(0, keep) + kCutMarker + (ended ? "\n" : "");
+}
+
 std::string fileMessageLine(const std::string& path, const std::string& text) {
-    return "reliefscope: " + escapedForConsole(path) + ": " + escapedForConsole(text) + "\n";
+    const std::string start = "reliefscope: ", between = ": ";
+    const std::string shownText = escapedForConsole(text, kMaxConsoleLineBytes / 2);
+    const size_t pathRoom = kMaxConsoleLineBytes - start.size() - between.size() - shownText.size() - 1;
+    return start + escapedForConsole(path, pathRoom) + between + shownText + "\n";
 }
 
 std::string mouseLine(int button, int state, int x, int y) {

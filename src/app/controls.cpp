@@ -1,5 +1,7 @@
 #include "app/controls.h"
 
+#include <cmath>
+
 #include "app/startup.h"
 #include "app/terrain_controls.h"
 
@@ -11,6 +13,31 @@ constexpr double kZoomIncrement = 10;
 constexpr double kLightTurn = 15;
 constexpr double kLightRaise = 5;
 constexpr double kPanIncrement = 5;
+
+// In the map view, where a fitted big picture stands at thousands of cells a
+// unit, a zoom key changes the zoom by the share one press takes at the
+// start-up zoom, and a pan key moves the picture as far on screen as it
+// does there.
+constexpr double kStartZoom = CellSource{}.cellsPerUnit;
+constexpr double kMapZoomIn = (kStartZoom - kZoomIncrement) / kStartZoom;
+
+void zoomIn(ViewState& view) {
+    if (view.mapView)
+        view.cellsPerUnit *= kMapZoomIn;
+    else
+        view.cellsPerUnit -= kZoomIncrement;
+}
+
+void zoomOut(ViewState& view) {
+    if (view.mapView)
+        view.cellsPerUnit /= kMapZoomIn;
+    else
+        view.cellsPerUnit += kZoomIncrement;
+}
+
+double panStep(const ViewState& view) {
+    return view.mapView ? kPanIncrement * std::abs(view.cellsPerUnit) / kStartZoom : kPanIncrement;
+}
 
 }  // namespace
 
@@ -57,8 +84,8 @@ KeyRequest applyKey(ViewState& view, unsigned char key) {
     case '4': view.spinY -= kSpinIncrement; break;
     case '9': view.spinZ += kSpinIncrement; break;
     case '1': view.spinZ -= kSpinIncrement; break;
-    case '+': view.cellsPerUnit -= kZoomIncrement; break;
-    case '-': view.cellsPerUnit += kZoomIncrement; break;
+    case '+': zoomIn(view); break;
+    case '-': zoomOut(view); break;
     case 'p': stepRelief(view, true); break;
     case 'l': stepRelief(view, false); break;
     case 't': toggleTrueScale(view); break;
@@ -69,10 +96,10 @@ KeyRequest applyKey(ViewState& view, unsigned char key) {
     case '}': raiseLight(view, kLightRaise); break;
     case 'm': toggleMultidirectionalLight(view); break;
     case 'k': toggleLegend(view); break;
-    case 'q': view.centerX -= kPanIncrement; break;
-    case 'd': view.centerX += kPanIncrement; break;
-    case 's': view.centerY -= kPanIncrement; break;
-    case 'z': view.centerY += kPanIncrement; break;
+    case 'q': view.centerX -= panStep(view); break;
+    case 'd': view.centerX += panStep(view); break;
+    case 's': view.centerY -= panStep(view); break;
+    case 'z': view.centerY += panStep(view); break;
     case '0':
         restoreStartingView(view);
         request = KeyRequest::ResetOrientation;

@@ -11,8 +11,10 @@
 #include "app/console_text.h"
 #include "app/heap.h"
 #include "app/help.h"
+#include "app/legend.h"
 #include "app/options.h"
 #include "app/output_run.h"
+#include "app/renderer_threads.h"
 #include "app/solid_run.h"
 #include "app/standard_streams.h"
 #include "app/startup.h"
@@ -37,6 +39,7 @@ bool framesRunning = true;
 
 void onDisplay() {
     drawView(viewer);
+    if (viewer.view.legendShown) drawLegend(viewer.view, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     if (viewer.view.keyMapShown)
         drawTextPanel(keyMapLines(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     glutSwapBuffers();
@@ -170,6 +173,11 @@ int main(int argc, char** argv) {
     if (!options.stlPath.empty()) {
         startCommandLineView(viewer, options, rampFromFile ? &fileRamp : nullptr);
         return runSolidExport(viewer.view, options.solid, options.stlPath);
+    }
+    std::string reason;
+    if (!fitRendererToAddressSpace(reason)) {
+        viewer.errorConsole.write("reliefscope: " + reason + "\n");
+        return EXIT_FAILURE;
     }
     if (!options.output.empty()) return writeOutputFrames(viewer, options, rampFromFile ? &fileRamp : nullptr);
 

@@ -58,7 +58,7 @@ void prepareGdal() {
 void GdalDatasetCloser::operator()(void* dataset) const { GDALClose(dataset); }
 
 const char* const* allowedRasterDrivers() {
-    static const char* const drivers[] = {"GTiff", "PNG", "JPEG", "GIF", "SRTMHGT", "AAIGrid", nullptr};
+    static const char* const drivers[] = {"GTiff", "PNG", "JPEG", "GIF", "BIGGIF", "SRTMHGT", "AAIGrid", nullptr};
     return drivers;
 }
 

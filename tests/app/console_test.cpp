@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 
 #include <fcntl.h>
@@ -69,6 +70,41 @@ int pendingBytes(int readEnd) {
     int count = 0;
     ioctl(readEnd, FIONREAD, &count);
     return count;
+}
+
+TEST(ConsoleLine, LongLinesAreCutWithAMarkerBetweenCharacters) {
+    const std::string marker = kCutMarker;
+    const struct {
+        std::string path, text;
+    } cases[] = {
+        // Every byte of the name turns into a four-byte escape.
+        {std::string(4000, '\xff'), "cannot open: No such file or directory"},
+        {std::string(100000, 'a'), "cannot open: File name too long"},
+        {"/tmp/\xe6\x97\xa5" + std::string(5000, '\xe6'), std::string(9000, '\x1b')},
+        {std::string(3000, '\xe6') + "\x97\xa5", "reason"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = fileMessageLine(c.path, c.text);
+        SCOPED_TRACE(line.substr(0, 80));
+        EXPECT_LE(line.size(), kMaxConsoleLineBytes);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+        EXPECT_EQ(line.back(), '\n');
+        EXPECT_NE(line.find(marker), std::string::npos);
+        // Escapes come whole before the marker, and short texts whole.
+        const size_t cut = line.find(marker);
+        const size_t lastEscape = line.rfind('\\', cut);
+        EXPECT_TRUE(lastEscape == std::string::npos || lastEscape + 4 <= cut) << line.substr(lastEscape, 12);
+        if (c.text.size() < 100) {
+            EXPECT_NE(line.find(": " + c.text + "\n"), std::string::npos);
+        }
+    }
+    // A short line stays as it is; any line comes out fitted, a character
+    // of several bytes kept whole or left out.
+    EXPECT_EQ(fileMessageLine("a.png", "b"), "reliefscope: a.png: b\n");
+    const std::string wide = std::string(4093, 'x') + "\xe6\x97\xa5\xe6\x97\xa5\n";
+    EXPECT_EQ(fittedConsoleLine(wide), std::string(4090, 'x') + marker + "\n");
+    EXPECT_EQ(fittedConsoleLine(std::string(5000, 'y')), std::string(4091, 'y') + marker);
+    EXPECT_EQ(fittedConsoleLine(std::string(4096, 'z')), std::string(4096, 'z'));
 }
 
 TEST(ConsoleOutput, StopsForGoodOnceAWriteFails) {

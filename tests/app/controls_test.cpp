@@ -118,6 +118,30 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"r", [](ViewState&) {}, KeyRequest::Reload}, KeyCase{"\x1b", [](ViewState&) {}, KeyRequest::Quit}),
     [](const testing::TestParamInfo<KeyCase>& info) { return keysName(info.param.keys); });
 
+TEST(ApplyKey, InTheMapViewZoomAndPanKeysScaleWithTheZoom) {
+    const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
+    ViewState view = startingView(grid, nullptr, "p.bmp");
+    view.mapView = true;
+    view.cellsPerUnit = 4096;
+    const double centerX = view.centerX, centerY = view.centerY;
+    // One press at 4096 cells a unit does what it does at 128: 10 / 128 of
+    // the zoom, and 5 / 128 of it across.
+    applyKey(view, '+');
+    EXPECT_DOUBLE_EQ(view.cellsPerUnit, 4096 * 118.0 / 128);
+    applyKey(view, '-');
+    EXPECT_DOUBLE_EQ(view.cellsPerUnit, 4096);
+    applyKey(view, 'd');
+    applyKey(view, 's');
+    EXPECT_DOUBLE_EQ(view.centerX, centerX + 160);
+    EXPECT_DOUBLE_EQ(view.centerY, centerY - 160);
+    // At the start-up zoom the keys do what they do in the picture view.
+    view.cellsPerUnit = 128;
+    applyKey(view, '+');
+    EXPECT_DOUBLE_EQ(view.cellsPerUnit, 118);
+    applyKey(view, 'q');
+    EXPECT_DOUBLE_EQ(view.centerX, centerX + 160 - 5 * 118.0 / 128);
+}
+
 TEST(ApplyKey, EveryKeyClampsTheStrideToOne) {
     const PixelGrid grid = solidGrid(4, 4, 0, 0, 0);
     ViewState view = startingView(grid, nullptr, "p.bmp");

@@ -41,14 +41,6 @@ std::string printedAfter(const std::string& out, const std::string& line) {
     return "angle";
 }
 
-// path, its modification time set a minute back, as a file written long
-// ago: a reload takes it at once.
-std::string settled(const std::string& path) {
-    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 60, 0}};
-    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) ADD_FAILURE() << "cannot age " << path;
-    return path;
-}
-
 TEST_F(ViewerTest, WithoutAPictureItPrintsTheUsageAndFails) {
     for (const std::string& display : {std::string(), server.display()}) {
         ViewerProcess run({}, display);
@@ -603,49 +595,6 @@ TEST_F(ViewerTest, StandardOutputThatFailsOrStallsLeavesTheWindowWorking) {
         expectAnsweringUntilEscape();
         if (fds[0] >= 0) close(fds[0]);
     }
-}
-
-// A raster that takes a while to read: 24000 x 24000, all zero (black), in
-// next to no bytes, read at 1/3.
-std::string writeSlowRaster(const TempDir& dir, const std::string& name) {
-    RasterImage image;
-    image.width = image.height = 24000;
-    return writeRasterFile(dir, name, "GTiff", image, {"TILED=YES", "SPARSE_OK=TRUE", "BLOCKXSIZE=512", "BLOCKYSIZE=512"});
-}
-
-TEST_F(ViewerTest, ASecondReloadDropsTheFirstAndShowsOnlyTheLastFile) {
-    constexpr Rgb kBlue{30, 60, 220};
-    const std::string path = dir.writeBitmap("p.bmp", solidGrid(64, 64, kRed.r, kRed.g, kRed.b));
-    start({path});
-    holdStill();
-    const XClient::Picture red = settledPicture();
-    ASSERT_EQ(rename(settled(writeSlowRaster(dir, "slow.tif")).c_str(), path.c_str()), 0);
-    x.typeKey(window, "r");
-    std::this_thread::sleep_for(100ms);
-    const std::string blueFile = dir.writeBitmap("blue.bmp", solidGrid(64, 64, kBlue.r, kBlue.g, kBlue.b));
-    ASSERT_EQ(rename(settled(blueFile).c_str(), path.c_str()), 0);
-    x.typeKey(window, "r");
-    const XClient::Picture blue = pictureChangedBy([] {}, red);
-    EXPECT_GT(coverageOf(blue, kBlue).matching, 3000u);
-    EXPECT_EQ(coverageOf(blue, kBlue).other, 0u);
-    // Long after the first load would have ended, still the last file.
-    std::this_thread::sleep_for(2s);
-    EXPECT_EQ(settledPicture().rgb, blue.rgb);
-    EXPECT_EQ(viewer->standardError(), "");
-    expectAnsweringUntilEscape();
-}
-
-TEST_F(ViewerTest, EscapeDuringAReloadEndsAtOnceWithZero) {
-    const std::string path = dir.writeBitmap("p.bmp", solidGrid(64, 64, kRed.r, kRed.g, kRed.b));
-    start({path});
-    holdStill();
-    ASSERT_EQ(rename(writeSlowRaster(dir, "slow.tif").c_str(), path.c_str()), 0);
-    viewer->pause();
-    x.typeKey(window, "r");
-    x.typeKey(window, "Escape");
-    viewer->resume();
-    EXPECT_EQ(viewer->waitForExit(20s), 0);
-    EXPECT_FALSE(x.hasWindow("reliefscope"));
 }
 
 // The box around the pixels of a colour, as its distance from each edge of

@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/fixtures.h"
 #include "support/viewer_process.h"
@@ -47,6 +49,14 @@ inline Coverage coverageOf(const XClient::Picture& picture, Rgb colour) {
             }
         }
     return c;
+}
+
+// path, its modification time set a minute back, as a file written long
+// ago: a reload takes it at once.
+inline std::string settled(const std::string& path) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 60, 0}};
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) ADD_FAILURE() << "cannot age " << path;
+    return path;
 }
 
 class ViewerTest : public testing::Test {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,10 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::st
         // blocks behind at exit that a sanitizer build would report as leaks
         // of the viewer's; the test programs keep their own leak checks.
         setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+        if (streams.addressSpaceLimit > 0) {
+            const rlimit limit{streams.addressSpaceLimit, streams.addressSpaceLimit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
         if (display.empty())
             unsetenv("DISPLAY");

@@ -17,6 +17,9 @@ constexpr int kClosed = -2;
 struct ViewerStreams {
     int out = kCollected;
     int err = kCollected;
+    // And the limit on its address space it starts under, in bytes (0: the
+    // test's own), as `ulimit -v` sets it.
+    size_t addressSpaceLimit = 0;
 };
 
 // The reliefscope binary run as a child process with its standard output and

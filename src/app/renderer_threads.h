@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Mesa's software renderer (llvmpipe) draws on one thread per core by
+// default, and each costs address space (a stack, a heap arena, its tile
+// buffers): under a limit on the address space, as `ulimit -v` sets, too
+// many of them make the context fail half made, which Mesa does not survive.
+
+// What the renderer takes, measured on Mesa 22: the context and its driver
+// without threads, and each thread.
+constexpr uint64_t kRendererContextBytes = uint64_t{128} << 20;
+constexpr uint64_t kRendererThreadBytes = uint64_t{160} << 20;
+// Kept free for the rest of the run: frames, a reload's grid and GDAL.
+constexpr uint64_t kRunReserveBytes = uint64_t{256} << 20;
+
+// How many threads the renderer may start under a limit of limit bytes of
+// address space, of which used are in use, on a machine of cores: 0 draws
+// on the caller's thread alone; -1 when not even that fits.
+int rendererThreadsThatFit(uint64_t limit, uint64_t used, int cores);
+
+// Before the GL context is made: under a finite address-space limit, and
+// unless LP_NUM_THREADS is set already, sets it to the threads that fit.
+// Returns false, with reason, when the renderer does not fit at all.
+bool fitRendererToAddressSpace(std::string& reason);
