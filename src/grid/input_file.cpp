@@ -62,7 +62,13 @@ uint64_t InputFile::statedLength() const {
     return S_ISREG(opened_.st_mode) ? static_cast<uint64_t>(opened_.st_size) : kWholeFile;
 }
 
-bool InputFile::readUpTo(uint64_t total, std::vector<uint8_t>& bytes, std::string& reason) {
+bool InputFile::fitsWhole(std::string& reason) const {
+    if (isRegular() && statedLength() > kMaxFileBytes)
+        return fail(reason, "file too large (" + std::to_string(opened_.st_size) + " bytes)");
+    return true;
+}
+
+bool InputFile::readUpTo(uint64_t total, FileBytes& bytes, std::string& reason) {
     const bool regular = S_ISREG(opened_.st_mode);
     const uint64_t limit = std::min(total, regular ? statedLength() : kMaxStreamBytes);
     if (regular && limit > kMaxFileBytes)
