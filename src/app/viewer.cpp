@@ -185,12 +185,14 @@ void drawView(Viewer& viewer) {
     takeFinishedSolid(viewer);
     takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
-    if (viewer.saveFramePending) {
-        viewer.saveFramePending = false;
-        saveDrawnFrame(viewer);
-    }
     viewer.console.write(advanceAngle(viewer.view));
     if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());
+}
+
+void saveFrameIfAsked(Viewer& viewer) {
+    if (!viewer.saveFramePending) return;
+    viewer.saveFramePending = false;
+    saveDrawnFrame(viewer);
 }
 
 bool viewStandsStill(const Viewer& viewer) {
