@@ -338,8 +338,8 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
     GDALRasterBandH first = GDALGetRasterBand(dataset.get(), 1);
     const int32_t factor = smallestReduction(width, height);
     const auto shrunk = [&](int64_t side) { return reducedSide(side, factor); };
-    if (!plausibleWork(bytesToDecode(layoutOf(dataset.get(), bytes, size, factor), shrunk(width), shrunk(height)), size, reason))
-        return RasterOutcome::Refused;
+    const double work = bytesToDecode(layoutOf(dataset.get(), bytes, size, factor), shrunk(width), shrunk(height));
+    if (!plausibleWork(work, size, reason)) return RasterOutcome::Refused;
     PixelGrid decoded;
     const RasterKind kind = kindOf(first, bands);
     const RasterBands rowBands(dataset.get(), file.path(), name, factor, threads, progress);
