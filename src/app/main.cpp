@@ -11,6 +11,7 @@
 #include "app/console_text.h"
 #include "app/heap.h"
 #include "app/help.h"
+#include "app/legend.h"
 #include "app/options.h"
 #include "app/output_run.h"
 #include "app/renderer_threads.h"
@@ -38,6 +39,7 @@ bool framesRunning = true;
 
 void onDisplay() {
     drawView(viewer);
+    if (viewer.view.legendShown) drawLegend(viewer.view, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     if (viewer.view.keyMapShown)
         drawTextPanel(keyMapLines(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     glutSwapBuffers();

@@ -57,7 +57,28 @@ void drawString(void* font, int x, int y, const std::string& text) {
 
 }  // namespace
 
-void drawTextPanel(const std::vector<PanelLine>& all, int width, int height) {
+WindowPixels::WindowPixels(int width, int height) {
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_TRANSFORM_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+WindowPixels::~WindowPixels() {
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+PanelSize drawTextPanel(const std::vector<PanelLine>& all, int width, int height, PanelCorner corner) {
     const PanelFont fonts[] = {{GLUT_BITMAP_9_BY_15, 16}, {GLUT_BITMAP_8_BY_13, 14}, {GLUT_BITMAP_HELVETICA_10, 12}};
     const PanelFont& smallest = fonts[std::size(fonts) - 1];
     std::vector<PanelLine> lines = all;
@@ -79,18 +100,10 @@ void drawTextPanel(const std::vector<PanelLine>& all, int width, int height) {
     const int panelWidth = std::min(width, layout.panelWidth);
     const int panelHeight = std::min(height, 2 * kMargin + static_cast<int>(lines.size()) * layout.font.lineHeight);
 
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_TRANSFORM_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const WindowPixels pixels(width, height);
 
+    // Drawn as if at the top-left, moved down to the bottom-left.
+    if (corner == PanelCorner::BottomLeft) glTranslated(0, panelHeight - height, 0);
     glColor4f(0, 0, 0, 0.75f);
     glRecti(0, height - panelHeight, panelWidth, height);
 
@@ -109,8 +122,5 @@ void drawTextPanel(const std::vector<PanelLine>& all, int width, int height) {
         baseline -= layout.font.lineHeight;
     }
 
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glPopAttrib();
+    return {panelWidth, panelHeight};
 }

@@ -10,11 +10,30 @@ struct PanelLine {
     std::string text;
 };
 
+// For its lifetime, GL draws over the frame in the pixels of a width x
+// height window (from the bottom-left, no depth test, blending by alpha);
+// the GL state, the matrices among it, is put back as it was after.
+class WindowPixels {
+public:
+    WindowPixels(int width, int height);
+    ~WindowPixels();
+    WindowPixels(const WindowPixels&) = delete;
+    WindowPixels& operator=(const WindowPixels&) = delete;
+};
+
+// Where a panel stands in the window.
+enum class PanelCorner { TopLeft, BottomLeft };
+
 // Draws the lines over what the current GL context holds, on a dimmed panel
-// at the window's top-left, in GLUT's bitmap fonts: the largest that fits a
+// at the window's top-left (or bottom-left), in GLUT's bitmap fonts: the largest that fits a
 // width x height window. When even the smallest does not fit, the texts
 // are cut at the window's edge and the lines that do not fit are left out,
 // the last one saying how many: nothing is ever drawn past the window.
 // Leaves the GL state, the matrices among it, as it found them. GLUT must
-// have been initialised.
-void drawTextPanel(const std::vector<PanelLine>& lines, int width, int height);
+// have been initialised. Returns the panel's width and height in pixels.
+struct PanelSize {
+    int width = 0;
+    int height = 0;
+};
+PanelSize drawTextPanel(const std::vector<PanelLine>& lines, int width, int height,
+                        PanelCorner corner = PanelCorner::TopLeft);
