@@ -38,6 +38,10 @@ struct Viewer {
     ProgressBar reloadBar{errorConsole, errorIsTerminal(),
                           errorSharesTheAngleLine() ? ProgressBar::Placement::AfterAngle
                                                     : ProgressBar::Placement::OwnLine};
+    // Frames follow one another while the view moves. A frame that the
+    // next would only repeat is the last until something happens: the loop
+    // then waits for events instead of drawing the same picture again.
+    bool framesRunning = true;
 };
 
 // The view and the attitude the command line starts with: the starting
