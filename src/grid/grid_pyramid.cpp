@@ -63,6 +63,9 @@ bool halvable(const PixelGrid& grid) { return grid.width >= 4 && grid.height >= 
 PixelGrid halvedGrid(const PixelGrid& grid, unsigned threads) {
     PixelGrid coarse = makePixelGrid(grid.width / 2, grid.height / 2);
     if (!grid.fineHeights.empty()) coarse.fineHeights.resize(coarse.samples.size());
+    // Its fine heights stand for the same values, which colours by height
+    // follow.
+    coarse.elevation = grid.elevation;
     const Halver halver(grid, coarse);
     inBands(coarse.height, threads, [&](int32_t first, int32_t end) { halver.rows(first, end); });
     return coarse;
