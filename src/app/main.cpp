@@ -42,6 +42,7 @@ void onDisplay() {
     if (viewer.view.legendShown) drawLegend(viewer.view, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     if (viewer.view.keyMapShown)
         drawTextPanel(keyMapLines(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    saveFrameIfAsked(viewer);
     glutSwapBuffers();
     if (viewStandsStill(viewer) && framesRunning) {
         framesRunning = false;

@@ -170,12 +170,14 @@ void startViewing(Viewer& viewer, bool mapView) {
 void drawView(Viewer& viewer) {
     takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
-    if (viewer.saveFramePending) {
-        viewer.saveFramePending = false;
-        saveDrawnFrame(viewer);
-    }
     viewer.console.write(advanceAngle(viewer.view));
     if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());
+}
+
+void saveFrameIfAsked(Viewer& viewer) {
+    if (!viewer.saveFramePending) return;
+    viewer.saveFramePending = false;
+    saveDrawnFrame(viewer);
 }
 
 bool viewStandsStill(const Viewer& viewer) {

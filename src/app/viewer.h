@@ -76,9 +76,13 @@ void takeFinishedReload(Viewer& viewer);
 void startViewing(Viewer& viewer, bool mapView);
 
 // Draws the frame (the caller shows it) and prints the angle it advances.
-// A reload that has ended is taken in first; after F12 the frame is saved
-// as it will be shown.
+// A reload that has ended is taken in first.
 void drawView(Viewer& viewer);
+
+// After F12, saves the window's pixels as the frame will be shown: call once
+// all of it is drawn (what lies over the relief too), before the buffers
+// are swapped.
+void saveFrameIfAsked(Viewer& viewer);
 
 // Whether a frame drawn now would show what the last one did, so that the
 // window need not be drawn again until an event comes: no spin turns the

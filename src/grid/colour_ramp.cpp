@@ -145,7 +145,7 @@ bool parseColourFile(const std::string& text, ColourRamp& ramp, std::string& err
 
 bool readColourFile(const std::string& path, ColourRamp& ramp, std::string& error) {
     InputFile file;
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     if (!file.open(path, AcceptedFiles::FilesAndPipes, error) || !file.readUpTo(kMaxColourFileBytes + 1, bytes, error))
         return false;
     if (bytes.size() > kMaxColourFileBytes) {

@@ -83,9 +83,15 @@ ElevationRange rangeOf(const ValueSpan& span) {
 void mapOntoHeights(float* values, size_t count, const ValueSpan& span) {
     const float low = span.low;
     const double range = double(span.high) - double(low);
-    for (float* v = values; v != values + count; ++v) {
-        if (std::isnan(*v)) continue;
-        *v = range > 0 ? static_cast<float>(std::min(255.0, (double(*v) - low) * 255 / range)) : kFlatLevel;
+    // Without a branch in the loop, which the compiler can then run on
+    // several values at once; NaN stays NaN.
+    if (range > 0) {
+        for (float* v = values; v != values + count; ++v) {
+            const float level = static_cast<float>(std::min(255.0, (double(*v) - low) * 255 / range));
+            *v = std::isnan(*v) ? *v : level;
+        }
+    } else {
+        for (float* v = values; v != values + count; ++v) *v = std::isnan(*v) ? *v : kFlatLevel;
     }
 }
 

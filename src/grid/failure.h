@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -8,4 +9,10 @@
 inline bool fail(std::string& reason, std::string text) {
     reason = std::move(text);
     return false;
+}
+
+// "what: " and the system's words for error, as a refusal that a system call
+// caused reads.
+inline std::string withSystemError(const char* what, int error) {
+    return std::string(what) + ": " + std::strerror(error);
 }

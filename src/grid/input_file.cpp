@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <new>
 
 #include <fcntl.h>
@@ -15,10 +14,6 @@ namespace {
 // A pipe's buffer grows from here by doubling, so that a short one costs
 // little.
 constexpr size_t kFirstStreamChunk = size_t{1} << 16;
-
-bool failWithError(std::string& reason, const char* what, int error) {
-    return fail(reason, std::string(what) + ": " + std::strerror(error));
-}
 
 bool accepts(mode_t mode, AcceptedFiles accepted) {
     if (S_ISREG(mode)) return true;
@@ -48,13 +43,14 @@ bool InputFile::open(const std::string& path, AcceptedFiles accepted, std::strin
     if (stat(path.c_str(), &named) == 0 && !accepts(named.st_mode, accepted)) return refuseKind(named.st_mode, reason);
     // Opening a FIFO without O_NONBLOCK waits for a writer.
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) return failWithError(reason, "cannot open", errno);
-    if (fstat(fd_, &opened_) != 0) return failWithError(reason, "cannot read", errno);
+    if (fd_ < 0) return fail(reason, withSystemError("cannot open", errno));
+    if (fstat(fd_, &opened_) != 0) return fail(reason, withSystemError("cannot read", errno));
     // The path may name another file by now.
     if (!accepts(opened_.st_mode, accepted)) return refuseKind(opened_.st_mode, reason);
     // A pipe accepted at start-up is read as it comes, waiting for its writer.
     const int flags = fcntl(fd_, F_GETFL);
-    if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) return failWithError(reason, "cannot read", errno);
+    if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return fail(reason, withSystemError("cannot read", errno));
     return true;
 }
 
@@ -62,7 +58,13 @@ uint64_t InputFile::statedLength() const {
     return S_ISREG(opened_.st_mode) ? static_cast<uint64_t>(opened_.st_size) : kWholeFile;
 }
 
-bool InputFile::readUpTo(uint64_t total, std::vector<uint8_t>& bytes, std::string& reason) {
+bool InputFile::fitsWhole(std::string& reason) const {
+    if (isRegular() && statedLength() > kMaxFileBytes)
+        return fail(reason, "file too large (" + std::to_string(opened_.st_size) + " bytes)");
+    return true;
+}
+
+bool InputFile::readUpTo(uint64_t total, FileBytes& bytes, std::string& reason) {
     const bool regular = S_ISREG(opened_.st_mode);
     const uint64_t limit = std::min(total, regular ? statedLength() : kMaxStreamBytes);
     if (regular && limit > kMaxFileBytes)
@@ -93,7 +95,7 @@ bool InputFile::readSome(uint8_t* into, size_t room, size_t& length, bool& ended
     for (;;) {
         const ssize_t count = read(fd_, into, room);
         if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return failWithError(reason, "cannot read", errno);
+        if (count < 0) return fail(reason, withSystemError("cannot read", errno));
         ended = count == 0;
         length += static_cast<size_t>(count);
         return true;

@@ -6,6 +6,11 @@
 
 #include <sys/stat.h>
 
+#include "grid/uninitialised_allocator.h"
+
+// A file's bytes as read: left unset until the read fills them.
+using FileBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
 // The kinds of file an InputFile reads.
 enum class AcceptedFiles {
     // Regular files, and pipes and FIFOs read as they flow (a directory gets
@@ -45,7 +50,14 @@ public:
     // or the file ends; a regular file no further than its stated length.
     // Refuses, before reading, a regular file that would need more than
     // kMaxFileBytes, and a pipe that goes on past kMaxStreamBytes.
-    bool readUpTo(uint64_t total, std::vector<uint8_t>& bytes, std::string& reason);
+    bool readUpTo(uint64_t total, FileBytes& bytes, std::string& reason);
+
+    // Whether the file is a regular file, and its descriptor, for reading
+    // it in place (with pread, which leaves the file's offset as it is).
+    bool isRegular() const { return S_ISREG(opened_.st_mode); }
+    int descriptor() const { return fd_; }
+    // Refuses, as readUpTo does, a regular file too large to be read whole.
+    bool fitsWhole(std::string& reason) const;
 
     // Whether the file has the size and modification time it had when it was
     // opened.

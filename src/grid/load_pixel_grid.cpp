@@ -1,27 +1,23 @@
 #include "grid/load_pixel_grid.h"
 
-#include <vector>
+#include <string>
 
 #include "grid/failure.h"
 #include "grid/input_file.h"
 #include "grid/picture_decode.h"
+#include "grid/raster_decode.h"
 
 namespace {
 
 static_assert(kEveryByte == InputFile::kWholeFile, "a picture read whole is a file read whole");
 
-// The bytes of the file that its picture can use, as its format tells from
-// its head.
-bool readPictureBytes(const std::string& path, LoadKind kind, std::vector<uint8_t>& bytes, std::string& reason) {
-    const bool reload = kind == LoadKind::Reload;
-    InputFile file;
-    uint64_t wanted = 0;
-    if (!file.open(path, reload ? AcceptedFiles::RegularOnly : AcceptedFiles::FilesAndPipes, reason) ||
-        !file.readUpTo(kPictureHeadBytes, bytes, reason) ||
-        !pictureBytesToRead(bytes.data(), bytes.size(), file.statedLength(), wanted, reason) ||
-        !file.readUpTo(wanted, bytes, reason))
-        return false;
-    if (reload && !file.unchangedSinceOpened()) return fail(reason, "changed while being read");
+std::string baseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool refuseIfChanged(const InputFile& file, LoadKind kind, std::string& reason) {
+    if (kind == LoadKind::Reload && !file.unchangedSinceOpened()) return fail(reason, "changed while being read");
     return true;
 }
 
@@ -29,14 +25,38 @@ bool readPictureBytes(const std::string& path, LoadKind kind, std::vector<uint8_
 
 bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& reduction, std::string& reason,
                    LoadKind kind, LoadProgress* progress) {
-    std::vector<uint8_t> bytes;
-    if (!readPictureBytes(path, kind, bytes, reason)) return false;
-    const size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return decodePicture(bytes.data(), bytes.size(), name, grid, reduction, reason,
-                         kind == LoadKind::Reload ? ShortData::Refuse : ShortData::White, progress);
+    const bool reload = kind == LoadKind::Reload;
+    const ShortData shortData = reload ? ShortData::Refuse : ShortData::White;
+    const std::string name = baseName(path);
+    InputFile file;
+    FileBytes bytes;
+    uint64_t wanted = 0;
+    if (!file.open(path, reload ? AcceptedFiles::RegularOnly : AcceptedFiles::FilesAndPipes, reason) ||
+        !file.readUpTo(kPictureHeadBytes, bytes, reason) ||
+        !pictureBytesToRead(bytes.data(), bytes.size(), file.statedLength(), wanted, reason))
+        return false;
+    PixelGrid decoded;
+    // A regular file that its format wants whole is read by GDAL where it
+    // lies, with no copy of it in memory.
+    if (wanted == kEveryByte && file.isRegular()) {
+        if (!file.fitsWhole(reason)) return false;
+        const RasterOutcome outcome =
+            decodeRasterFile(file.descriptor(), file.statedLength(), bytes.data(), bytes.size(), name, decoded,
+                             reduction, reason, shortData, progress);
+        if (outcome != RasterOutcome::NotRecognised || !mayBeBareBitmap(bytes.data(), bytes.size())) {
+            // A file that changed while GDAL read it is refused as such,
+            // whatever GDAL made of it.
+            if (!refuseIfChanged(file, kind, reason) || outcome != RasterOutcome::Read) return false;
+            grid = std::move(decoded);
+            return true;
+        }
+    }
+    if (!file.readUpTo(wanted, bytes, reason) || !refuseIfChanged(file, kind, reason) ||
+        !decodePicture(bytes.data(), bytes.size(), name, decoded, reduction, reason, shortData, progress))
+        return false;
+    grid = std::move(decoded);
+    return true;
 }
-
 bool loadPixelGrid(PixelGrid& grid, const std::string& path, std::string& reason, LoadKind kind) {
     GridReduction reduction;
     return loadPixelGrid(grid, path, reduction, reason, kind);

@@ -6,6 +6,7 @@
 #include <gdal.h>
 #include <gdalwarper.h>
 
+#include "grid/failure.h"
 #include "grid/gdal_session.h"
 
 namespace {
@@ -77,8 +78,7 @@ bool drapeByMapPosition(const PixelGrid& colours, const PixelGrid& heights, Pixe
         draped = std::move(result);
         return true;
     } catch (const std::bad_alloc&) {
-        reason = "not enough memory to lay the colours over the heights";
-        return false;
+        return fail(reason, "not enough memory to lay the colours over the heights");
     }
 }
 

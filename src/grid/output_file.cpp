@@ -2,18 +2,17 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "grid/failure.h"
+
 namespace {
 
 constexpr int kMostNumbers = 99999;
-
-std::string failure(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
 
 std::string inFolder(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -39,14 +38,14 @@ int createTemporary(const std::string& folder, std::string& temporary, std::stri
     std::string pattern = inFolder(folder, ".reliefscope-XXXXXX");
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
-        reason = failure("cannot create a file in its folder", errno);
+        reason = withSystemError("cannot create a file in its folder", errno);
         return -1;
     }
     temporary = pattern;
     // mkostemp makes files for the owner alone; the file gets what any
     // other file made now would.
     if (::fchmod(fd, creationMode()) != 0) {
-        reason = failure("cannot create a file in its folder", errno);
+        reason = withSystemError("cannot create a file in its folder", errno);
         ::close(fd);
         ::unlink(temporary.c_str());
         return -1;
@@ -61,7 +60,7 @@ bool writeTemporary(const std::string& folder, const FileFiller& fill, std::stri
     if (fd < 0) return false;
     std::FILE* file = fdopen(fd, "wb");
     if (!file) {
-        reason = failure("cannot write", errno);
+        reason = withSystemError("cannot write", errno);
         ::close(fd);
         ::unlink(temporary.c_str());
         return false;
@@ -70,13 +69,14 @@ bool writeTemporary(const std::string& folder, const FileFiller& fill, std::stri
     errno = 0;
     bool written = fill(file, reason);
     const int fillError = errno;
-    if (!written && reason.empty()) reason = failure("cannot write", std::ferror(file) && fillError ? fillError : EIO);
+    if (!written && reason.empty())
+        reason = withSystemError("cannot write", std::ferror(file) && fillError ? fillError : EIO);
     if (written && (std::fflush(file) != 0 || fsync(fd) != 0)) {
-        reason = failure("cannot write", errno);
+        reason = withSystemError("cannot write", errno);
         written = false;
     }
     if (std::fclose(file) != 0 && written) {
-        reason = failure("cannot write", errno);
+        reason = withSystemError("cannot write", errno);
         written = false;
     }
     if (!written) ::unlink(temporary.c_str());
@@ -107,7 +107,7 @@ Publish publish(const std::string& temporary, const std::string& path, std::stri
         reason = takenReason(path);
         return Publish::Taken;
     }
-    reason = failure("cannot write", error);
+    reason = withSystemError("cannot write", error);
     return Publish::Failed;
 }
 
@@ -134,11 +134,11 @@ bool canCreate(const std::string& path, std::string& reason) {
         return false;
     }
     if (::stat(folderOf(path).c_str(), &status) != 0) {
-        reason = failure("cannot create a file in its folder", errno);
+        reason = withSystemError("cannot create a file in its folder", errno);
         return false;
     }
     if (!S_ISDIR(status.st_mode)) {
-        reason = failure("cannot create a file in its folder", ENOTDIR);
+        reason = withSystemError("cannot create a file in its folder", ENOTDIR);
         return false;
     }
     return true;
@@ -157,6 +157,5 @@ bool writeNumberedFile(const std::string& folder, const std::string& stem, const
         }
     }
     ::unlink(temporary.c_str());
-    reason = "every name up to " + numberedName(folder, stem, extension, kMostNumbers) + " is taken";
-    return false;
+    return fail(reason, "every name up to " + numberedName(folder, stem, extension, kMostNumbers) + " is taken");
 }

@@ -20,7 +20,7 @@ bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, P
                    unsigned threads) {
     if (isBitmapFile(bytes, size)) return decodeBitmap(bytes, size, grid, reduction, reason, shortData, threads);
     const RasterOutcome outcome = decodeRaster(bytes, size, name, grid, reduction, reason, shortData, progress, threads);
-    if (outcome == RasterOutcome::NotRecognised && startsWith(bytes, size, 0, 0))
+    if (outcome == RasterOutcome::NotRecognised && mayBeBareBitmap(bytes, size))
         return decodeBitmap(bytes, size, grid, reduction, reason, shortData, threads);
     return outcome == RasterOutcome::Read;
 }
@@ -33,3 +33,5 @@ bool pictureBytesToRead(const uint8_t* head, size_t headSize, uint64_t fileSize,
 }
 
 bool isBitmapFile(const uint8_t* bytes, size_t size) { return startsWith(bytes, size, 'B', 'M'); }
+
+bool mayBeBareBitmap(const uint8_t* bytes, size_t size) { return startsWith(bytes, size, 0, 0); }

@@ -44,3 +44,7 @@ bool pictureBytesToRead(const uint8_t* head, size_t headSize, uint64_t fileSize,
 // Whether decodePicture takes the file for a bitmap from its first bytes
 // alone: whether it starts with "BM".
 bool isBitmapFile(const uint8_t* bytes, size_t size);
+
+// Whether a file that GDAL does not recognise goes to decodeBmp after all,
+// from its first bytes: whether it starts with two zero bytes.
+bool mayBeBareBitmap(const uint8_t* bytes, size_t size);

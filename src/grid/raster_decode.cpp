@@ -17,6 +17,7 @@
 #include "grid/decode_work.h"
 #include "grid/elevation_heights.h"
 #include "grid/failure.h"
+#include "grid/gdal_descriptor_file.h"
 #include "grid/gdal_session.h"
 #include "grid/raster_bands.h"
 #include "grid/row_bands.h"
@@ -28,6 +29,8 @@ namespace {
 // that where such a grid gives another grid's colours it shows as the
 // background does.
 constexpr Sample kNoDataSample{0, 0, 0, 0};
+static_assert(kNoDataSample.r == 0 && kNoDataSample.g == 0 && kNoDataSample.b == 0 && kNoDataSample.h == 0,
+              "points without data are greyed as level 0");
 
 // GDAL allocates a whole block of the file at once, at whatever size the
 // file claims: a few hundred bytes of TIFF can ask for gigabytes. Real
@@ -213,13 +216,13 @@ bool readElevation(GDALDatasetH dataset, const RasterBands& bands, unsigned thre
     inGridParts(grid, threads, [&](GridPart part) {
         mapOntoHeights(grid.fineHeights.data() + part.begin, part.end - part.begin, span);
         for (size_t k = part.begin; k < part.end; ++k) {
-            const float v = grid.fineHeights[k];
-            if (std::isnan(v)) {
-                grid.samples[k] = kNoDataSample;
-                continue;
-            }
-            const auto level = static_cast<uint8_t>(std::lround(v));
-            grid.samples[k] = makeSample(level, level, level);
+            // The nearest level, halves up, as std::lround gives it for the
+            // heights 0..255, and its grey, makeSample(level, level, level);
+            // the no-data sample is the grey of level 0.
+            const float v = std::isnan(grid.fineHeights[k]) ? 0.0f : grid.fineHeights[k];
+            const auto whole = static_cast<int32_t>(v);
+            const auto level = static_cast<uint8_t>(whole + (v - static_cast<float>(whole) >= 0.5f));
+            grid.samples[k] = Sample{level, level, level, level};
         }
     });
     return true;
@@ -311,24 +314,31 @@ RasterLayout layoutOf(GDALDatasetH dataset, const uint8_t* bytes, size_t size, i
     return layout;
 }
 
-}  // namespace
 
-RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
-                           GridReduction& reduction, std::string& reason, ShortData damaged, LoadProgress* progress,
-                           unsigned threads) {
-    const GdalMemoryFile file(bytes, size, name.empty() ? "input" : name);
-    GdalErrorCatcher errors(file.path(), name);
+// A raster file as GDAL sees it: the path it opens, its first headSize
+// bytes and its length.
+struct RasterFile {
+    const std::string& path;
+    bool made;
+    const uint8_t* head;
+    size_t headSize;
+    uint64_t length;
+};
+
+RasterOutcome decodeFile(const RasterFile& file, const std::string& name, PixelGrid& grid, GridReduction& reduction,
+                         std::string& reason, ShortData damaged, LoadProgress* progress, unsigned threads) {
+    GdalErrorCatcher errors(file.path, name);
     // Inside the catcher, so that what GDAL says while it sets up prints
     // nothing either.
     prepareGdal();
-    if (!file.made()) {
+    if (!file.made) {
         reason = errors.firstFailure("cannot hand the file to GDAL");
         return RasterOutcome::Refused;
     }
-    const GdalDataset dataset(GDALOpenEx(file.path().c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
+    const GdalDataset dataset(GDALOpenEx(file.path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
                                      allowedRasterDrivers(), nullptr, nullptr));
     if (!dataset) {
-        const bool known = GDALIdentifyDriverEx(file.path().c_str(), GDAL_OF_RASTER, allowedRasterDrivers(), nullptr);
+        const bool known = GDALIdentifyDriverEx(file.path.c_str(), GDAL_OF_RASTER, allowedRasterDrivers(), nullptr);
         reason = errors.firstFailure("not a raster file");
         return known ? RasterOutcome::Refused : RasterOutcome::NotRecognised;
     }
@@ -338,11 +348,13 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
     GDALRasterBandH first = GDALGetRasterBand(dataset.get(), 1);
     const int32_t factor = smallestReduction(width, height);
     const auto shrunk = [&](int64_t side) { return reducedSide(side, factor); };
-    if (!plausibleWork(bytesToDecode(layoutOf(dataset.get(), bytes, size, factor), shrunk(width), shrunk(height)), size, reason))
+    if (!plausibleWork(bytesToDecode(layoutOf(dataset.get(), file.head, file.headSize, factor), shrunk(width),
+                                     shrunk(height)),
+                       file.length, reason))
         return RasterOutcome::Refused;
     PixelGrid decoded;
     const RasterKind kind = kindOf(first, bands);
-    const RasterBands rowBands(dataset.get(), file.path(), name, factor, threads, progress);
+    const RasterBands rowBands(dataset.get(), file.path, name, factor, threads, progress);
     try {
         decoded = makeUnfilledPixelGrid(shrunk(width), shrunk(height));
         const bool read = kind == RasterKind::Elevation
@@ -368,4 +380,22 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
     grid = std::move(decoded);
     reduction = GridReduction{factor, static_cast<int32_t>(width), static_cast<int32_t>(height)};
     return RasterOutcome::Read;
+}
+
+}  // namespace
+
+RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
+                           GridReduction& reduction, std::string& reason, ShortData damaged, LoadProgress* progress,
+                           unsigned threads) {
+    const GdalMemoryFile file(bytes, size, name.empty() ? "input" : name);
+    return decodeFile({file.path(), file.made(), bytes, size, size}, name, grid, reduction, reason, damaged, progress,
+                      threads);
+}
+
+RasterOutcome decodeRasterFile(int descriptor, uint64_t length, const uint8_t* head, size_t headSize,
+                               const std::string& name, PixelGrid& grid, GridReduction& reduction,
+                               std::string& reason, ShortData damaged, LoadProgress* progress, unsigned threads) {
+    const GdalDescriptorFile file(descriptor, length, name.empty() ? "input" : name);
+    return decodeFile({file.path(), file.made(), head, headSize, length}, name, grid, reduction, reason, damaged,
+                      progress, threads);
 }

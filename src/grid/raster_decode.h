@@ -42,3 +42,11 @@ enum class RasterOutcome {
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
                            GridReduction& reduction, std::string& reason, ShortData damaged = ShortData::White,
                            LoadProgress* progress = nullptr, unsigned threads = everyCore());
+
+// The same for a regular file open for reading as descriptor, which GDAL
+// reads in place, no further than length bytes: head holds its first
+// headSize bytes (at least kPictureHeadBytes, or the whole file).
+RasterOutcome decodeRasterFile(int descriptor, uint64_t length, const uint8_t* head, size_t headSize,
+                               const std::string& name, PixelGrid& grid, GridReduction& reduction,
+                               std::string& reason, ShortData damaged = ShortData::White,
+                               LoadProgress* progress = nullptr, unsigned threads = everyCore());

@@ -19,7 +19,8 @@ TEST_F(ViewerTest, F12SavesTheFrameShownUnderTheNextFreeNumber) {
     TempDir folder;
     folder.writeBytes("pic-001.png", {'o', 'l', 'd'});
     const PixelGrid grid = noisyGrid(64, 48, 7);
-    start({"--keys", "5", dir.writeBitmap("pic.bmp", grid)}, {}, folder.path(""));
+    const std::string picture = dir.writeBitmap("pic.bmp", grid);
+    start({"--keys", "5", picture}, {}, folder.path(""));
     const XClient::Picture shown = settledPicture();
     x.typeKey(window, "F12");
     ASSERT_TRUE(viewer->waitForOutput("reliefscope: saved pic-002.png\n", 20s)) << viewer->standardError();
@@ -41,8 +42,19 @@ TEST_F(ViewerTest, F12SavesTheFrameShownUnderTheNextFreeNumber) {
     EXPECT_EQ(small.width, 320);
     EXPECT_EQ(small.height, 200);
     EXPECT_TRUE(small.rgb == resized.rgb);
+    // Drawn without a display at that size, the frame is the window's too.
+    ViewerProcess offscreen({"--output", folder.path("offscreen.png"), "--size", "320x200", "--keys", "5", picture}, "");
+    EXPECT_EQ(offscreen.waitForExit(60s), 0) << offscreen.standardError();
+    EXPECT_TRUE(readPng(folder.path("offscreen.png")).rgb == resized.rgb);
 
-    EXPECT_EQ(namesIn(folder.path("")), (std::set<std::string>{"pic-001.png", "pic-002.png", "pic-003.png", "pic-004.png"}));
+    // With the key map over the relief, the picture saved holds it too.
+    const XClient::Picture withKeyMap = pictureChangedBy("F1", resized);
+    x.typeKey(window, "F12");
+    ASSERT_TRUE(viewer->waitForOutput("reliefscope: saved pic-005.png\n", 20s));
+    EXPECT_TRUE(readPng(folder.path("pic-005.png")).rgb == withKeyMap.rgb);
+
+    EXPECT_EQ(namesIn(folder.path("")), (std::set<std::string>{"pic-001.png", "pic-002.png", "pic-003.png", "pic-004.png",
+                                                                "pic-005.png", "offscreen.png"}));
     EXPECT_EQ(readPng(folder.path("pic-001.png")).width, 0);
     EXPECT_EQ(viewer->standardError(), "");
     expectAnsweringUntilEscape();

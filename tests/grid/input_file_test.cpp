@@ -40,7 +40,7 @@ TEST(InputFile, TellsAFileChangedByItsSizeOrByAnyStepOfItsTime) {
         InputFile file;
         std::string reason;
         ASSERT_TRUE(file.open(path, AcceptedFiles::RegularOnly, reason)) << reason;
-        std::vector<uint8_t> bytes;
+        FileBytes bytes;
         ASSERT_TRUE(file.readUpTo(InputFile::kWholeFile, bytes, reason)) << reason;
         if (c.extraBytes > 0) {
             ASSERT_EQ(truncate(path.c_str(), 100 + c.extraBytes), 0);
@@ -60,7 +60,7 @@ TEST(InputFile, ARegularFileOverTheLimitIsRefusedBeforeAnyOfItIsRead) {
     InputFile file;
     std::string reason;
     ASSERT_TRUE(file.open(path, AcceptedFiles::FilesAndPipes, reason)) << reason;
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     // Up to the limit it reads; one byte past it the whole file is refused.
     ASSERT_TRUE(file.readUpTo(16, bytes, reason)) << reason;
     EXPECT_EQ(bytes.size(), 16u);

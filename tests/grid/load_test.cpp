@@ -328,14 +328,24 @@ TEST(LoadPixelGrid, WhatDoesNotFitInMemoryIsRefusedAndTheGridStays) {
     sparse.width = sparse.height = 8192;
     const std::string raster = writeRasterFile(dir, "sparse.tif", "GTiff", sparse,
                                                {"TILED=YES", "SPARSE_OK=TRUE", "BLOCKXSIZE=256", "BLOCKYSIZE=256"});
+    // GDAL reads a raster file where it lies, with no copy; GIF's driver
+    // still takes the whole file into memory.
     const std::string stream = dir.writeBytes("long.gif", {'G', 'I', 'F', '8', '9', 'a'});
     ASSERT_EQ(truncate(stream.c_str(), off_t{128} << 20), 0);
+    // A bitmap's pixels are read into memory before they are decoded.
+    BitmapFields tall;
+    tall.width = 8192;
+    tall.height = 16384;
+    tall.bitCount = 8;
+    const std::string bitmap = dir.writeBytes("tall.bmp", bitmapFile(tall));
+    ASSERT_EQ(truncate(bitmap.c_str(), off_t{130} << 20), 0);
     const struct {
         std::string path, reason;
     } cases[] = {
         {dir.writeBytes("big.bmp", bareBitmap(8192, 8192, {})), "not enough memory for a picture of 8192 x 8192 pixels"},
         {raster, "not enough memory for a raster of 8192 x 8192 samples"},
-        {stream, "not enough memory to read the file"},
+        {stream, "DGifSlurp() failed for long.gif. Perhaps the gif file is corrupt?"},
+        {bitmap, "not enough memory to read the file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -350,33 +360,41 @@ TEST(LoadPixelGrid, WhatDoesNotFitInMemoryIsRefusedAndTheGridStays) {
 
 TEST(LoadPixelGrid, AReloadRefusesAFileThatChangesWhileItIsRead) {
     TempDir dir;
-    const std::string path = dir.writeBitmap("p.bmp", solidGrid(1024, 1024, 10, 20, 30));
-    std::atomic<bool> appending{true};
-    std::thread appender([&] {
-        const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
-        while (appending && write(fd, "x", 1) == 1) {
+    // A bitmap read into memory, and a raster that GDAL reads where it lies.
+    const std::string paths[] = {
+        dir.writeBitmap("p.bmp", solidGrid(1024, 1024, 10, 20, 30)),
+        writeRasterFile(dir, "p.tif", "GTiff", rasterOfGrid(solidGrid(1024, 1024, 10, 20, 30))),
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        std::atomic<bool> appending{true};
+        std::thread appender([&] {
+            const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+            while (appending && write(fd, "x", 1) == 1) {
+            }
+            close(fd);
+        });
+        // Each reload that catches an append between its first look at the
+        // file and its last is refused; one that does not takes the whole
+        // picture.
+        int refusals = 0;
+        for (int attempt = 0; attempt < 200 && refusals == 0; ++attempt) {
+            PixelGrid grid;
+            std::string reason;
+            if (loadPixelGrid(grid, path, reason, LoadKind::Reload)) {
+                EXPECT_EQ(grid.at(1023, 1023).g, 20);
+            } else {
+                EXPECT_EQ(reason, "changed while being read");
+                ++refusals;
+            }
         }
-        close(fd);
-    });
-    // Each reload that catches an append between its first look at the file
-    // and its last is refused; one that does not takes the whole picture.
-    int refusals = 0;
-    for (int attempt = 0; attempt < 200 && refusals == 0; ++attempt) {
+        appending = false;
+        appender.join();
+        EXPECT_EQ(refusals, 1);
         PixelGrid grid;
         std::string reason;
-        if (loadPixelGrid(grid, path, reason, LoadKind::Reload)) {
-            EXPECT_EQ(grid.at(1023, 1023).g, 20);
-        } else {
-            EXPECT_EQ(reason, "changed while being read");
-            ++refusals;
-        }
+        EXPECT_TRUE(loadPixelGrid(grid, path, reason, LoadKind::Reload)) << reason;
     }
-    appending = false;
-    appender.join();
-    EXPECT_EQ(refusals, 1);
-    PixelGrid grid;
-    std::string reason;
-    EXPECT_TRUE(loadPixelGrid(grid, path, reason, LoadKind::Reload)) << reason;
 }
 
 }  // namespace
