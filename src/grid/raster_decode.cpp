@@ -214,15 +214,20 @@ bool readElevation(GDALDatasetH dataset, const RasterBands& bands, unsigned thre
     const char* unit = GDALGetRasterUnitType(band);
     grid.elevation.unit = unit ? unit : "";
     inGridParts(grid, threads, [&](GridPart part) {
-        mapOntoHeights(grid.fineHeights.data() + part.begin, part.end - part.begin, span);
-        for (size_t k = part.begin; k < part.end; ++k) {
+        const size_t count = part.end - part.begin;
+        // Plain pointers: stores through the samples' bytes could otherwise
+        // change the vectors' own pointers for all the compiler knows.
+        const float* const heights = grid.fineHeights.data() + part.begin;
+        Sample* const samples = grid.samples.data() + part.begin;
+        mapOntoHeights(grid.fineHeights.data() + part.begin, count, span);
+        for (size_t k = 0; k < count; ++k) {
             // The nearest level, halves up, as std::lround gives it for the
             // heights 0..255, and its grey, makeSample(level, level, level);
             // the no-data sample is the grey of level 0.
-            const float v = std::isnan(grid.fineHeights[k]) ? 0.0f : grid.fineHeights[k];
+            const float v = std::isnan(heights[k]) ? 0.0f : heights[k];
             const auto whole = static_cast<int32_t>(v);
             const auto level = static_cast<uint8_t>(whole + (v - static_cast<float>(whole) >= 0.5f));
-            grid.samples[k] = Sample{level, level, level, level};
+            samples[k] = Sample{level, level, level, level};
         }
     });
     return true;
