@@ -353,10 +353,9 @@ RasterOutcome decodeFile(const RasterFile& file, const std::string& name, PixelG
     GDALRasterBandH first = GDALGetRasterBand(dataset.get(), 1);
     const int32_t factor = smallestReduction(width, height);
     const auto shrunk = [&](int64_t side) { return reducedSide(side, factor); };
-    if (!plausibleWork(bytesToDecode(layoutOf(dataset.get(), file.head, file.headSize, factor), shrunk(width),
-                                     shrunk(height)),
-                       file.length, reason))
-        return RasterOutcome::Refused;
+    const double work =
+        bytesToDecode(layoutOf(dataset.get(), file.head, file.headSize, factor), shrunk(width), shrunk(height));
+    if (!plausibleWork(work, file.length, reason)) return RasterOutcome::Refused;
     PixelGrid decoded;
     const RasterKind kind = kindOf(first, bands);
     const RasterBands rowBands(dataset.get(), file.path, name, factor, threads, progress);
