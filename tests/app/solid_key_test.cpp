@@ -1,4 +1,5 @@
 // F9 in the real viewer, driven through a private X server.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -54,6 +55,40 @@ TEST_F(ViewerTest, F9InAFolderThatCannotBeWrittenSaysWhyAndTheViewerGoesOn) {
     EXPECT_TRUE(errorBecomes("reliefscope: hills-NNN.stl: cannot create a file in its folder: No such file or directory\n"))
         << viewer->standardError();
     expectAnsweringUntilEscape();
+}
+
+}  // namespace
+
+namespace {
+
+// Keys typed while the viewer is stopped are all taken between the same two
+// frames, long before a solid of this size is written.
+TEST_F(ViewerTest, ASecondF9WhileASolidIsWrittenIsRefusedAndEscStopsItLeavingNoFile) {
+    const std::string picture = dir.writeBitmap("big.bmp", noisyGrid(700, 700, 5));
+    const std::string folder = dir.path("out");
+    ::mkdir(folder.c_str(), 0755);
+    viewer = std::make_unique<ViewerProcess>(std::vector<std::string>{"--keys", "5", picture}, server.display(),
+                                             ViewerStreams{}, folder);
+    window = x.waitForWindow("reliefscope", 20s);
+    ASSERT_NE(window, 0u) << viewer->standardError();
+    settledPicture();
+    viewer->pause();
+    x.typeKey(window, "F9");
+    x.typeKey(window, "F9");
+    std::this_thread::sleep_for(100ms);
+    viewer->resume();
+    EXPECT_TRUE(errorBecomes("reliefscope: big-NNN.stl: a solid is still being written\n")) << viewer->standardError();
+    ASSERT_TRUE(viewer->waitForOutput("reliefscope: wrote big-001.stl: ", 60s)) << viewer->standardError();
+
+    viewer->pause();
+    x.typeKey(window, "F9");
+    x.typeKey(window, "Escape");
+    std::this_thread::sleep_for(100ms);
+    viewer->resume();
+    EXPECT_EQ(viewer->waitForExit(60s), 0);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"big-001.stl"});
 }
 
 }  // namespace
