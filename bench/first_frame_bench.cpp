@@ -52,25 +52,31 @@ int measure(int argc, char** argv) {
     glFinish();
     const double before = peakMebibytes();
     const auto start = std::chrono::steady_clock::now();
+    const auto since = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
     PixelGrid grid;
     std::string reason;
     if (!loadPixelGrid(grid, argv[2], reason)) failAndExit(std::string(argv[2]) + ": " + reason);
+    const double loaded = since();
     const ReliefView view = startingReliefView(grid, nullptr);
     CellCache cells;
     if (!cells.update(view)) failAndExit("the arrays were not built");
+    const double built = since();
     Orientation orientation;
     orientation.rotate(60, {1, 0, 0});
     renderFrame(view, orientation, cells);
     glFinish();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = since();
     const double held = double(grid.samples.size() * sizeof(Sample) + grid.fineHeights.size() * sizeof(float) +
                                cells.bytesHeld()) / (1 << 20);
-    std::printf("%.3f %.3f %.3f\n", ms, peakMebibytes() - before, held);
+    std::printf("%.3f %.3f %.3f %.3f %.3f\n", ms, peakMebibytes() - before, held, loaded, built - loaded);
     return 0;
 }
 
 struct Figures {
     double ms = 1e300, peak = 0, held = 0;
+    double load = 0, arrays = 0;  // of the best run
 };
 
 void runChild(const char* self, const std::string& path, Figures& figures) {
@@ -89,11 +95,15 @@ void runChild(const char* self, const std::string& path, Figures& figures) {
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    double ms = 0, peak = 0, held = 0;
+    double ms = 0, peak = 0, held = 0, load = 0, arrays = 0;
     if (length <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text, "%lf %lf %lf", &ms, &peak, &held) != 3)
+        std::sscanf(text, "%lf %lf %lf %lf %lf", &ms, &peak, &held, &load, &arrays) != 5)
         failAndExit("measuring " + path + " failed");
-    figures.ms = std::min(figures.ms, ms);
+    if (ms < figures.ms) {
+        figures.ms = ms;
+        figures.load = load;
+        figures.arrays = arrays;
+    }
     figures.peak = std::max(figures.peak, peak);
     figures.held = held;
 }
@@ -122,7 +132,9 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 2; ++k)
         std::printf("first frame 8192 %s: %.0f ms, peak %.0f MiB\n", files[k].format, figures[k].ms, figures[k].peak);
     for (int k = 0; k < 2; ++k)
-        std::printf("first frame 8192 %s holds %.0f MiB in its grid and arrays\n", files[k].format, figures[k].held);
+        std::printf("first frame 8192 %s holds %.0f MiB in its grid and arrays; load %.0f ms, arrays %.0f ms, frame %.0f ms\n",
+                    files[k].format, figures[k].held, figures[k].load, figures[k].arrays,
+                    figures[k].ms - figures[k].load - figures[k].arrays);
     std::filesystem::remove_all(dir);
     return 0;
 }

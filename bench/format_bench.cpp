@@ -83,7 +83,7 @@ void flipRows(Array& values, int32_t width, int32_t height) {
 
 Stages stagedLoad(const std::string& path) {
     Stages stages;
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     stages.read = timed([&] {
         InputFile file;
         std::string reason;

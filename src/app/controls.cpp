@@ -126,6 +126,7 @@ KeyRequest applySpecialKey(ViewState& view, SpecialKey key) {
     case SpecialKey::Home: return applyKey(view, '0');
     case SpecialKey::F1: return applyKey(view, '?');
     case SpecialKey::F11: return applyKey(view, 'f');
+    case SpecialKey::F9: return KeyRequest::WriteSolid;
     case SpecialKey::F12: return KeyRequest::SaveFrame;
     default: return KeyRequest::None;
     }

@@ -6,7 +6,7 @@
 #include "app/view_state.h"
 
 // What a key asks of the program beyond the view changes applyKey makes.
-enum class KeyRequest { None, Reload, Quit, ResetOrientation, ToggleFullScreen, ToggleMapView, Fit, SaveFrame };
+enum class KeyRequest { None, Reload, Quit, ResetOrientation, ToggleFullScreen, ToggleMapView, Fit, SaveFrame, WriteSolid };
 
 // Puts every value the keys change back as startingView gives them, with
 // the angle at 0, centred on the primary grid as it is now, and shaded if
@@ -28,7 +28,8 @@ KeyRequest applyKey(ViewState& view, unsigned char key);
 // The same for the keys GLUT reports as special keys: the arrows move the
 // centre as q, d, s and z do, Page Up and Page Down zoom as + and -, Home
 // does what 0 does; F1 shows the key map as ? does, F11 asks for
-// fullscreen as f does; F12 asks for the frame to be saved.
+// fullscreen as f does; F12 asks for the frame to be saved, F9 for the
+// relief's solid to print.
 KeyRequest applySpecialKey(ViewState& view, SpecialKey key);
 
 // Applies keys in order as if they were pressed before the first frame:

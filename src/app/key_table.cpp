@@ -67,6 +67,7 @@ const std::vector<KeyEntry>& keyTable() {
         {{characterKey('f')}, "fullscreen / back to the window"},
         {{specialKey(SpecialKey::F11)}, "fullscreen / back to the window, as f"},
         {{specialKey(SpecialKey::F12)}, "save the picture as NAME-001.png, -002..."},
+        {{specialKey(SpecialKey::F9)}, "write the solid to print, NAME-001.stl"},
         {{characterKey(kEscape)}, "quit"},
     };
     return table;

@@ -32,11 +32,6 @@ constexpr int kBadOptionStatus = 2;
 // reach it here and hand it on.
 Viewer viewer;
 
-// Frames follow one another while the view moves. A frame that the next
-// would only repeat is the last until something happens: the loop then
-// waits for events instead of drawing the same picture again.
-bool framesRunning = true;
-
 void onDisplay() {
     drawView(viewer);
     if (viewer.view.legendShown) drawLegend(viewer.view, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
@@ -44,16 +39,16 @@ void onDisplay() {
         drawTextPanel(keyMapLines(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     saveFrameIfAsked(viewer);
     glutSwapBuffers();
-    if (viewStandsStill(viewer) && framesRunning) {
-        framesRunning = false;
+    if (viewStandsStill(viewer) && viewer.framesRunning) {
+        viewer.framesRunning = false;
         glutIdleFunc(nullptr);
     }
 }
 
 // Brings frames back after an event that may change what they show.
 void wakeFrames() {
-    if (framesRunning) return;
-    framesRunning = true;
+    if (viewer.framesRunning) return;
+    viewer.framesRunning = true;
     glutIdleFunc(onDisplay);
 }
 
@@ -76,6 +71,8 @@ void actOnWindow(KeyRequest request) {
     if (request == KeyRequest::ToggleFullScreen) glutFullScreenToggle();
     if (request == KeyRequest::Quit) {
         glutDestroyWindow(viewer.view.windowId);
+        // A solid under way stops at its next write and leaves no file.
+        viewer.solid.stop();
         // A load still running would meet the libraries it uses being torn
         // down at exit, and waiting for it could take long.
         if (viewer.loader.anyRunning()) _exit(EXIT_SUCCESS);
@@ -162,20 +159,16 @@ int main(int argc, char** argv) {
         viewer.errorConsole.write(fileMessageLine(options.ramp, rampError));
         return kBadOptionStatus;
     }
-    const auto startTerrainOf = [&](ViewState& view) {
-        startTerrain(view, options.ramp, rampFromFile ? &fileRamp : nullptr, options.light, options.trueScale);
-    };
     const bool twoFiles = pictures.size() == 2;
     GridStore& grids = viewer.grids;
     if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
         return EXIT_FAILURE;
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
-    // A solid to print needs no window: the start-up view after the keys.
+    // A solid to print needs no window: the command line's view, its
+    // keys pressed.
     if (!options.stlPath.empty()) {
-        ViewState view = startingView(grids.first, twoFiles ? &grids.second : nullptr, pictures[0]);
-        startTerrainOf(view);
-        applyKeys(view, options.keys);
-        return runSolidExport(view, options.solid, options.stlPath);
+        startCommandLineView(viewer, options, rampFromFile ? &fileRamp : nullptr);
+        return runSolidExport(viewer.view, options.solid, options.stlPath);
     }
     std::string reason;
     if (!fitRendererToAddressSpace(reason)) {
@@ -195,6 +188,7 @@ int main(int argc, char** argv) {
     const int windowId = openViewerWindow("reliefscope", placedByGlut);
     const std::string startNote = startCommandLineView(viewer, options, rampFromFile ? &fileRamp : nullptr);
     viewer.view.windowId = windowId;
+    viewer.solidOptions = options.solid;
     registerCallbacks();
     if (options.watch) glutTimerFunc(kWatchTickMs, onWatchTick, 0);
     viewer.console.write(std::to_string(grids.first.paddedWidth) + " x " + std::to_string(grids.first.height) + "\n");

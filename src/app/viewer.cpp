@@ -31,6 +31,18 @@ void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& re
         if (!note.empty()) reportOnFile(viewer, path, note);
 }
 
+// The solid of the relief as it stands, named after the first picture.
+void startSolid(Viewer& viewer) {
+    const std::string stem = pictureStem(viewer.view.primaryPath);
+    if (!viewer.solid.start(viewer.view, viewer.solidOptions, stem))
+        viewer.errorConsole.write(fileMessageLine(stem + "-NNN.stl", "a solid is still being written"));
+}
+
+void takeFinishedSolid(Viewer& viewer) {
+    if (std::optional<SolidOutcome> outcome = viewer.solid.takeFinished())
+        (outcome->written ? viewer.console : viewer.errorConsole).write(outcome->line);
+}
+
 // The start-up tilt, with the whole picture fitted to it in the map view,
 // which always opens so.
 void restoreOrientation(Viewer& viewer) {
@@ -50,6 +62,7 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
         restoreStartingView(view, !view.mapView);
         restoreOrientation(viewer);
         break;
+    case KeyRequest::WriteSolid: startSolid(viewer); break;
     case KeyRequest::Fit:
         viewer.orientation = startingOrientation();
         fitView(view, viewer.orientation.matrix());
@@ -139,6 +152,7 @@ bool followWatchedFile(Viewer& viewer) {
 
 void takeFinishedReload(Viewer& viewer) {
     if (std::optional<std::string> note = viewer.loader.takeNote()) reportOnFile(viewer, viewer.view.primaryPath, *note);
+    if (viewer.solid.writing()) return;
     std::optional<FinishedLoad> finished = viewer.loader.takeFinished();
     if (!finished) return;
     viewer.reloadBar.finish();
@@ -168,6 +182,7 @@ void startViewing(Viewer& viewer, bool mapView) {
 }
 
 void drawView(Viewer& viewer) {
+    takeFinishedSolid(viewer);
     takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
     viewer.console.write(advanceAngle(viewer.view));
@@ -182,7 +197,8 @@ void saveFrameIfAsked(Viewer& viewer) {
 
 bool viewStandsStill(const Viewer& viewer) {
     const ViewState& view = viewer.view;
-    return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading();
+    return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading() &&
+           !viewer.solid.writing();
 }
 
 KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }

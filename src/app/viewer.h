@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/background_load.h"
+#include "app/background_solid.h"
 #include "app/console_output.h"
 #include "app/controls.h"
 #include "app/file_watch.h"
@@ -38,6 +39,14 @@ struct Viewer {
     ProgressBar reloadBar{errorConsole, errorIsTerminal(),
                           errorSharesTheAngleLine() ? ProgressBar::Placement::AfterAngle
                                                     : ProgressBar::Placement::OwnLine};
+    // F9's solid under way, and what it is to be (--width, --base,
+    // --max-error).
+    BackgroundSolid solid;
+    SolidOptions solidOptions;
+    // Frames follow one another while the view moves. A frame that the
+    // next would only repeat is the last until something happens: the loop
+    // then waits for events instead of drawing the same picture again.
+    bool framesRunning = true;
 };
 
 // The view and the attitude the command line starts with: the starting
@@ -67,7 +76,8 @@ void startReload(Viewer& viewer);
 bool followWatchedFile(Viewer& viewer);
 
 // Takes in a reload that has ended, between two frames: the new picture on
-// success, and the refusal or the notes on the error console.
+// success, and the refusal or the notes on the error console. While F9's
+// solid is being written from the grids, a reload waits for it.
 void takeFinishedReload(Viewer& viewer);
 
 // Builds the levels of the view's grids and gives the view and the
@@ -76,7 +86,8 @@ void takeFinishedReload(Viewer& viewer);
 void startViewing(Viewer& viewer, bool mapView);
 
 // Draws the frame (the caller shows it) and prints the angle it advances.
-// A reload that has ended is taken in first.
+// A reload that has ended is taken in first, and the line of a solid
+// written printed.
 void drawView(Viewer& viewer);
 
 // After F12, saves the window's pixels as the frame will be shown: call once
@@ -86,13 +97,15 @@ void saveFrameIfAsked(Viewer& viewer);
 
 // Whether a frame drawn now would show what the last one did, so that the
 // window need not be drawn again until an event comes: no spin turns the
-// model, the angle line stays as it is and no reload is under way, whose
-// picture a frame must take in.
+// model, the angle line stays as it is and no reload or solid is under way,
+// whose end a frame must take in.
 bool viewStandsStill(const Viewer& viewer);
 
 // One key: the view changes, the start of a reload in the background (one
-// under way is dropped) and the return to the start-up tilt happen here; Quit is left to the caller,
-// which owns the window.
+// under way is dropped), the start of F9's solid in the background (refused
+// on the error console while one is under way) and the return to the
+// start-up tilt happen here; Quit is left to the caller, which owns the
+// window.
 KeyRequest handleKey(Viewer& viewer, unsigned char key);
 KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key);
 

@@ -10,8 +10,9 @@ namespace {
 constexpr std::chrono::milliseconds kSettlePoll{25};
 
 std::chrono::nanoseconds ageOf(const FileState& state) {
-    const auto modified = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::seconds(state.modified.tv_sec) + std::chrono::nanoseconds(state.modified.tv_nsec)));
+    using std::chrono::system_clock;
+    const auto since = std::chrono::seconds(state.modified.tv_sec) + std::chrono::nanoseconds(state.modified.tv_nsec);
+    const system_clock::time_point modified(std::chrono::duration_cast<system_clock::duration>(since));
     return std::chrono::system_clock::now() - modified;
 }
 

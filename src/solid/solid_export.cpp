@@ -44,9 +44,10 @@ bool planSolid(HeightField&& field, const SolidOptions& options, SolidPlan& plan
     return millimetreFrameOf(plan.field, options, plan.frame);
 }
 
-bool writeSolidStl(const SolidPlan& plan, std::FILE* file, SolidFigures& figures, std::string& reason) {
+bool writeSolidStl(const SolidPlan& plan, std::FILE* file, SolidFigures& figures, std::string& reason,
+                   const std::atomic<bool>* stop) {
     const MillimetreFrame& frame = plan.frame;
-    StlWriter out(file);
+    StlWriter out(file, stop);
     SolidAssembler solid(plan.field, frame, out);
     const double largest = std::max({frame.widthMm(), frame.depthMm(), frame.heightMm()});
     const double maxError = plan.options.maxErrorMm - kFloatRoundingPerMm * largest;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -29,5 +30,7 @@ bool planSolid(HeightField&& field, const SolidOptions& options, SolidPlan& plan
 // options.maxErrorMm above 0 the simplified network of solid/simplified_top.h
 // within that error (in millimetres, the STL's rounding to floats included);
 // walls down every edge of the kept cells and the flat bottom under them.
-// False with the reason when a write fails.
-bool writeSolidStl(const SolidPlan& plan, std::FILE* file, SolidFigures& figures, std::string& reason);
+// False with the reason when a write fails, or "stopped" once stop, when
+// given, has become true.
+bool writeSolidStl(const SolidPlan& plan, std::FILE* file, SolidFigures& figures, std::string& reason,
+                   const std::atomic<bool>* stop = nullptr);

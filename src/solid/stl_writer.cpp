@@ -24,7 +24,7 @@ unsigned char* putFloat(unsigned char* out, float value) {
 
 }  // namespace
 
-StlWriter::StlWriter(std::FILE* file) : file_(file) {
+StlWriter::StlWriter(std::FILE* file, const std::atomic<bool>* stop) : file_(file), stop_(stop) {
     buffer_.reserve(kBufferedFacets * kFacetBytes);
     buffer_.resize(kHeaderBytes + 4, 0);
     std::memcpy(buffer_.data(), kHeader, sizeof kHeader - 1);
@@ -57,13 +57,18 @@ void StlWriter::facet(const Point3f& a, const Point3f& b, const Point3f& c) {
 }
 
 void StlWriter::flush() {
-    if (error_ == 0 && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+    stopped_ = stopped_ || (stop_ && stop_->load(std::memory_order_relaxed));
+    if (!stopped_ && error_ == 0 && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
         error_ = errno ? errno : EIO;
     buffer_.clear();
 }
 
 bool StlWriter::finish(std::string& reason) {
     flush();
+    if (stopped_) {
+        reason = "stopped";
+        return false;
+    }
     unsigned char count[4];
     for (int k = 0; k < 4; ++k) count[k] = static_cast<unsigned char>(facets_ >> (8 * k));
     if (error_ == 0 && (std::fseek(file_, kHeaderBytes, SEEK_SET) != 0 || std::fwrite(count, 1, 4, file_) != 4 ||

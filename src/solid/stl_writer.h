@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,10 +13,11 @@ struct Point3f {
 // Writes a binary STL to a file open for writing at its start: the 80-byte
 // header, the facet count, then 50 bytes a facet (its unit normal, from the
 // right-hand rule over a, b, c, and its three corners, little-endian
-// floats). The count is written last, once the facets are known.
+// floats). The count is written last, once the facets are known. When stop
+// is given and becomes true, writing ends with the reason "stopped".
 class StlWriter {
 public:
-    explicit StlWriter(std::FILE* file);
+    explicit StlWriter(std::FILE* file, const std::atomic<bool>* stop = nullptr);
 
     void facet(const Point3f& a, const Point3f& b, const Point3f& c);
     // Writes what is buffered and the count; false with the reason when any
@@ -27,7 +29,9 @@ private:
     void flush();
 
     std::FILE* file_;
+    const std::atomic<bool>* stop_;
     std::vector<unsigned char> buffer_;
     uint64_t facets_ = 0;
     int error_ = 0;
+    bool stopped_ = false;
 };

@@ -211,6 +211,8 @@ TEST(ApplySpecialKey, ActsAsTheLetterItStandsFor) {
     const ViewState start = view;
     for (SpecialKey key : {SpecialKey::F2, SpecialKey::End, SpecialKey::Insert})
         EXPECT_EQ(applySpecialKey(view, key), KeyRequest::None);
+    // F9 asks for the solid and leaves the view, which it prints, alone.
+    EXPECT_EQ(applySpecialKey(view, SpecialKey::F9), KeyRequest::WriteSolid);
     expectSameView(view, start);
 }
 

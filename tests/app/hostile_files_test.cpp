@@ -38,8 +38,8 @@ size_t linesIn(const std::string& text) { return static_cast<size_t>(std::count(
 std::string writeSlowRaster(const TempDir& dir, const std::string& name) {
     RasterImage image;
     image.width = image.height = 24000;
-    return settled(
-        writeRasterFile(dir, name, "GTiff", image, {"TILED=YES", "SPARSE_OK=TRUE", "BLOCKXSIZE=512", "BLOCKYSIZE=512"}));
+    const std::vector<std::string> options = {"TILED=YES", "SPARSE_OK=TRUE", "BLOCKXSIZE=512", "BLOCKYSIZE=512"};
+    return settled(writeRasterFile(dir, name, "GTiff", image, options));
 }
 
 class HostileFileTest : public ViewerTest {
@@ -151,7 +151,8 @@ TEST_F(HostileFileTest, ReloadsOfBombsAndCutFilesAreRefusedWithTheWindowAnswerin
 TEST_F(HostileFileTest, AFileRewrittenInPlaceWithAPauseShowsTheOldPictureOrTheWholeNewOne) {
     const std::string path = dir.path("p.bmp");
     startRed(path);
-    const std::vector<uint8_t> blue = bytesOf(dir.writeBitmap("blue.bmp", solidGrid(64, 64, kBlue.r, kBlue.g, kBlue.b)));
+    const std::vector<uint8_t> blue =
+        bytesOf(dir.writeBitmap("blue.bmp", solidGrid(64, 64, kBlue.r, kBlue.g, kBlue.b)));
     // In place, the same size: the first half, a pause shorter than the
     // settle time, the rest.
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -331,7 +332,8 @@ TEST_F(HostileFileTest, BigGifsOpenWholeWithinTheLimitsAndReducedOverThem) {
         SCOPED_TRACE(c.side);
         const std::string path = writeRasterFile(
             dir, "big.gif", "GIF",
-            bandOf(c.side, c.side, RasterImage::Type::Byte, [](int32_t i, int32_t j) { return (i / 512 + j / 512) % 2 * 200; }));
+            bandOf(c.side, c.side, RasterImage::Type::Byte,
+                   [](int32_t i, int32_t j) { return (i / 512 + j / 512) % 2 * 200; }));
         // Coarse cells, so that a frame of so many pixels stays quick.
         start({"--keys", "vvvvvvvvvvvvvvv", path});
         ASSERT_TRUE(viewer->waitForOutput(c.size, 60s)) << viewer->standardError();

@@ -89,6 +89,41 @@ TEST(SolidCommandLine, TwoPicturesTakeTheHeightsFromTheSecond) {
     EXPECT_NE(contentsOf(dir.path("pair.stl")), contentsOf(dir.path("colours.stl")));
 }
 
+// Seen from above, the model is the picture: its top-left pixel, the one
+// white pixel, stands highest at the back-left corner.
+TEST(SolidCommandLine, ThePicturesTopLeftIsTheModelsBackLeft) {
+    TempDir dir;
+    const RasterImage picture =
+        bandOf(7, 5, RasterImage::Type::Byte, [](int32_t row, int32_t column) { return row == 0 && column == 0 ? 255 : 0; });
+    const std::string file = writeRasterFile(dir, "corner.png", "PNG", picture);
+    ASSERT_EQ(runViewer({"--stl", dir.path("corner.stl"), file}).status, 0);
+    const StlMesh mesh = readStl(dir.path("corner.stl"));
+    const Bounds bounds = boundsOf(mesh);
+    for (const StlFacet& facet : mesh.facets)
+        for (const auto& corner : facet.corners)
+            if (corner[2] == bounds.high[2]) {
+                EXPECT_EQ(corner[0], 0);
+                EXPECT_EQ(corner[1], bounds.high[1]);
+            }
+    EXPECT_GT(bounds.high[0], bounds.high[1]);
+}
+
+// At true scale the heights take the ground's metres, as x and y do.
+TEST(SolidCommandLine, TrueScaleGivesTheGroundsProportions) {
+    TempDir dir;
+    // 30 m pixels, the ground rising 300 m over the 99 cells across.
+    RasterImage dem = bandOf(100, 100, RasterImage::Type::Float32, [](int32_t, int32_t j) { return 300.0 * j / 99; });
+    dem.geoTransform = std::array<double, 6>{500000, 30, 0, 4000000, 0, -30};
+    dem.crs = "EPSG:32631";
+    const std::string file = writeRasterFile(dir, "dem.tif", "GTiff", dem);
+    for (const auto& [keys, height] : {std::pair{"", 2 + 300.0 / 2970 * 100}, std::pair{"p", 2 + 1.5 * 300 / 2970 * 100}}) {
+        const std::string out = dir.path(std::string("dem") + keys + ".stl");
+        const Finished run = runViewer({"--stl", out, "--true-scale", "--keys", keys, file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NEAR(boundsOf(readStl(out)).high[2], height, 1e-3) << keys;
+    }
+}
+
 TEST(SolidCommandLine, RefusesBadValuesAsOptionsWithoutWritingAnything) {
     TempDir dir;
     const std::string picture = dir.writeBitmap("p.bmp", noisyGrid(8, 8, 3));

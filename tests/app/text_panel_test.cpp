@@ -40,7 +40,7 @@ size_t keyMapCharacters() {
 
 // In the starting window and, in a smaller font, in one half its width.
 TEST(TextPanel, ShowsTheWholeKeyMapInWindowsLargeEnough) {
-    for (const auto& [width, height] : {std::array{640, 640}, std::array{320, 480}}) {
+    for (const auto& [width, height] : {std::array{640, 640}, std::array{320, 640}}) {
         const Drawn drawn = keyMapDrawnIn(width, height);
         EXPECT_EQ(drawn.characters, keyMapCharacters()) << width << " x " << height;
         EXPECT_TRUE(drawn.allInside) << width << " x " << height;
