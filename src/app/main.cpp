@@ -32,11 +32,6 @@ constexpr int kBadOptionStatus = 2;
 // reach it here and hand it on.
 Viewer viewer;
 
-// Frames follow one another while the view moves. A frame that the next
-// would only repeat is the last until something happens: the loop then
-// waits for events instead of drawing the same picture again.
-bool framesRunning = true;
-
 void onDisplay() {
     drawView(viewer);
     if (viewer.view.legendShown) drawLegend(viewer.view, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
@@ -44,16 +39,16 @@ void onDisplay() {
         drawTextPanel(keyMapLines(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     saveFrameIfAsked(viewer);
     glutSwapBuffers();
-    if (viewStandsStill(viewer) && framesRunning) {
-        framesRunning = false;
+    if (viewStandsStill(viewer) && viewer.framesRunning) {
+        viewer.framesRunning = false;
         glutIdleFunc(nullptr);
     }
 }
 
 // Brings frames back after an event that may change what they show.
 void wakeFrames() {
-    if (framesRunning) return;
-    framesRunning = true;
+    if (viewer.framesRunning) return;
+    viewer.framesRunning = true;
     glutIdleFunc(onDisplay);
 }
 

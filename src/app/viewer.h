@@ -43,6 +43,10 @@ struct Viewer {
     // --max-error).
     BackgroundSolid solid;
     SolidOptions solidOptions;
+    // Frames follow one another while the view moves. A frame that the
+    // next would only repeat is the last until something happens: the loop
+    // then waits for events instead of drawing the same picture again.
+    bool framesRunning = true;
 };
 
 // The view and the attitude the command line starts with: the starting
