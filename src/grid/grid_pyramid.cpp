@@ -61,8 +61,14 @@ bool halvable(const PixelGrid& grid) { return grid.width >= 4 && grid.height >= 
 }  // namespace
 
 PixelGrid halvedGrid(const PixelGrid& grid, unsigned threads) {
-    PixelGrid coarse = makePixelGrid(grid.width / 2, grid.height / 2);
+    PixelGrid coarse = makeUnfilledPixelGrid(grid.width / 2, grid.height / 2);
     if (!grid.fineHeights.empty()) coarse.fineHeights.resize(coarse.samples.size());
+    // The heights stand for what they stood for below, on pixels twice as
+    // large on the ground.
+    coarse.elevation = grid.elevation;
+    coarse.groundScale = grid.groundScale;
+    coarse.groundScale.x *= 2;
+    coarse.groundScale.y *= 2;
     const Halver halver(grid, coarse);
     inBands(coarse.height, threads, [&](int32_t first, int32_t end) { halver.rows(first, end); });
     return coarse;

@@ -19,7 +19,8 @@
 // that are not NaN), and a coarse sample has no height only where none of
 // its block has; colours are averaged over the same samples, or over the
 // whole block where none has a height. Averages are rounded to the nearest
-// byte.
+// byte. Each level keeps what its heights stand for and the ground size of
+// its larger pixels.
 struct GridPyramid {
     // Levels 1, 2, ..., the coarsest last.
     std::vector<PixelGrid> coarser;

@@ -86,7 +86,16 @@ TEST(Pyramid, HeightsAverageOverTheSamplesThatHaveOneAndNoDataOnlyWhereNoneHas) 
                                         {20.25f, 30, kNoData, kNoData, 3, 4},
                                         {kNoData, 200, 0, 0, 5, 6},
                                         {kNoData, kNoData, 0, 0, 7, 8}});
-    const PixelGrid coarse = halvedGrid(fine, 1);
+    PixelGrid withRange = fine;
+    withRange.elevation.low = -20;
+    withRange.elevation.high = 3000;
+    withRange.groundScale = GroundScale{true, 30, 25, ""};
+    const PixelGrid coarse = halvedGrid(withRange, 1);
+    EXPECT_EQ(coarse.elevation.low, -20);
+    EXPECT_EQ(coarse.elevation.high, 3000);
+    EXPECT_TRUE(coarse.groundScale.known);
+    EXPECT_EQ(coarse.groundScale.x, 60);
+    EXPECT_EQ(coarse.groundScale.y, 50);
     ASSERT_EQ(coarse.width, 3);
     ASSERT_EQ(coarse.height, 2);
     ASSERT_EQ(coarse.fineHeights.size(), 6u);
@@ -112,6 +121,17 @@ TEST(Pyramid, HeightsAverageOverTheSamplesThatHaveOneAndNoDataOnlyWhereNoneHas) 
         EXPECT_EQ(coarse.at(e.i, e.j).r, e.grey);
         EXPECT_EQ(coarse.at(e.i, e.j).g, e.grey);
     }
+}
+
+TEST(Pyramid, CoarserHeightsStandForTheSameValues) {
+    PixelGrid fine = elevationOf({{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 3, 4}, {5, 6, 7, 8}});
+    fine.elevation.low = -120;
+    fine.elevation.high = 4810;
+    fine.elevation.unit = "ft";
+    const PixelGrid coarse = halvedGrid(fine, 1);
+    EXPECT_EQ(coarse.elevation.low, -120);
+    EXPECT_EQ(coarse.elevation.high, 4810);
+    EXPECT_EQ(coarse.elevation.unit, "ft");
 }
 
 TEST(Pyramid, LevelsHalveUntilASideWouldFallBelowTwoAndCostAtMostAThirdMore) {
