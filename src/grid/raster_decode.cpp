@@ -185,6 +185,47 @@ ElevationType elevationTypeOf(GDALDataType type) {
     }
 }
 
+// Greys count samples by their heights: the nearest level, halves up, as
+// std::lround gives it for the heights 0..255, makeSample(level, level,
+// level); the no-data sample is the grey of level 0. Plain pointers: stores
+// through the samples' bytes could otherwise change the vectors' own
+// pointers for all the compiler knows.
+void greyRange(const float* heights, Sample* samples, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+        const float v = std::isnan(heights[k]) ? 0.0f : heights[k];
+        const auto whole = static_cast<int32_t>(v);
+        const auto level = static_cast<uint8_t>(whole + (v - static_cast<float>(whole) >= 0.5f));
+        samples[k] = Sample{level, level, level, level};
+    }
+}
+
+// For bands of 16-bit integers, whose values are whole and at most 65,536
+// apart: maps every whole value of the span once, through mapOntoHeights
+// and greyRange, and each point by looking its value up, which gives it
+// the same height and sample for a fraction of the work.
+void greyByTable(PixelGrid& grid, const ValueSpan& span, unsigned threads) {
+    const auto low = static_cast<int32_t>(span.low);
+    const size_t values = static_cast<size_t>(static_cast<int32_t>(span.high) - low) + 1;
+    std::vector<float> heights(values);
+    for (size_t k = 0; k < values; ++k) heights[k] = static_cast<float>(low + static_cast<int32_t>(k));
+    mapOntoHeights(heights.data(), values, span);
+    std::vector<Sample> greys(values);
+    greyRange(heights.data(), greys.data(), values);
+    inGridParts(grid, threads, [&](GridPart part) {
+        float* const fine = grid.fineHeights.data();
+        Sample* const samples = grid.samples.data();
+        for (size_t k = part.begin; k < part.end; ++k) {
+            if (std::isnan(fine[k])) {
+                samples[k] = kNoDataSample;
+                continue;
+            }
+            const auto at = static_cast<size_t>(static_cast<int32_t>(fine[k]) - low);
+            fine[k] = heights[at];
+            samples[k] = greys[at];
+        }
+    });
+}
+
 // Reads the first band straight into the fine heights as floats, marking
 // the points without data band by band, then maps them onto 0..255 and
 // greys the samples by them.
@@ -213,23 +254,16 @@ bool readElevation(GDALDatasetH dataset, const RasterBands& bands, unsigned thre
     grid.elevation = rangeOf(span);
     const char* unit = GDALGetRasterUnitType(band);
     grid.elevation.unit = unit ? unit : "";
-    inGridParts(grid, threads, [&](GridPart part) {
-        const size_t count = part.end - part.begin;
-        // Plain pointers: stores through the samples' bytes could otherwise
-        // change the vectors' own pointers for all the compiler knows.
-        const float* const heights = grid.fineHeights.data() + part.begin;
-        Sample* const samples = grid.samples.data() + part.begin;
-        mapOntoHeights(grid.fineHeights.data() + part.begin, count, span);
-        for (size_t k = 0; k < count; ++k) {
-            // The nearest level, halves up, as std::lround gives it for the
-            // heights 0..255, and its grey, makeSample(level, level, level);
-            // the no-data sample is the grey of level 0.
-            const float v = std::isnan(heights[k]) ? 0.0f : heights[k];
-            const auto whole = static_cast<int32_t>(v);
-            const auto level = static_cast<uint8_t>(whole + (v - static_cast<float>(whole) >= 0.5f));
-            samples[k] = Sample{level, level, level, level};
-        }
-    });
+    const GDALDataType type = GDALGetRasterDataType(band);
+    const bool fewWholeValues = type == GDT_Int16 || type == GDT_UInt16;
+    if (fewWholeValues && span.low <= span.high) {
+        greyByTable(grid, span, threads);
+    } else {
+        inGridParts(grid, threads, [&](GridPart part) {
+            mapOntoHeights(grid.fineHeights.data() + part.begin, part.end - part.begin, span);
+            greyRange(grid.fineHeights.data() + part.begin, grid.samples.data() + part.begin, part.end - part.begin);
+        });
+    }
     return true;
 }
 

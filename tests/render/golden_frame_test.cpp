@@ -16,6 +16,7 @@
 
 #include "frame_context.h"
 #include "grid/colour_ramp.h"
+#include "grid/grid_pyramid.h"
 #include "grid/load_pixel_grid.h"
 #include "render/relief_frame.h"
 #include "support/fixtures.h"
@@ -85,6 +86,8 @@ struct Fixtures {
     PixelGrid rolling = ::rolling();
     PixelGrid shorterHeights = ::shorterHeights();
     PixelGrid elevation = elevationWithHoles(dir);
+    GridPyramid rollingLevels = buildGridPyramid(rolling, 1);
+    GridPyramid elevationLevels = buildGridPyramid(elevation, 1);
     // Below sea level in part, so the terrain ramp goes blue there.
     ColourRamp terrain = builtInRamp("terrain", elevation.elevation, true);
     ColourRamp viridis = builtInRamp("viridis", elevation.elevation, false);
@@ -222,6 +225,22 @@ const Scene kScenes[] = {
          });
      },
      {0x924151568db3d6bf, 0x6c2f56debe4b8808, 0x0477cb8e0885e2cd}},
+    // Small in the window, so that a coarser level of the pyramids is drawn.
+    {"map view of a coarser level",
+     [](const Fixtures& f) {
+         return changed(base(f.rolling), [&](ReliefView& v) {
+             v.mapView = true, v.primaryPyramid = &f.rollingLevels, v.cellsPerUnit = 500, v.shaded = true;
+         });
+     },
+     {0x3bd46f8b9e73c001, 0xe5ec2c7cb9c99a89, 0xa356af190e86a383}},
+    {"map view of colours over heights with holes, wire",
+     [](const Fixtures& f) {
+         return changed(base(f.rolling, &f.elevation), [&](ReliefView& v) {
+             v.mapView = true, v.primaryPyramid = &f.rollingLevels, v.heightPyramid = &f.elevationLevels;
+             v.cellsPerUnit = 400, v.wireframe = true;
+         });
+     },
+     {0xb71535b251c9c6ea, 0x71224f2b6ae5ed1e, 0x0f5d46872af59ca8}},
 };
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
