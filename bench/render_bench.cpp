@@ -20,6 +20,7 @@
 
 #include "app/heap.h"
 #include "app/window.h"
+#include "grid/colour_ramp.h"
 #include "render/cell_arrays.h"
 #include "render/map_view.h"
 #include "render/relief_frame.h"
@@ -364,6 +365,36 @@ void benchShadedRebuild() {
                 shaded, shaded / plain);
 }
 
+// An elevation model's rebuild coloured by the terrain ramp and shaded by
+// four lights, each against the plain rebuild: the ramp looks up each
+// cell's colour among its stops, the four lights weigh each cell's normal
+// four times.
+void benchTerrainRebuild() {
+    PixelGrid dem = landscape(2048);
+    dem.fineHeights.resize(dem.samples.size());
+    for (size_t k = 0; k < dem.samples.size(); ++k) dem.fineHeights[k] = dem.samples[k].h + 0.25f;
+    dem.elevation.low = -200;
+    dem.elevation.high = 3000;
+    dem.elevation.unit = "m";
+    const ColourRamp terrain = builtInRamp("terrain", dem.elevation, true);
+    ReliefView plainView = startingReliefView(dem, nullptr);
+    plainView.cellsPerUnit = 1024;
+    ReliefView rampView = plainView;
+    rampView.ramp = &terrain;
+    ReliefView fourLights = plainView;
+    fourLights.shaded = true;
+    fourLights.light.multidirectional = true;
+    double plain = 0, ramp = 0, four = 0;
+    for (int k = 0; k < 3; ++k) {
+        plain += rebuildMilliseconds(plainView) / 3;
+        ramp += rebuildMilliseconds(rampView) / 3;
+        four += rebuildMilliseconds(fourLights) / 3;
+    }
+    std::printf("2048 x 2048  elevation     rebuild plain %6.1f ms  ramp %6.1f ms  ramp/plain %4.2fx  "
+                "four lights %6.1f ms  four lights/plain %4.2fx\n",
+                plain, ramp, ramp / plain, four, four / plain);
+}
+
 // The map view of pictures fitted in the window, 1024 to 8192 a side, filled
 // and wire, against the picture view of the same fitted pictures drawn
 // unculled; and the pyramid of the 8192 picture built on every core.
@@ -444,6 +475,7 @@ int main(int argc, char** argv) {
     unsigned threads = 1;
     const double buildSpeedup = benchBuild(threads);
     benchShadedRebuild();
+    benchTerrainRebuild();
     const MapFigures map = benchMapView();
 
     std::printf("start-up view growth 1024 -> 8192: %.2fx\n", startup.filled8192 / startup.filled1024);

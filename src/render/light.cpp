@@ -55,7 +55,12 @@ LightRig rigOf(const Light& light) {
     }
     rig.count = 4;
     const double offsets[] = {-90, -45, 0, 45};
-    for (int k = 0; k < 4; ++k) rig.towards[k] = towardsLight(light.azimuth + offsets[k], light.altitude);
+    for (int k = 0; k < 4; ++k) {
+        const glm::dvec3 towards = towardsLight(light.azimuth + offsets[k], light.altitude);
+        const double horizontal = std::hypot(towards.x, towards.y);
+        rig.towards[k] = towards;
+        if (horizontal > 0) rig.bearing[k] = glm::dvec2(towards.x, towards.y) / horizontal;
+    }
     return rig;
 }
 
@@ -74,17 +79,16 @@ double shadeOfNormal(const glm::dvec3& normal, const LightRig& rig) {
     // the light's azimuth: 1 - (h.d_k)^2 for h and d_k the unit horizontal
     // directions of the normal and of the light. Flat ground has no aspect
     // and takes every light by half.
-    const double across = std::hypot(normal.x, normal.y);
+    const double across = std::sqrt(normal.x * normal.x + normal.y * normal.y);
     double sum = 0;
     for (int k = 0; k < rig.count; ++k) {
-        const glm::dvec3& towards = rig.towards[k];
-        const double horizontal = std::hypot(towards.x, towards.y);
+        const glm::dvec2& bearing = rig.bearing[k];
         double weight = 0.5;
-        if (across > 0 && horizontal > 0) {
-            const double along = (normal.x * towards.x + normal.y * towards.y) / (across * horizontal);
+        if (across > 0 && (bearing.x != 0 || bearing.y != 0)) {
+            const double along = (normal.x * bearing.x + normal.y * bearing.y) / across;
             weight = 1 - along * along;
         }
-        sum += weight * lit(normal, length, towards);
+        sum += weight * lit(normal, length, rig.towards[k]);
     }
     return kAmbient + (1 - kAmbient) * (sum / 2);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 // The light that shades the relief: where it comes from, as a map gives
@@ -27,6 +28,9 @@ struct Light {
 struct LightRig {
     // Towards each light, in drawing units, unit length.
     std::array<glm::dvec3, 4> towards{};
+    // The unit horizontal direction of each, or 0 for a light straight
+    // above, which has none.
+    std::array<glm::dvec2, 4> bearing{};
     int count = 1;
 };
 

@@ -123,6 +123,17 @@ TEST(Pyramid, HeightsAverageOverTheSamplesThatHaveOneAndNoDataOnlyWhereNoneHas) 
     }
 }
 
+TEST(Pyramid, CoarserHeightsStandForTheSameValues) {
+    PixelGrid fine = elevationOf({{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 3, 4}, {5, 6, 7, 8}});
+    fine.elevation.low = -120;
+    fine.elevation.high = 4810;
+    fine.elevation.unit = "ft";
+    const PixelGrid coarse = halvedGrid(fine, 1);
+    EXPECT_EQ(coarse.elevation.low, -120);
+    EXPECT_EQ(coarse.elevation.high, 4810);
+    EXPECT_EQ(coarse.elevation.unit, "ft");
+}
+
 TEST(Pyramid, LevelsHalveUntilASideWouldFallBelowTwoAndCostAtMostAThirdMore) {
     const struct {
         int32_t width, height;
