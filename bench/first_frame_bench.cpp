@@ -59,10 +59,12 @@ int measure(int argc, char** argv) {
     std::string reason;
     if (!loadPixelGrid(grid, argv[2], reason)) failAndExit(std::string(argv[2]) + ": " + reason);
     const double loaded = since();
+    const double peakLoaded = peakMebibytes() - before;
     const ReliefView view = startingReliefView(grid, nullptr);
     CellCache cells;
     if (!cells.update(view)) failAndExit("the arrays were not built");
     const double built = since();
+    const double peakBuilt = peakMebibytes() - before;
     Orientation orientation;
     orientation.rotate(60, {1, 0, 0});
     renderFrame(view, orientation, cells);
@@ -70,13 +72,15 @@ int measure(int argc, char** argv) {
     const double ms = since();
     const double held = double(grid.samples.size() * sizeof(Sample) + grid.fineHeights.size() * sizeof(float) +
                                cells.bytesHeld()) / (1 << 20);
-    std::printf("%.3f %.3f %.3f %.3f %.3f\n", ms, peakMebibytes() - before, held, loaded, built - loaded);
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", ms, peakMebibytes() - before, held, loaded, built - loaded,
+                peakLoaded, peakBuilt);
     return 0;
 }
 
 struct Figures {
     double ms = 1e300, peak = 0, held = 0;
     double load = 0, arrays = 0;  // of the best run
+    double peakLoaded = 0, peakBuilt = 0;
 };
 
 void runChild(const char* self, const std::string& path, Figures& figures) {
@@ -95,9 +99,10 @@ void runChild(const char* self, const std::string& path, Figures& figures) {
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    double ms = 0, peak = 0, held = 0, load = 0, arrays = 0;
+    double ms = 0, peak = 0, held = 0, load = 0, arrays = 0, peakLoaded = 0, peakBuilt = 0;
     if (length <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text, "%lf %lf %lf %lf %lf", &ms, &peak, &held, &load, &arrays) != 5)
+        std::sscanf(text, "%lf %lf %lf %lf %lf %lf %lf", &ms, &peak, &held, &load, &arrays, &peakLoaded,
+                    &peakBuilt) != 7)
         failAndExit("measuring " + path + " failed");
     if (ms < figures.ms) {
         figures.ms = ms;
@@ -105,6 +110,8 @@ void runChild(const char* self, const std::string& path, Figures& figures) {
         figures.arrays = arrays;
     }
     figures.peak = std::max(figures.peak, peak);
+    figures.peakLoaded = std::max(figures.peakLoaded, peakLoaded);
+    figures.peakBuilt = std::max(figures.peakBuilt, peakBuilt);
     figures.held = held;
 }
 
@@ -132,9 +139,10 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 2; ++k)
         std::printf("first frame 8192 %s: %.0f ms, peak %.0f MiB\n", files[k].format, figures[k].ms, figures[k].peak);
     for (int k = 0; k < 2; ++k)
-        std::printf("first frame 8192 %s holds %.0f MiB in its grid and arrays; load %.0f ms, arrays %.0f ms, frame %.0f ms\n",
+        std::printf("first frame 8192 %s holds %.0f MiB in its grid and arrays; load %.0f ms, arrays %.0f ms, frame %.0f "
+                    "ms; peak %.0f MiB after the load, %.0f MiB after the arrays\n",
                     files[k].format, figures[k].held, figures[k].load, figures[k].arrays,
-                    figures[k].ms - figures[k].load - figures[k].arrays);
+                    figures[k].ms - figures[k].load - figures[k].arrays, figures[k].peakLoaded, figures[k].peakBuilt);
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -69,7 +69,9 @@ void ourLoad(const std::string& path) {
     if (!loadPixelGrid(grid, path, reason)) failAndExit(path + ": " + reason);
 }
 
-// The stages of a load as the loader takes them, each timed on its own.
+// The stages of a load one after the other on one thread, as the loader
+// took them before it read in bands on several threads and converted each
+// band as it came in, each timed on its own.
 struct Stages {
     double read = 0, allocate = 0, decode = 0, convert = 0, noData = 0, fineHeights = 0, flip = 0;
 };
@@ -94,7 +96,7 @@ Stages stagedLoad(const std::string& path) {
     if (bytes[0] == 'B' && bytes[1] == 'M') {
         PixelGrid grid;
         std::string reason;
-        stages.convert = timed([&] { decodeBmp(bytes.data(), bytes.size(), grid, reason); });
+        stages.convert = timed([&] { decodeBmp(bytes.data(), bytes.size(), grid, reason, ShortData::White, 1); });
         return stages;
     }
     prepareGdal();
@@ -247,7 +249,7 @@ int main(int argc, char** argv) {
         if (!writeFileBytes(files[4].path, encodeBmp24(colours))) failAndExit("cannot write " + files[4].path);
     }
 
-    std::printf("Stages of a load as the loader takes them, best of %d (ms): read = the file's bytes, allocate = the "
+    std::printf("Stages of a load one after the other on one thread, as the loader took them before, best of %d (ms): read = the file's bytes, allocate = the "
                 "grid and fine heights, decode = GDAL's open and read, convert = samples from colours, no-data = "
                 "the no-data pass, fine = fine heights and their grey, flip = rows turned bottom-up\n",
                 kRounds);

@@ -60,8 +60,10 @@ std::string helpText() {
            "Shows a picture as a turning 3D relief: each pixel's colour paints the surface and\n"
            "its brightness gives the height; an elevation model gives its own heights. With two\n"
            "files the first gives the colours and the second the heights. Reads BMP, PNG, JPEG,\n"
-           "GIF, TIFF and GeoTIFF, SRTM .hgt and ASCII grids. Options may stand anywhere; after\n"
-           "\"--\" every argument is a picture. GLUT's own options (-display, -geometry) pass to it.\n"
+           "GIF, TIFF and GeoTIFF, SRTM .hgt and ASCII grids.\n"
+           "\n"
+           "Options may stand anywhere among the pictures; after \"--\" every argument is a\n"
+           "picture. GLUT's own options (-display, -geometry, ...) go to GLUT.\n"
            "\n"
            "Options:\n" +
            optionRows() +

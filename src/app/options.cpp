@@ -220,11 +220,11 @@ const char* const kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]
 const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
         {"shade", 0, nullptr, "start with the relief shaded (as key h does)", takeShade},
-        {"output", 0, "OUT.png", "draw without a window and write the last frame to OUT.png; a %d or\n"
-                                 "%03d in the name writes every frame under its number",
+        {"output", 0, "OUT.png", "draw without a window, write the last frame to OUT.png; a %d\n"
+                                 "or %03d in OUT writes each frame under its number",
          takeOutput},
-        {"size", 0, "WxH", "the size of the frames written (640x640; from 16x16 to 8192x8192)", takeSize},
-        {"frames", 0, "N", "draw N frames as the window would, and write the last (or each) (1)", takeFrames},
+        {"size", 0, "WxH", "the frames' size (640x640; from 16x16 to 8192x8192)", takeSize},
+        {"frames", 0, "N", "the frames to draw, as the window draws them (1)", takeFrames},
         {"true-scale", 0, nullptr, "start at true scale, heights as long as the ground (as key t does)",
          takeTrueScale},
         {"ramp", 0, "NAME|FILE", "colour by height: terrain, viridis, grey, or a colour file's stops (key c)",

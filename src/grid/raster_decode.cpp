@@ -20,6 +20,7 @@
 #include "grid/gdal_descriptor_file.h"
 #include "grid/gdal_session.h"
 #include "grid/raster_bands.h"
+#include "grid/tile_windows.h"
 #include "grid/row_bands.h"
 #include "grid/load_progress.h"
 
@@ -106,6 +107,9 @@ bool readRowsDown(GDALDatasetH dataset, int32_t first, int32_t end, void* elemen
                   GDALRasterIOExtraArg* arguments) {
     const bool whole = first == 0 && end == GDALGetRasterYSize(dataset);
     uint8_t* top = static_cast<uint8_t*>(elements) + grid.indexOf(rowFromTop(grid, first), 0) * valueBytes;
+    if (whole && readsInTileWindows(dataset, grid.width, grid.height))
+        return readInTileWindows(dataset, top, grid.width, grid.height, type, bandCount, bandList,
+                                 static_cast<GSpacing>(valueBytes), lineSpacingDown(grid, valueBytes), arguments);
     return GDALDatasetRasterIOEx(dataset, GF_Read, 0, first, GDALGetRasterXSize(dataset), end - first, top,
                                  grid.width, whole ? grid.height : end - first, type, bandCount, bandList,
                                  static_cast<GSpacing>(valueBytes), lineSpacingDown(grid, valueBytes), 1,

@@ -36,32 +36,36 @@ int64_t floorDivide(int64_t n, int64_t d) {
 
 int64_t ceilDivide(int64_t n, int64_t d) { return -floorDivide(-n, d); }
 
+// The network over one square tile of the lattice, side x side cells from
+// the point (row0, column0). Points are the lattice's own throughout.
 class Network {
 public:
-    Network(const HeightField& field, double maxError) : field_(field), maxError_(maxError) {
-        const int32_t cells = std::max(field.cellColumns(), field.cellRows());
-        while (side_ < cells) side_ *= 2;
-        error_.assign(static_cast<size_t>(side_ + 1) * static_cast<size_t>(side_ + 1), 0);
-    }
+    Network(const HeightField& field, double maxError, int32_t side, std::vector<float>& error)
+        : field_(field), maxError_(maxError), side_(side), error_(error) {}
 
-    std::vector<TopTriangle> build() {
+    void build(int32_t row0, int32_t column0, std::vector<TopTriangle>& top) {
+        row0_ = row0;
+        column0_ = column0;
+        error_.assign(static_cast<size_t>(side_ + 1) * static_cast<size_t>(side_ + 1), 0);
         for (const Triangle& root : roots()) measure(root);
         forceSideEdges();
+        forceSharedTileEdges();
         spreadToAncestors();
-        std::vector<TopTriangle> top;
         for (const Triangle& root : roots()) collect(root, top);
-        return top;
     }
 
 private:
     std::array<Triangle, 2> roots() const {
-        const LatticePoint origin{0, 0}, right{0, side_}, far{side_, side_}, left{side_, 0};
+        const LatticePoint origin{row0_, column0_}, right{row0_, column0_ + side_},
+            far{row0_ + side_, column0_ + side_}, left{row0_ + side_, column0_};
         return {Triangle{origin, far, right}, Triangle{far, origin, left}};
     }
 
-    float& errorAt(LatticePoint p) {
-        return error_[static_cast<size_t>(p.row) * static_cast<size_t>(side_ + 1) + static_cast<size_t>(p.column)];
+    // Within the tile, counted from its corner.
+    float& localError(int32_t r, int32_t c) {
+        return error_[static_cast<size_t>(r) * static_cast<size_t>(side_ + 1) + static_cast<size_t>(c)];
     }
+    float& errorAt(LatticePoint p) { return localError(p.row - row0_, p.column - column0_); }
 
     bool outsideField(const Triangle& t) const {
         return t.lowestRow() >= field_.cellRows() || t.lowestColumn() >= field_.cellColumns();
@@ -113,14 +117,32 @@ private:
         return static_cast<float>(stray);
     }
 
+    int32_t lastRow() const { return std::min(row0_ + side_, field_.rows - 1); }
+    int32_t lastColumn() const { return std::min(column0_ + side_, field_.columns - 1); }
+
     // Each point on a left or right edge of the kept cells.
     void forceSideEdges() {
-        for (int32_t r = 0; r < field_.cellRows(); ++r)
-            for (int32_t c = 0; c <= field_.cellColumns(); ++c)
+        for (int32_t r = row0_; r < lastRow(); ++r)
+            for (int32_t c = column0_; c <= lastColumn(); ++c)
                 if (field_.cellKept(r, c - 1) != field_.cellKept(r, c)) {
                     errorAt({r, c}) = kForced;
                     errorAt({r + 1, c}) = kForced;
                 }
+    }
+
+    // Each point of a side shared with another tile, so that both tiles cut
+    // it at every point and neither has a point inside the other's side.
+    void forceSharedTileEdges() {
+        const bool left = column0_ > 0, right = column0_ + side_ < field_.cellColumns();
+        const bool front = row0_ > 0, back = row0_ + side_ < field_.cellRows();
+        for (int32_t r = row0_; r <= lastRow(); ++r) {
+            if (left) errorAt({r, column0_}) = kForced;
+            if (right) errorAt({r, column0_ + side_}) = kForced;
+        }
+        for (int32_t c = column0_; c <= lastColumn(); ++c) {
+            if (front) errorAt({row0_, c}) = kForced;
+            if (back) errorAt({row0_ + side_, c}) = kForced;
+        }
     }
 
     // A point's error becomes at least that of the middles of the halves of
@@ -135,9 +157,10 @@ private:
         }
     }
 
+    // In the tile's own counting.
     void raiseFrom(LatticePoint p, LatticePoint q) {
         if (q.row < 0 || q.column < 0 || q.row > side_ || q.column > side_) return;
-        errorAt(p) = std::max(errorAt(p), errorAt(q));
+        localError(p.row, p.column) = std::max(localError(p.row, p.column), localError(q.row, q.column));
     }
 
     // The middles of the diagonals of squares of span x span: their halves'
@@ -182,12 +205,21 @@ private:
 
     const HeightField& field_;
     const double maxError_;
-    int32_t side_ = 1;
-    std::vector<float> error_;
+    const int32_t side_;
+    std::vector<float>& error_;
+    int32_t row0_ = 0, column0_ = 0;
 };
 
 }  // namespace
 
-std::vector<TopTriangle> simplifiedTop(const HeightField& field, double maxError) {
-    return Network(field, maxError).build();
+std::vector<TopTriangle> simplifiedTop(const HeightField& field, double maxError, int32_t largestTile) {
+    int32_t side = 1;
+    while (side < std::max(field.cellColumns(), field.cellRows()) && side < largestTile) side *= 2;
+    std::vector<float> error;
+    Network network(field, maxError, side, error);
+    std::vector<TopTriangle> top;
+    for (int32_t row0 = 0; row0 < std::max(field.cellRows(), 1); row0 += side)
+        for (int32_t column0 = 0; column0 < std::max(field.cellColumns(), 1); column0 += side)
+            network.build(row0, column0, top);
+    return top;
 }

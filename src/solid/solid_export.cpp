@@ -52,7 +52,8 @@ bool writeSolidStl(const SolidPlan& plan, std::FILE* file, SolidFigures& figures
     const double largest = std::max({frame.widthMm(), frame.depthMm(), frame.heightMm()});
     const double maxError = plan.options.maxErrorMm - kFloatRoundingPerMm * largest;
     if (plan.options.maxErrorMm > 0 && maxError > 0)
-        for (const TopTriangle& t : simplifiedTop(plan.field, maxError / frame.mmPerUnit)) solid.topTriangle(t.a, t.b, t.c);
+        for (const TopTriangle& t : simplifiedTop(plan.field, maxError / frame.mmPerUnit, plan.largestTile))
+            solid.topTriangle(t.a, t.b, t.c);
     else
         everyCell(plan.field, solid);
     solid.finish();

@@ -7,6 +7,7 @@
 
 #include "solid/height_field.h"
 #include "solid/millimetre_frame.h"
+#include "solid/simplified_top.h"
 
 // The printed size of a solid and the facets it took.
 struct SolidFigures {
@@ -20,6 +21,8 @@ struct SolidPlan {
     HeightField field;
     SolidOptions options;
     MillimetreFrame frame;
+    // The largest tile of the simplified top (solid/simplified_top.h).
+    int32_t largestTile = kLargestTile;
 };
 
 // Takes the field into a plan, or returns false when it keeps no cell.

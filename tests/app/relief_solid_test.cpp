@@ -10,6 +10,7 @@
 
 #include "app/relief_solid.h"
 #include "app/startup.h"
+#include "solid/simplified_top.h"
 #include "support/fixtures.h"
 #include "support/stl_mesh.h"
 
@@ -225,48 +226,53 @@ TEST(ReliefSolidSimplification, KeepsEveryPointWithinTheErrorWithFewerTrianglesA
     const PixelGrid grid = elevationGrid(c.width, c.height, c.heightAt);
     const ViewState view = startingView(grid, nullptr, "dem.tif");
     TempDir dir;
-    uint64_t lastCount = std::numeric_limits<uint64_t>::max();
-    for (double maxError : {0.0, 0.02, 0.1, 0.5, 2.0, 8.0}) {
-        const SolidOptions options{80, 1.5, maxError};
-        SolidPlan plan;
-        std::string reason;
-        ASSERT_TRUE(planReliefSolid(view, options, plan, reason)) << reason;
-        SolidFigures figures;
-        const StlMesh mesh = readStl(writtenStl(dir, plan, figures));
-        EXPECT_EQ(closedSurfaceProblem(mesh), "") << maxError;
-        EXPECT_GT(signedVolume(mesh), 0);
-        EXPECT_LT(figures.triangles, lastCount) << maxError;
-        lastCount = figures.triangles;
+    // In one tile, and in tiles of 8 x 8 cells that must meet without a crack.
+    for (int32_t largestTile : {kLargestTile, 8}) {
+        SCOPED_TRACE(largestTile);
+        uint64_t lastCount = std::numeric_limits<uint64_t>::max();
+        for (double maxError : {0.0, 0.02, 0.1, 0.5, 2.0, 8.0}) {
+            const SolidOptions options{80, 1.5, maxError};
+            SolidPlan plan;
+            std::string reason;
+            ASSERT_TRUE(planReliefSolid(view, options, plan, reason)) << reason;
+            plan.largestTile = largestTile;
+            SolidFigures figures;
+            const StlMesh mesh = readStl(writtenStl(dir, plan, figures));
+            EXPECT_EQ(closedSurfaceProblem(mesh), "") << maxError;
+            EXPECT_GT(signedVolume(mesh), 0);
+            EXPECT_LT(figures.triangles, lastCount) << maxError;
+            lastCount = figures.triangles;
 
-        std::vector<StlFacet> top;
-        for (const StlFacet& facet : mesh.facets)
-            if (facet.normal[2] > 0.01) top.push_back(facet);
-        const ExpectedSolid e = expectedSolid(grid, c, options);
-        std::set<std::array<float, 3>> topPoints;
-        for (const StlFacet& facet : top) topPoints.insert(facet.corners.begin(), facet.corners.end());
-        double largest = 0;
-        size_t samplesAsPoints = 0, samples = 0;
-        for (int32_t r = 0; r < c.height; ++r)
-            for (int32_t q = 0; q < c.width; ++q) {
-                bool touched = false;
-                for (int32_t dr : {-1, 0})
-                    for (int32_t dq : {-1, 0})
-                        if (r + dr >= 0 && q + dq >= 0 && r + dr < c.height - 1 && q + dq < c.width - 1)
-                            touched = touched || e.kept[static_cast<size_t>(r + dr)][static_cast<size_t>(q + dq)];
-                if (!touched) continue;
-                const std::array<double, 3> want = expectedPoint(grid, c, options, e, r, q);
-                largest = std::max(largest, std::abs(topHeightAt(top, want[0], want[1]) - want[2]));
-                ++samples;
-                for (const auto& point : topPoints)
-                    if (std::abs(point[0] - want[0]) < 1e-4 && std::abs(point[1] - want[1]) < 1e-4 &&
-                        std::abs(point[2] - want[2]) < 1e-4) {
-                        ++samplesAsPoints;
-                        break;
-                    }
+            std::vector<StlFacet> top;
+            for (const StlFacet& facet : mesh.facets)
+                if (facet.normal[2] > 0.01) top.push_back(facet);
+            const ExpectedSolid e = expectedSolid(grid, c, options);
+            std::set<std::array<float, 3>> topPoints;
+            for (const StlFacet& facet : top) topPoints.insert(facet.corners.begin(), facet.corners.end());
+            double largest = 0;
+            size_t samplesAsPoints = 0, samples = 0;
+            for (int32_t r = 0; r < c.height; ++r)
+                for (int32_t q = 0; q < c.width; ++q) {
+                    bool touched = false;
+                    for (int32_t dr : {-1, 0})
+                        for (int32_t dq : {-1, 0})
+                            if (r + dr >= 0 && q + dq >= 0 && r + dr < c.height - 1 && q + dq < c.width - 1)
+                                touched = touched || e.kept[static_cast<size_t>(r + dr)][static_cast<size_t>(q + dq)];
+                    if (!touched) continue;
+                    const std::array<double, 3> want = expectedPoint(grid, c, options, e, r, q);
+                    largest = std::max(largest, std::abs(topHeightAt(top, want[0], want[1]) - want[2]));
+                    ++samples;
+                    for (const auto& point : topPoints)
+                        if (std::abs(point[0] - want[0]) < 1e-4 && std::abs(point[1] - want[1]) < 1e-4 &&
+                            std::abs(point[2] - want[2]) < 1e-4) {
+                            ++samplesAsPoints;
+                            break;
+                        }
+                }
+            EXPECT_LE(largest, maxError == 0 ? 1e-5 : maxError) << maxError;
+            if (maxError == 0) {
+                EXPECT_EQ(samplesAsPoints, samples);
             }
-        EXPECT_LE(largest, maxError == 0 ? 1e-5 : maxError) << maxError;
-        if (maxError == 0) {
-            EXPECT_EQ(samplesAsPoints, samples);
         }
     }
 }

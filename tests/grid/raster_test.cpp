@@ -408,4 +408,33 @@ TEST(Raster, FilesClaimingFarMoreThanTheyCanHoldAreRefusedBeforeAnyIsDecoded) {
     EXPECT_EQ(small.width, 4096);
 }
 
+TEST(Raster, AReducedReadOfTilesWiderThanTheCachePicksWhatAReadOfStripsPicks) {
+    // Rows of tiles larger than GDAL's block cache of 64 MiB, read at 1/2:
+    // in windows of tile columns, each tile decoded once, the same samples
+    // as from the same values in strips, which GDAL subsamples itself.
+    TempDir dir;
+    RasterImage colours;
+    colours.width = 100000;
+    colours.height = 1345;
+    colours.bands = 3;
+    colours.value = [](int band, int32_t i, int32_t j) { return double((i * 7 + j * 13 + band * 50) % 251); };
+    const RasterImage heights =
+        bandOf(300000, 450, Type::Int16, [](int32_t i, int32_t j) { return double((i * 31 + j * 17) % 4001); });
+    for (const RasterImage& image : {colours, heights}) {
+        const std::string tiled = writeRasterFile(dir, "tiled.tif", "GTiff", image, {"TILED=YES", "COMPRESS=DEFLATE"});
+        const std::string striped = writeRasterFile(dir, "striped.tif", "GTiff", image, {"COMPRESS=DEFLATE"});
+        GridReduction reduction;
+        const PixelGrid fromTiles = loadOrFail(tiled, &reduction);
+        EXPECT_EQ(reduction.factor, 2);
+        const PixelGrid fromStrips = loadOrFail(striped);
+        ASSERT_EQ(fromTiles.samples.size(), fromStrips.samples.size());
+        EXPECT_TRUE(std::equal(fromTiles.samples.begin(), fromTiles.samples.end(), fromStrips.samples.begin(),
+                               [](const Sample& a, const Sample& b) {
+                                   return a.r == b.r && a.g == b.g && a.b == b.b && a.h == b.h;
+                               }));
+        EXPECT_EQ(fromTiles.fineHeights.size(), fromStrips.fineHeights.size());
+        EXPECT_TRUE(fromTiles.fineHeights == fromStrips.fineHeights);
+    }
+}
+
 }  // namespace
