@@ -1,11 +1,10 @@
 #include "render/cell_cache.h"
 
-#include <algorithm>
 #include <new>
-#include <thread>
 
 #include <GL/gl.h>
 
+#include "grid/row_bands.h"
 #include "render/frame_walk.h"
 #include "render/same_fields.h"
 
@@ -21,7 +20,7 @@ size_t gridBytes(const PixelGrid& grid) { return bytesOf(grid.samples) + bytesOf
 // Small pictures are built faster than threads start.
 unsigned buildThreads(const FrameWalk& walk) {
     const double points = double(walk.drawnRows + 1) * double(walk.drawnColumns + 1);
-    return points < (1 << 16) ? 1 : std::max(1u, std::thread::hardware_concurrency());
+    return points < (1 << 16) ? 1 : everyCore();
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ size_t gridBytes(const CellSource& source);
 class CellCache {
 public:
     // budget says how many bytes the grids and the arrays may take together;
-    // the arrays are built on threads that start starts.
+    // start starts the threads the arrays are built on.
     explicit CellCache(size_t (*budget)() = arrayMemoryBudget, ThreadStarter start = startThread)
         : budget_(budget), start_(std::move(start)) {}
 
