@@ -350,6 +350,9 @@ TEST_F(HostileFileTest, BigGifsOpenWholeWithinTheLimitsAndReducedOverThem) {
 }
 
 TEST_F(HostileFileTest, AnAddressSpaceLimitIsMetWithFewerRendererThreadsOrOneLine) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
+#endif
     const std::string path = settled(dir.writeBitmap("p.bmp", solidGrid(64, 64, kRed.r, kRed.g, kRed.b)));
     start({path}, {kCollected, kCollected, size_t{1} << 30});
     EXPECT_GT(coverageOf(drawnPicture(), kRed).matching, 1000u);

@@ -1,4 +1,5 @@
 // Rasters written through GDAL's own drivers, read back by the loader.
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -82,6 +83,9 @@ TEST(Raster, ElevationValuesMapOntoTheHeightScaleLowestToHighest) {
          {{0, 63.75}, {191.25, 255}}},
         {"flat.tif", "GTiff", Type::UInt16, {{7, 7}, {7, 7}}, std::nullopt, {{255, 255}, {255, 255}}},
         {"nothing.tif", "GTiff", Type::Int16, {{-1, -1}}, -1, {{kNaN, kNaN}}},
+        // The no-data value as some tools write it for the lowest float:
+        // rounded to twelve digits, just past the floats.
+        {"rounded.tif", "GTiff", Type::Float32, {{-FLT_MAX, 1}, {2, 3}}, -3.40282346639e+38, {{kNaN, 0}, {127.5, 255}}},
     };
     TempDir dir;
     for (const ElevationCase& c : cases) {
