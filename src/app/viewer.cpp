@@ -14,7 +14,6 @@
 #include "grid/load_progress.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/map_drape.h"
-#include "grid/output_file.h"
 #include "render/relief_frame.h"
 #include "render/view_fit.h"
 
@@ -81,13 +80,12 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
 void saveDrawnFrame(Viewer& viewer) {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const RgbPicture picture = readFramePixels(viewport[2], viewport[3]);
-    const std::string stem = pictureStem(viewer.view.primaryPath);
-    std::string taken, reason;
-    if (writeNumberedFile("", stem, ".png", pngFiller(picture), taken, reason))
-        viewer.console.write(savedLine(taken));
-    else
-        viewer.errorConsole.write(fileMessageLine(taken.empty() ? stem + "-NNN.png" : taken, reason));
+    viewer.frameSaver.save(readFramePixels(viewport[2], viewport[3]), pictureStem(viewer.view.primaryPath));
+}
+
+void takeFinishedSaves(Viewer& viewer) {
+    for (const FrameSaved& saved : viewer.frameSaver.takeFinished())
+        (saved.written ? viewer.console : viewer.errorConsole).write(saved.line);
 }
 
 }  // namespace
@@ -125,18 +123,19 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
     return true;
 }
 
-void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath) {
+bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath) {
     if (placedOnTheMap(colours) && placedOnTheMap(heights)) {
         PixelGrid draped;
         std::string reason;
         if (drapeByMapPosition(colours, heights, draped, reason)) {
             colours = std::move(draped);
-            return;
+            return true;
         }
         reportOnFile(viewer, colourPath, reason);
     }
     const std::string note = pairingNote(colours, heights);
     if (!note.empty()) reportOnFile(viewer, colourPath, note);
+    return false;
 }
 
 void startReload(Viewer& viewer) {
@@ -161,10 +160,13 @@ void takeFinishedReload(Viewer& viewer) {
         return;
     }
     adoptReloadedGrid(viewer.view, viewer.grids, std::move(finished->grid));
+    viewer.grids.primaryLevels = std::move(finished->levels);
     reportLoad(viewer, finished->path, finished->reduction, *viewer.view.primaryGrid);
-    if (viewer.view.heightGrid)
-        pairWithHeights(viewer, viewer.grids.reloaded, *viewer.view.heightGrid, finished->path);
-    buildLevels(viewer.grids.primaryLevels, *viewer.view.primaryGrid);
+    // Colours draped onto the heights are another grid, whose levels are
+    // made here.
+    if (viewer.view.heightGrid &&
+        pairWithHeights(viewer, viewer.grids.reloaded, *viewer.view.heightGrid, finished->path))
+        buildLevels(viewer.grids.primaryLevels, *viewer.view.primaryGrid);
 }
 
 void startViewing(Viewer& viewer, bool mapView) {
@@ -183,6 +185,7 @@ void startViewing(Viewer& viewer, bool mapView) {
 
 void drawView(Viewer& viewer) {
     takeFinishedSolid(viewer);
+    takeFinishedSaves(viewer);
     takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
     viewer.console.write(advanceAngle(viewer.view));
@@ -198,7 +201,7 @@ void saveFrameIfAsked(Viewer& viewer) {
 bool viewStandsStill(const Viewer& viewer) {
     const ViewState& view = viewer.view;
     return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading() &&
-           !viewer.solid.writing();
+           !viewer.solid.writing() && !viewer.frameSaver.saving();
 }
 
 KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }

@@ -9,6 +9,7 @@
 #include "app/console_output.h"
 #include "app/controls.h"
 #include "app/file_watch.h"
+#include "app/frame_saver.h"
 #include "app/grid_store.h"
 #include "app/mouse.h"
 #include "app/options.h"
@@ -42,6 +43,8 @@ struct Viewer {
     // F9's solid under way, and what it is to be (--width, --base,
     // --max-error).
     BackgroundSolid solid;
+    // F12's frames being written.
+    FrameSaver frameSaver;
     SolidOptions solidOptions;
     // Frames follow one another while the view moves. A frame that the
     // next would only repeat is the last until something happens: the loop
@@ -64,8 +67,9 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 
 // Makes colours the colour grid for heights: when both lie on the map, the
 // colours read onto the heights' pixels by map position; otherwise they are
-// paired pixel by pixel, and a difference in size is reported.
-void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath);
+// paired pixel by pixel, and a difference in size is reported. Returns
+// whether colours was replaced by the draped grid.
+bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath);
 
 // Starts reading the first picture again in the background; one under way
 // is dropped.
