@@ -14,7 +14,6 @@
 #include "grid/load_progress.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/map_drape.h"
-#include "grid/output_file.h"
 #include "render/relief_frame.h"
 #include "render/view_fit.h"
 
@@ -81,13 +80,12 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
 void saveDrawnFrame(Viewer& viewer) {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const RgbPicture picture = readFramePixels(viewport[2], viewport[3]);
-    const std::string stem = pictureStem(viewer.view.primaryPath);
-    std::string taken, reason;
-    if (writeNumberedFile("", stem, ".png", pngFiller(picture), taken, reason))
-        viewer.console.write(savedLine(taken));
-    else
-        viewer.errorConsole.write(fileMessageLine(taken.empty() ? stem + "-NNN.png" : taken, reason));
+    viewer.frameSaver.save(readFramePixels(viewport[2], viewport[3]), pictureStem(viewer.view.primaryPath));
+}
+
+void takeFinishedSaves(Viewer& viewer) {
+    for (const FrameSaved& saved : viewer.frameSaver.takeFinished())
+        (saved.written ? viewer.console : viewer.errorConsole).write(saved.line);
 }
 
 }  // namespace
@@ -183,6 +181,7 @@ void startViewing(Viewer& viewer, bool mapView) {
 
 void drawView(Viewer& viewer) {
     takeFinishedSolid(viewer);
+    takeFinishedSaves(viewer);
     takeFinishedReload(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
     viewer.console.write(advanceAngle(viewer.view));
@@ -198,7 +197,7 @@ void saveFrameIfAsked(Viewer& viewer) {
 bool viewStandsStill(const Viewer& viewer) {
     const ViewState& view = viewer.view;
     return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading() &&
-           !viewer.solid.writing();
+           !viewer.solid.writing() && !viewer.frameSaver.saving();
 }
 
 KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }

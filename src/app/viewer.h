@@ -9,6 +9,7 @@
 #include "app/console_output.h"
 #include "app/controls.h"
 #include "app/file_watch.h"
+#include "app/frame_saver.h"
 #include "app/grid_store.h"
 #include "app/mouse.h"
 #include "app/options.h"
@@ -42,6 +43,8 @@ struct Viewer {
     // F9's solid under way, and what it is to be (--width, --base,
     // --max-error).
     BackgroundSolid solid;
+    // F12's frames being written.
+    FrameSaver frameSaver;
     SolidOptions solidOptions;
     // Frames follow one another while the view moves. A frame that the
     // next would only repeat is the last until something happens: the loop

@@ -280,26 +280,30 @@ TEST_F(HostileFileTest, LongNamesNeverHoldUpTheWindowWithStandardErrorUnread) {
     const std::string path = folder + std::string(4000 - folder.size(), '\xfe');
     ASSERT_EQ(path.size(), 4000u);
     const std::vector<uint8_t> picture = bytesOf(dir.writeBitmap("red.bmp", solidGrid(64, 64, kRed.r, kRed.g, kRed.b)));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(picture.data()), picture.size());
-    UnreadPipe error(8192);
-    start({path}, {kCollected, error.fds[1]});
-    holdStill();
-    ASSERT_EQ(unlink(path.c_str()), 0);
-    for (int k = 0; k < 20; ++k) {
-        x.typeKey(window, "r");
-        EXPECT_TRUE(answersWithinASecond()) << k;
+    // Full, and with room for two pages.
+    for (const size_t room : {size_t{0}, size_t{8192}}) {
+        SCOPED_TRACE(room);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(picture.data()), picture.size());
+        UnreadPipe error(room);
+        start({path}, {kCollected, error.fds[1]});
+        holdStill();
+        ASSERT_EQ(unlink(path.c_str()), 0);
+        for (int k = 0; k < 20; ++k) {
+            x.typeKey(window, "r");
+            EXPECT_TRUE(answersWithinASecond()) << k;
+        }
+        expectAnsweringUntilEscape();
+        close(error.fds[1]);
+        error.fds[1] = -1;
+        const std::string written = error.written();
+        // As many lines as had room, cut but whole.
+        EXPECT_EQ(linesIn(written), room / 4096);
+        if (room > 0) {
+            EXPECT_NE(written.find("[...]: cannot open: No such file or directory\n"), std::string::npos);
+        }
+        expectWholeShortLines(written);
+        viewer.reset();
     }
-    expectAnsweringUntilEscape();
-    close(error.fds[1]);
-    error.fds[1] = -1;
-    const std::string written = error.written();
-    // Two lines had room, cut but whole.
-    EXPECT_EQ(linesIn(written), 2u);
-    EXPECT_NE(written.find("[...]: cannot open: No such file or directory\n"), std::string::npos);
-    expectWholeShortLines(written);
-    for (int fd : error.fds)
-        if (fd >= 0) close(fd);
-    error.fds[0] = -1;
 }
 
 TEST_F(HostileFileTest, AHugeMissingNameEndsTheRunAtOnceWithStandardErrorUnread) {
