@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "grid/bmp_layout.h"
 #include "grid/pixel_grid.h"
 #include "grid/row_bands.h"
 
@@ -24,3 +25,10 @@
 enum class ShortData { White, Refuse };
 bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& reason,
                ShortData shortData = ShortData::White, unsigned threads = everyCore());
+
+// Decodes the uncompressed rows of a regular bitmap file open as
+// descriptor, size bytes long, whose layout readBmpLayout read from its
+// head, as decodeBmp does from the same bytes in memory, reading each
+// thread's rows a band at a time instead of the whole file.
+bool decodePlainBmpFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid, std::string& reason,
+                        ShortData shortData = ShortData::White, unsigned threads = everyCore());

@@ -1,7 +1,11 @@
 #include "grid/bmp_plain_rows.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include <unistd.h>
+
+#include "grid/input_file.h"
 #include "grid/little_endian.h"
 #include "grid/row_bands.h"
 
@@ -53,30 +57,62 @@ void decodePixels(const uint8_t* p, const BmpLayout& layout, Sample* out, int32_
     }
 }
 
-// Decodes stored rows [first, end).
-void decodeRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid, int32_t first,
-                int32_t end) {
+// Decodes stored rows [first, end) from a window of the file's bytes: data
+// holds the bytes from offset start on, and the file's bytes end at end.
+void decodeRows(const uint8_t* data, uint64_t start, uint64_t end, const BmpLayout& layout, PixelGrid& grid,
+                int32_t first, int32_t last) {
     const uint64_t stride = rowStride(layout);
-    for (int32_t k = first; k < end; ++k) {
+    for (int32_t k = first; k < last; ++k) {
         Sample* out = grid.row(layout.topDown ? rowFromTop(grid, k) : k);
         const uint64_t rowStart = layout.dataOffset + static_cast<uint64_t>(k) * stride;
-        const uint64_t available = rowStart < size ? size - rowStart : 0;
+        const uint64_t available = rowStart < end ? end - rowStart : 0;
+        // Only rows the window holds are read from it.
+        const uint64_t offset = rowStart - start;
         const int32_t whole = static_cast<int32_t>(std::min<uint64_t>(available * 8 / layout.bitCount,
                                                                       static_cast<uint64_t>(layout.width)));
-        if (whole > 0) decodePixels(bytes + rowStart, layout, out, whole);
+        if (whole > 0) decodePixels(data + offset, layout, out, whole);
         std::fill(out + whole, out + layout.width, kWhiteSample);
         const uint64_t wholeBytes = static_cast<uint64_t>(whole) * 3;
         if (whole < layout.width && layout.bitCount == 24 && available > wholeBytes) {
             // The file ends inside this pixel: keep the bytes it has.
-            const uint8_t* p = bytes + rowStart + wholeBytes;
+            const uint8_t* p = data + offset + wholeBytes;
             const uint64_t left = available - wholeBytes;
             out[whole] = makeSample(kMissingByte, left > 1 ? p[1] : kMissingByte, p[0]);
         }
     }
 }
 
+// Rows a thread reads from a file at a time: about this many bytes.
+constexpr uint64_t kRowBandBytes = uint64_t{1} << 21;
+
 }  // namespace
 
 void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid, unsigned threads) {
-    inBands(layout.height, threadsFor(grid.samples.size(), threads), [&](int32_t first, int32_t end) { decodeRows(bytes, size, layout, grid, first, end); });
+    inBands(layout.height, threadsFor(grid.samples.size(), threads),
+            [&](int32_t first, int32_t end) { decodeRows(bytes, 0, size, layout, grid, first, end); });
+}
+
+void decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid,
+                             unsigned threads) {
+    const uint64_t stride = rowStride(layout);
+    const auto bandRows = static_cast<int32_t>(std::clamp<uint64_t>(kRowBandBytes / std::max<uint64_t>(stride, 1), 1,
+                                                                     static_cast<uint64_t>(layout.height)));
+    inBands(layout.height, threadsFor(grid.samples.size(), threads), [&](int32_t first, int32_t end) {
+        FileBytes band(static_cast<size_t>(stride) * static_cast<size_t>(bandRows));
+        for (int32_t k = first; k < end; k += bandRows) {
+            const int32_t last = std::min(end, k + bandRows);
+            const uint64_t start = layout.dataOffset + static_cast<uint64_t>(k) * stride;
+            const uint64_t rows = static_cast<uint64_t>(last - k) * stride;
+            const uint64_t wanted = start < size ? std::min(size - start, rows) : 0;
+            // What cannot be read counts as the file's end, as a short file's.
+            uint64_t got = 0;
+            while (got < wanted) {
+                const ssize_t n = pread(descriptor, band.data() + got, wanted - got, static_cast<off_t>(start + got));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                got += static_cast<uint64_t>(n);
+            }
+            decodeRows(band.data(), start, start + got, layout, grid, k, last);
+        }
+    });
 }

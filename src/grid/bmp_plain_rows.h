@@ -12,3 +12,10 @@
 // before is white; in 24-bit rows each missing byte reads as 255 instead.
 // Rows are split between up to `threads` threads.
 void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid, unsigned threads);
+
+// The same from a regular file open as descriptor, of which size bytes
+// count: each thread reads its rows a band of about 2 MiB at a time (pread)
+// and decodes them, so that no copy of the file is held. A read that comes
+// short counts as the file's end there.
+void decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid,
+                             unsigned threads);

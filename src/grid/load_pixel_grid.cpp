@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "grid/bmp_decode.h"
+#include "grid/bmp_layout.h"
 #include "grid/failure.h"
 #include "grid/input_file.h"
 #include "grid/picture_decode.h"
@@ -36,6 +38,21 @@ bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& redu
         !pictureBytesToRead(bytes.data(), bytes.size(), file.statedLength(), wanted, reason))
         return false;
     PixelGrid decoded;
+    // A regular bitmap's uncompressed rows are read a band at a time, with
+    // no copy of the file in memory.
+    BmpLayout layout;
+    if (isBitmapFile(bytes.data(), bytes.size()) && file.isRegular() &&
+        readBmpLayout(bytes.data(), bytes.size() < kBmpHeadBytes ? bytes.size() : file.statedLength(), layout,
+                      reason) &&
+        layout.encoding == PixelEncoding::Plain) {
+        if (!decodePlainBmpFile(file.descriptor(), file.statedLength(), layout, decoded, reason, shortData) ||
+            !refuseIfChanged(file, kind, reason))
+            return false;
+        // Bitmaps are never reduced.
+        reduction = GridReduction{1, decoded.width, decoded.height};
+        grid = std::move(decoded);
+        return true;
+    }
     // A regular file that its format wants whole is read by GDAL where it
     // lies, with no copy of it in memory.
     if (wanted == kEveryByte && file.isRegular()) {

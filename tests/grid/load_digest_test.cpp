@@ -11,9 +11,13 @@
 #include <limits>
 #include <map>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "grid/bmp_decode.h"
 #include "grid/bmp_encode.h"
+#include "grid/bmp_layout.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/picture_decode.h"
 #include "support/bitmap_builder.h"
@@ -39,7 +43,8 @@ struct Digest {
 
 std::string digestOfLoad(const std::string& path, LoadKind kind) {
     PixelGrid grid;
-    GridReduction reduction;
+    // Not what any load gives, so that one that leaves it as it was shows.
+    GridReduction reduction{7, 0, 0};
     std::string reason;
     Digest digest;
     if (!loadPixelGrid(grid, path, reduction, reason, kind)) {
@@ -350,6 +355,23 @@ std::string decodedBytes(const std::vector<uint8_t>& file, const std::string& na
     return bytes;
 }
 
+// An uncompressed bitmap decoded from the file a band of rows at a time,
+// as decodedBytes gives it.
+std::string bitmapFileBytes(const std::string& path, const std::vector<uint8_t>& file, unsigned threads) {
+    BmpLayout layout;
+    std::string reason;
+    if (!readBmpLayout(file.data(), file.size(), layout, reason)) return "refused: " + reason;
+    if (layout.encoding != PixelEncoding::Plain) return "compressed";
+    const int descriptor = open(path.c_str(), O_RDONLY);
+    PixelGrid grid;
+    const bool read = decodePlainBmpFile(descriptor, file.size(), layout, grid, reason, ShortData::White, threads);
+    close(descriptor);
+    if (!read) return "refused: " + reason;
+    std::string bytes = std::to_string(grid.width) + " x " + std::to_string(grid.height) + " at 1/1:";
+    bytes.append(reinterpret_cast<const char*>(grid.samples.data()), grid.samples.size() * sizeof(Sample));
+    return bytes;
+}
+
 TEST(LoadDigest, AnyNumberOfThreadsDecodesWhatOneDoes) {
     TempDir dir;
     for (const auto& [name, path] : writeFixtures(dir)) {
@@ -359,6 +381,13 @@ TEST(LoadDigest, AnyNumberOfThreadsDecodesWhatOneDoes) {
         const std::string one = decodedBytes(file, name, 1);
         for (unsigned threads : {2u, 3u, 7u, 64u})
             EXPECT_TRUE(decodedBytes(file, name, threads) == one) << name << " on " << threads << " threads";
+        // The bitmaps from their files too, in bands of rows, several a
+        // thread for the larger ones.
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0) {
+            for (unsigned threads : {1u, 2u, 7u})
+                EXPECT_TRUE(bitmapFileBytes(path, file, threads) == one) << name << " from the file on " << threads
+                                                                          << " threads";
+        }
     }
 }
 

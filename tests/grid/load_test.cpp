@@ -332,11 +332,13 @@ TEST(LoadPixelGrid, WhatDoesNotFitInMemoryIsRefusedAndTheGridStays) {
     // still takes the whole file into memory.
     const std::string stream = dir.writeBytes("long.gif", {'G', 'I', 'F', '8', '9', 'a'});
     ASSERT_EQ(truncate(stream.c_str(), off_t{128} << 20), 0);
-    // A bitmap's pixels are read into memory before they are decoded.
+    // A compressed bitmap's pixels are read into memory before they are
+    // decoded (uncompressed rows are read a band at a time).
     BitmapFields tall;
     tall.width = 8192;
     tall.height = 16384;
     tall.bitCount = 8;
+    tall.compression = 1;
     const std::string bitmap = dir.writeBytes("tall.bmp", bitmapFile(tall));
     ASSERT_EQ(truncate(bitmap.c_str(), off_t{130} << 20), 0);
     const struct {
