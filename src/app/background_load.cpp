@@ -4,6 +4,7 @@
 #include <iterator>
 #include <thread>
 
+#include "app/grid_store.h"
 #include "grid/file_settle.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/load_progress.h"
@@ -44,7 +45,10 @@ private:
             if (fileStateOf(path) == settled) break;
             result.read = false;
         }
-        if (result.read) progress.advance(1);
+        if (result.read) {
+            buildLevels(result.levels, result.grid);
+            progress.advance(1);
+        }
         ended_.store(true, std::memory_order_release);
     }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "grid/grid_pyramid.h"
 #include "grid/pixel_grid.h"
 #include "grid/raster_decode.h"
 
@@ -13,6 +14,8 @@ struct FinishedLoad {
     bool read = false;
     // When read: the picture and how it was fitted into the grid limits.
     PixelGrid grid;
+    // Its levels for the map view, built on the worker too.
+    GridPyramid levels;
     GridReduction reduction;
     // When not read: why.
     std::string reason;

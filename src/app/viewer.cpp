@@ -123,18 +123,19 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
     return true;
 }
 
-void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath) {
+bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath) {
     if (placedOnTheMap(colours) && placedOnTheMap(heights)) {
         PixelGrid draped;
         std::string reason;
         if (drapeByMapPosition(colours, heights, draped, reason)) {
             colours = std::move(draped);
-            return;
+            return true;
         }
         reportOnFile(viewer, colourPath, reason);
     }
     const std::string note = pairingNote(colours, heights);
     if (!note.empty()) reportOnFile(viewer, colourPath, note);
+    return false;
 }
 
 void startReload(Viewer& viewer) {
@@ -159,10 +160,13 @@ void takeFinishedReload(Viewer& viewer) {
         return;
     }
     adoptReloadedGrid(viewer.view, viewer.grids, std::move(finished->grid));
+    viewer.grids.primaryLevels = std::move(finished->levels);
     reportLoad(viewer, finished->path, finished->reduction, *viewer.view.primaryGrid);
-    if (viewer.view.heightGrid)
-        pairWithHeights(viewer, viewer.grids.reloaded, *viewer.view.heightGrid, finished->path);
-    buildLevels(viewer.grids.primaryLevels, *viewer.view.primaryGrid);
+    // Colours draped onto the heights are another grid, whose levels are
+    // made here.
+    if (viewer.view.heightGrid &&
+        pairWithHeights(viewer, viewer.grids.reloaded, *viewer.view.heightGrid, finished->path))
+        buildLevels(viewer.grids.primaryLevels, *viewer.view.primaryGrid);
 }
 
 void startViewing(Viewer& viewer, bool mapView) {

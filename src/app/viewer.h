@@ -67,8 +67,9 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 
 // Makes colours the colour grid for heights: when both lie on the map, the
 // colours read onto the heights' pixels by map position; otherwise they are
-// paired pixel by pixel, and a difference in size is reported.
-void pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath);
+// paired pixel by pixel, and a difference in size is reported. Returns
+// whether colours was replaced by the draped grid.
+bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath);
 
 // Starts reading the first picture again in the background; one under way
 // is dropped.

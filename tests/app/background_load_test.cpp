@@ -43,6 +43,20 @@ TEST(BackgroundLoader, OnlyTheLoadStartedLastGivesItsPicture) {
     EXPECT_FALSE(loader.takeFinished());
 }
 
+TEST(BackgroundLoader, APictureComesWithItsLevels) {
+    TempDir dir;
+    const PixelGrid picture = noisyGrid(70, 45, 3);
+    BackgroundLoader loader;
+    loader.start(dir.writeBitmap("p.bmp", picture));
+    const FinishedLoad finished = waitForLoad(loader);
+    ASSERT_TRUE(finished.read) << finished.reason;
+    const GridPyramid want = buildGridPyramid(finished.grid, 1);
+    ASSERT_EQ(finished.levels.coarser.size(), want.coarser.size());
+    ASSERT_EQ(want.coarser.size(), 4u);
+    const PixelGrid& coarsest = finished.levels.coarser.back();
+    for (size_t k = 0; k < coarsest.samples.size(); ++k) EXPECT_EQ(coarsest.samples[k].r, want.coarser.back().samples[k].r);
+}
+
 TEST(BackgroundLoader, ARefusalComesBackWithItsReason) {
     TempDir dir;
     BackgroundLoader loader;

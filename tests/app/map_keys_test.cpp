@@ -105,4 +105,19 @@ TEST(MapKeys, AFitsAtTheStartUpTiltInEitherView) {
     }
 }
 
+TEST(MapKeys, AReloadInTheMapViewDrawsTheLevelsOfTheNewPicture) {
+    TempDir dir;
+    const PixelGrid first = noisyGrid(40, 40, 3);
+    Viewer viewer;
+    viewer.view = startingView(first, nullptr, dir.writeBitmap("p.bmp", noisyGrid(90, 20, 4)));
+    startViewing(viewer, true);
+    ASSERT_EQ(viewer.grids.primaryLevels.coarser.front().width, 20);
+    startReload(viewer);
+    while (viewer.view.primaryGrid != &viewer.grids.reloaded) takeFinishedReload(viewer);
+    EXPECT_EQ(viewer.view.primaryPyramid, &viewer.grids.primaryLevels);
+    ASSERT_EQ(viewer.grids.primaryLevels.coarser.size(), 3u);
+    EXPECT_EQ(viewer.grids.primaryLevels.coarser.front().width, 45);
+    EXPECT_EQ(viewer.grids.primaryLevels.coarser.front().height, 10);
+}
+
 }  // namespace
