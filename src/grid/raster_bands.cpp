@@ -4,10 +4,11 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "grid/gdal_session.h"
 #include "grid/load_progress.h"
-#include "grid/row_bands.h"
+#include "grid/band_driver.h"
 
 namespace {
 
@@ -18,6 +19,17 @@ constexpr int64_t kMinBandedSamples = int64_t{1} << 18;
 // Rows are read a part of about this many samples at a time, so that what
 // is done with them next finds them still in the cache.
 constexpr int64_t kPartSamples = int64_t{1} << 20;
+
+// Rows of blocks in a part, and parts in a raster.
+int32_t blocksPerPart(int64_t width, int32_t blockRows) {
+    return static_cast<int32_t>(std::max<int64_t>(1, kPartSamples / (width * blockRows)));
+}
+
+int32_t partsOf(int64_t width, int32_t rows, int32_t blockRows) {
+    const int32_t blocks = (rows + blockRows - 1) / blockRows;
+    const int32_t partBlocks = blocksPerPart(width, blockRows);
+    return (blocks + partBlocks - 1) / partBlocks;
+}
 
 bool startsAnywhere(GDALDatasetH dataset) {
     const char* driver = GDALGetDriverShortName(GDALGetDatasetDriver(dataset));
@@ -63,8 +75,7 @@ RasterBands::RasterBands(GDALDatasetH dataset, std::string path, std::string sho
     blockRows_ = std::clamp(blockHeight, 1, rows_);
     const int64_t samples = int64_t{GDALGetRasterXSize(dataset)} * rows_;
     if (factor != 1 || threads < 2 || samples < kMinBandedSamples || !startsAnywhere(dataset)) return;
-    const int32_t blocks = (rows_ + blockRows_ - 1) / blockRows_;
-    bands_ = static_cast<int32_t>(std::min<int64_t>(threads, blocks));
+    bands_ = static_cast<int32_t>(std::min<int64_t>(threads, partsOf(GDALGetRasterXSize(dataset), rows_, blockRows_)));
 }
 
 bool RasterBands::readReduced(const PartRead& readAll, const std::string& fallback, std::string& warning,
@@ -87,33 +98,38 @@ bool RasterBands::readReduced(const PartRead& readAll, const std::string& fallba
 bool RasterBands::read(const PartRead& read, const std::string& fallback, std::string& warning,
                        std::string& reason) const {
     if (factor_ != 1) return readReduced(read, fallback, warning, reason);
-    const int32_t blocks = (rows_ + blockRows_ - 1) / blockRows_;
-    const int64_t width = GDALGetRasterXSize(dataset_);
-    const int32_t partBlocks = static_cast<int32_t>(std::max<int64_t>(1, kPartSamples / (width * blockRows_)));
-    // Every band goes on to its own first failure, so that which failure
-    // is the topmost does not depend on how the threads ran.
+    const int32_t partBlocks = blocksPerPart(GDALGetRasterXSize(dataset_), blockRows_);
+    const int32_t parts = partsOf(GDALGetRasterXSize(dataset_), rows_, blockRows_);
+    // Threads take the parts in order as they come free, so that a thread
+    // the system holds back delays no other; each stops at its first
+    // failure. Every part above the topmost failure is then read, whichever
+    // threads ran, and which failure (or warning) is the topmost does not
+    // depend on how they ran.
+    std::atomic<int32_t> nextPart{0};
     TopmostMessage failure, warned;
     std::atomic<int64_t> rowsRead{0};
     std::atomic<bool> stopped{false};
-    inBands(blocks, bands_, [&](int32_t firstBlock, int32_t endBlock) {
+    const bool ran = runBands(bands_, static_cast<unsigned>(bands_), [&](int32_t band) {
         GdalErrorCatcher errors(path_, shownName_);
-        // The first band reads through the dataset already open.
-        const GdalDataset own(firstBlock == 0 ? nullptr
-                                              : GDALOpenEx(path_.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY |
-                                                                              GDAL_OF_VERBOSE_ERROR,
-                                                           allowedRasterDrivers(), nullptr, nullptr));
-        GDALDatasetH dataset = firstBlock == 0 ? dataset_ : own.get();
+        // The first thread reads through the dataset already open; one that
+        // cannot open its own leaves the parts to the others.
+        const GdalDataset own(band == 0 ? nullptr
+                                        : GDALOpenEx(path_.c_str(),
+                                                     GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
+                                                     allowedRasterDrivers(), nullptr, nullptr));
+        GDALDatasetH dataset = band == 0 ? dataset_ : own.get();
+        if (!dataset) return;
         // What GDAL says from here on is about the values.
         errors.watch();
         bool warnedHere = false;
-        for (int32_t block = firstBlock; block < endBlock; block += partBlocks) {
+        for (int32_t part = nextPart++; part < parts; part = nextPart++) {
             if (progress_ && progress_->stopRequested()) {
                 stopped = true;
                 return;
             }
-            const int32_t first = block * blockRows_;
-            const int32_t end = std::min<int64_t>(int64_t{std::min(block + partBlocks, endBlock)} * blockRows_, rows_);
-            if (!dataset || !read(dataset, first, end, nullptr)) {
+            const int32_t first = part * partBlocks * blockRows_;
+            const int32_t end = std::min<int64_t>(int64_t{first} + int64_t{partBlocks} * blockRows_, rows_);
+            if (!read(dataset, first, end, nullptr)) {
                 failure.record(first, errors.firstFailure(fallback));
                 return;
             }
@@ -128,6 +144,7 @@ bool RasterBands::read(const PartRead& read, const std::string& fallback, std::s
             }
         }
     });
+    if (!ran) throw std::bad_alloc();
     warning = warned.held() ? warned.text() : "";
     if (stopped) {
         reason = LoadProgress::kStoppedReason;

@@ -14,8 +14,8 @@ class LoadProgress;
 // rows of blocks, with a word to the progress between any two (some drivers
 // read the whole picture without one); where the driver can start anywhere
 // in the file (TIFF strips and tiles, SRTM tiles), the parts are shared out
-// in bands between threads, each with a dataset of its own opened from the
-// same path. Rows are counted from the top of the raster, as files store
+// between threads, each with a dataset of its own opened from the same
+// path. Rows are counted from the top of the raster, as files store
 // them.
 class RasterBands {
 public:
@@ -31,13 +31,13 @@ public:
     bool banded() const { return bands_ > 1; }
 
     // Calls read(dataset, first, end, arguments) for parts of rows
-    // [first, end) that together cover every row of the grid, each band's in
-    // order on a thread of its own. Sets warning to the first warning GDAL
+    // [first, end) that together cover every row of the grid, the threads
+    // taking them in order as they come free. Sets warning to the first warning GDAL
     // gave while reading the topmost part it warned of ("" when it gave
     // none). On a failure returns false, with in reason kStoppedReason when
     // progress asked the reads to stop, else the first failure GDAL
     // reported for the topmost part that failed (fallback when it said
-    // nothing).
+    // nothing). Throws std::bad_alloc when a thread ran out of memory.
     using PartRead = std::function<bool(GDALDatasetH, int32_t first, int32_t end, GDALRasterIOExtraArg* arguments)>;
     bool read(const PartRead& read, const std::string& fallback, std::string& warning, std::string& reason) const;
 
