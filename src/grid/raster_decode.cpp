@@ -42,10 +42,36 @@ static_assert(sizeof(Sample) == 4 && offsetof(Sample, r) == 0 && offsetof(Sample
                   offsetof(Sample, b) == 2,
               "GDAL writes red, green and blue straight into the samples");
 
-enum class RasterKind { Grey, Palette, Colour, Elevation };
+// The bands that hold red, green and blue: those the file says hold them,
+// in whatever order it stores them (none when it does not name all
+// three), else the first three.
+std::array<int, 3> namedColourBands(GDALDatasetH dataset) {
+    std::array<int, 3> found{0, 0, 0};
+    const GDALColorInterp wanted[] = {GCI_RedBand, GCI_GreenBand, GCI_BlueBand};
+    for (int b = 1; b <= GDALGetRasterCount(dataset); ++b)
+        for (size_t k = 0; k < 3; ++k)
+            if (!found[k] && GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, b)) == wanted[k]) found[k] = b;
+    return found;
+}
 
-RasterKind kindOf(GDALRasterBandH first, int bands) {
-    if (GDALGetRasterDataType(first) != GDT_Byte) return RasterKind::Elevation;
+bool namesItsColours(GDALDatasetH dataset) {
+    const std::array<int, 3> named = namedColourBands(dataset);
+    return std::find(named.begin(), named.end(), 0) == named.end();
+}
+
+std::array<int, 3> colourBandsOf(GDALDatasetH dataset) {
+    return namesItsColours(dataset) ? namedColourBands(dataset) : std::array<int, 3>{1, 2, 3};
+}
+
+// WideColour: bands wider than 8 bits that the file names red, green and
+// blue, a colour picture all the same.
+enum class RasterKind { Grey, Palette, Colour, WideColour, Elevation };
+
+RasterKind kindOf(GDALDatasetH dataset) {
+    GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
+    const int bands = GDALGetRasterCount(dataset);
+    if (GDALGetRasterDataType(first) != GDT_Byte)
+        return namesItsColours(dataset) ? RasterKind::WideColour : RasterKind::Elevation;
     if (GDALGetRasterColorInterpretation(first) == GCI_PaletteIndex && GDALGetRasterColorTable(first))
         return RasterKind::Palette;
     return bands >= 3 ? RasterKind::Colour : RasterKind::Grey;
@@ -69,18 +95,6 @@ std::array<Sample, 256> paletteOf(GDALColorTableH table) {
 // from its top row, rowFromTop(grid, 0), down, a negative step a row.
 GSpacing lineSpacingDown(const PixelGrid& grid, size_t valueBytes) {
     return -GSpacing{grid.width} * static_cast<GSpacing>(valueBytes);
-}
-
-// The bands that hold red, green and blue: those the file says hold them,
-// in whatever order it stores them, else the first three.
-std::array<int, 3> colourBandsOf(GDALDatasetH dataset) {
-    std::array<int, 3> found{0, 0, 0};
-    const GDALColorInterp wanted[] = {GCI_RedBand, GCI_GreenBand, GCI_BlueBand};
-    for (int b = 1; b <= GDALGetRasterCount(dataset); ++b)
-        for (size_t k = 0; k < 3; ++k)
-            if (!found[k] && GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, b)) == wanted[k]) found[k] = b;
-    if (std::find(found.begin(), found.end(), 0) != found.end()) return {1, 2, 3};
-    return found;
 }
 
 // A part of the grid: the range of its samples.
@@ -233,6 +247,37 @@ void greyByTable(PixelGrid& grid, const ValueSpan& span, unsigned threads) {
 // Reads the first band straight into the fine heights as floats, marking
 // the points without data band by band, then maps them onto 0..255 and
 // greys the samples by them.
+// Colour bands wider than 8 bits, stretched together from their lowest
+// value to their highest onto 0..255, each band read twice: once for the
+// stretch, once for the colours, so that no more than one band's values are
+// held beside the grid.
+bool readWideColour(GDALDatasetH dataset, const RasterBands& bands, unsigned threads, PixelGrid& grid,
+                    std::string& reason) {
+    const std::array<int, 3> colourBands = colourBandsOf(dataset);
+    std::vector<float> values(grid.samples.size());
+    const auto readBand = [&](int band) {
+        return readAndWork(bands, threads, grid, values.data(), GDT_Float32, {band, 0, 0}, 1, sizeof(float),
+                           [](GridPart) {}, grid.decodeWarning, reason);
+    };
+    float low = std::numeric_limits<float>::infinity(), high = -low;
+    for (int band : colourBands) {
+        if (!readBand(band)) return false;
+        for (float v : values)
+            if (std::isfinite(v)) low = std::min(low, v), high = std::max(high, v);
+    }
+    const double span = high > low ? double(high) - low : 1;
+    for (size_t k = 0; k < 3; ++k) {
+        if (!readBand(colourBands[k])) return false;
+        for (size_t p = 0; p < values.size(); ++p) {
+            const float v = values[p];
+            const double level = std::isfinite(v) ? std::clamp((double(v) - low) * 255 / span, 0.0, 255.0) : 0;
+            (&grid.samples[p].r)[k] = static_cast<uint8_t>(std::lround(level));
+        }
+    }
+    for (Sample& s : grid.samples) s = makeSample(s.r, s.g, s.b);
+    return true;
+}
+
 bool readElevation(GDALDatasetH dataset, const RasterBands& bands, unsigned threads, PixelGrid& grid,
                    std::string& reason) {
     GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
@@ -386,22 +431,24 @@ RasterOutcome decodeFile(const RasterFile& file, const std::string& name, PixelG
         return known ? RasterOutcome::Refused : RasterOutcome::NotRecognised;
     }
     if (!isReadable(dataset.get(), reason)) return RasterOutcome::Refused;
-    const int bands = GDALGetRasterCount(dataset.get());
     const int64_t width = GDALGetRasterXSize(dataset.get()), height = GDALGetRasterYSize(dataset.get());
-    GDALRasterBandH first = GDALGetRasterBand(dataset.get(), 1);
     const int32_t factor = smallestReduction(width, height);
     const auto shrunk = [&](int64_t side) { return reducedSide(side, factor); };
     const double work =
         bytesToDecode(layoutOf(dataset.get(), file.head, file.headSize, factor), shrunk(width), shrunk(height));
     if (!plausibleWork(work, file.length, reason)) return RasterOutcome::Refused;
     PixelGrid decoded;
-    const RasterKind kind = kindOf(first, bands);
+    const RasterKind kind = kindOf(dataset.get());
     const RasterBands rowBands(dataset.get(), file.path, name, factor, threads, progress);
     try {
         decoded = makeUnfilledPixelGrid(shrunk(width), shrunk(height));
-        const bool read = kind == RasterKind::Elevation
-                              ? readElevation(dataset.get(), rowBands, threads, decoded, reason)
-                              : readPicture(dataset.get(), kind, rowBands, threads, decoded, reason);
+        bool read = false;
+        if (kind == RasterKind::Elevation)
+            read = readElevation(dataset.get(), rowBands, threads, decoded, reason);
+        else if (kind == RasterKind::WideColour)
+            read = readWideColour(dataset.get(), rowBands, threads, decoded, reason);
+        else
+            read = readPicture(dataset.get(), kind, rowBands, threads, decoded, reason);
         if (!read) return RasterOutcome::Refused;
         // What the decoder says while it reads is about the data: a file cut
         // short, a checksum that fails.

@@ -1,6 +1,8 @@
 // What an elevation raster says of itself: where it lies, how large its
 // pixels are on the ground, what its heights are.
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -105,25 +107,49 @@ TEST(HeightsNote, SaysTheRangeTheUnitAndThePixel) {
     }
 }
 
-}  // namespace
+using BandColour = RasterImage::BandColour;
 
-namespace {
-
-TEST(ColourBands, BandsNamedRedGreenAndBlueGiveThoseColoursInAnyOrder) {
-    TempDir dir;
+// Two pixels across, one row, bands named as given.
+PixelGrid loadedColourBands(const TempDir& dir, RasterImage::Type type, std::vector<BandColour> colours,
+                            std::function<double(int band, int32_t column)> value) {
     RasterImage image;
     image.width = 2;
     image.height = 1;
-    image.bands = 4;
-    // Stored alpha, blue, red, green.
-    image.bandColours = {RasterImage::BandColour::Undefined, RasterImage::BandColour::Blue,
-                         RasterImage::BandColour::Red, RasterImage::BandColour::Green};
-    image.value = [](int band, int32_t, int32_t j) { return 10 * band + j; };
-    const PixelGrid grid = loadedGrid(writeRasterFile(dir, "abrg.tif", "GTiff", image));
+    image.bands = static_cast<int>(colours.size());
+    image.type = type;
+    image.bandColours = std::move(colours);
+    image.value = [value = std::move(value)](int band, int32_t, int32_t j) { return value(band, j); };
+    return loadedGrid(writeRasterFile(dir, "bands.tif", "GTiff", image));
+}
+
+TEST(ColourBands, BandsNamedRedGreenAndBlueGiveThoseColoursInAnyOrder) {
+    TempDir dir;
+    const PixelGrid grid =
+        loadedColourBands(dir, RasterImage::Type::Byte,
+                          {BandColour::Undefined, BandColour::Blue, BandColour::Red, BandColour::Green},
+                          [](int band, int32_t j) { return 10 * band + j; });
     EXPECT_EQ(grid.at(0, 1).r, 21);
     EXPECT_EQ(grid.at(0, 1).g, 31);
     EXPECT_EQ(grid.at(0, 1).b, 11);
     EXPECT_EQ(grid.at(0, 1).h, (21 + 31 + 11) / 3);
+}
+
+TEST(ColourBands, WideBandsNamedRedGreenAndBlueAreStretchedTogether) {
+    TempDir dir;
+    // Stored green, blue, red; the values from 1000 to 11200.
+    const PixelGrid grid = loadedColourBands(dir, RasterImage::Type::UInt16,
+                                             {BandColour::Green, BandColour::Blue, BandColour::Red},
+                                             [](int band, int32_t j) { return 1000 + 5000 * band + 200 * j; });
+    EXPECT_TRUE(grid.fineHeights.empty());
+    // 255 (v - 1000) / 10200: red 11000 and 11200, green 1000 and 1200,
+    // blue 6000 and 6200.
+    EXPECT_EQ(grid.at(0, 0).r, 250);
+    EXPECT_EQ(grid.at(0, 1).r, 255);
+    EXPECT_EQ(grid.at(0, 0).g, 0);
+    EXPECT_EQ(grid.at(0, 1).g, 5);
+    EXPECT_EQ(grid.at(0, 0).b, 125);
+    EXPECT_EQ(grid.at(0, 1).b, 130);
+    EXPECT_EQ(grid.at(0, 1).h, (255 + 5 + 130) / 3);
 }
 
 }  // namespace
