@@ -42,10 +42,11 @@ uint64_t frameHash() {
     return fnv1a(hash, depths.data(), depths.size() * sizeof(uint32_t));
 }
 
-// Rolling ground in smoothly changing colours; 97 columns, so that the
-// padded width the view is centred on differs from the width walked.
-PixelGrid rolling() {
-    return gridOf(97, 83, [](int32_t i, int32_t j) {
+// Rolling ground in smoothly changing colours; 97 columns by default, so
+// that the padded width the view is centred on differs from the width
+// walked.
+PixelGrid rolling(int32_t width = 97, int32_t height = 83) {
+    return gridOf(width, height, [](int32_t i, int32_t j) {
         const double h = 127.5 + 60 * std::sin(i * 0.21) * std::cos(j * 0.17) + 50 * std::sin((i + 2 * j) * 0.05);
         const auto channel = [](double v) {
             return static_cast<uint8_t>(std::lround(std::fmin(255, std::fmax(0, v))));
@@ -84,6 +85,9 @@ PixelGrid elevationWithHoles(const TempDir& dir) {
 struct Fixtures {
     TempDir dir;
     PixelGrid rolling = ::rolling();
+    // Enough points for the arrays to be built on several threads, and 257
+    // of them a row, which the arrays store with padding.
+    PixelGrid wide = ::rolling(257, 301);
     PixelGrid shorterHeights = ::shorterHeights();
     PixelGrid elevation = elevationWithHoles(dir);
     GridPyramid rollingLevels = buildGridPyramid(rolling, 1);
@@ -225,6 +229,16 @@ const Scene kScenes[] = {
          });
      },
      {0x924151568db3d6bf, 0x6c2f56debe4b8808, 0x0477cb8e0885e2cd}},
+    {"a picture built on several threads, shaded",
+     [](const Fixtures& f) {
+         return changed(base(f.wide), [](ReliefView& v) { v.cellsPerUnit = 180, v.shaded = true; });
+     },
+     {0xb915079bba824fe1, 0x137d6369368596f9, 0xc3c5db38f8a258ee}},
+    {"a picture built on several threads, wire, zoomed in",
+     [](const Fixtures& f) {
+         return changed(base(f.wide), [](ReliefView& v) { v.cellsPerUnit = 60, v.wireframe = true, v.spinZ = 0.01; });
+     },
+     {0x5d38a5d391c1aefb, 0x19636cc2f5787042, 0x67c832d0d9ac3373}},
     // Small in the window, so that a coarser level of the pyramids is drawn.
     {"map view of a coarser level",
      [](const Fixtures& f) {
