@@ -212,14 +212,17 @@ private:
 
 }  // namespace
 
-std::vector<TopTriangle> simplifiedTop(const HeightField& field, double maxError, int32_t largestTile) {
+std::vector<TopTriangle> simplifiedTop(const HeightField& field, double maxError, int32_t largestTile,
+                                       const std::atomic<bool>* stop) {
     int32_t side = 1;
     while (side < std::max(field.cellColumns(), field.cellRows()) && side < largestTile) side *= 2;
     std::vector<float> error;
     Network network(field, maxError, side, error);
     std::vector<TopTriangle> top;
     for (int32_t row0 = 0; row0 < std::max(field.cellRows(), 1); row0 += side)
-        for (int32_t column0 = 0; column0 < std::max(field.cellColumns(), 1); column0 += side)
+        for (int32_t column0 = 0; column0 < std::max(field.cellColumns(), 1); column0 += side) {
+            if (stop && stop->load(std::memory_order_relaxed)) return top;
             network.build(row0, column0, top);
+        }
     return top;
 }

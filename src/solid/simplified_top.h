@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "solid/height_field.h"
@@ -25,5 +26,7 @@ constexpr int32_t kLargestTile = 4096;
 // vertically. Every point on a left or right edge of the kept cells is one
 // of its points, as SolidAssembler asks, and so is every point on a side
 // two tiles share. With maxError 0, flat stretches still take few
-// triangles.
-std::vector<TopTriangle> simplifiedTop(const HeightField& field, double maxError, int32_t largestTile = kLargestTile);
+// triangles. Once stop, when given, has become true no further tile is
+// made, and what is returned is not the whole top.
+std::vector<TopTriangle> simplifiedTop(const HeightField& field, double maxError, int32_t largestTile = kLargestTile,
+                                       const std::atomic<bool>* stop = nullptr);

@@ -51,11 +51,14 @@ bool writeSolidStl(const SolidPlan& plan, std::FILE* file, SolidFigures& figures
     SolidAssembler solid(plan.field, frame, out);
     const double largest = std::max({frame.widthMm(), frame.depthMm(), frame.heightMm()});
     const double maxError = plan.options.maxErrorMm - kFloatRoundingPerMm * largest;
-    if (plan.options.maxErrorMm > 0 && maxError > 0)
-        for (const TopTriangle& t : simplifiedTop(plan.field, maxError / frame.mmPerUnit, plan.largestTile))
+    if (plan.options.maxErrorMm > 0 && maxError > 0) {
+        // A stop meanwhile leaves part of a top, which the writer then
+        // refuses to finish.
+        for (const TopTriangle& t : simplifiedTop(plan.field, maxError / frame.mmPerUnit, plan.largestTile, stop))
             solid.topTriangle(t.a, t.b, t.c);
-    else
+    } else {
         everyCell(plan.field, solid);
+    }
     solid.finish();
     if (!out.finish(reason)) return false;
     figures = {out.facets(), frame.widthMm(), frame.depthMm(), frame.heightMm()};

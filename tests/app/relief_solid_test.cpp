@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -274,6 +275,30 @@ TEST(ReliefSolidSimplification, KeepsEveryPointWithinTheErrorWithFewerTrianglesA
                 EXPECT_EQ(samplesAsPoints, samples);
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Asked to stop, whole or simplified, a write ends without finishing the
+// file: the caller then removes it.
+TEST(ReliefSolidWrite, EndsWhenAskedToStop) {
+    const PixelGrid grid = elevationGrid(30, 20, rolling);
+    const ViewState view = startingView(grid, nullptr, "dem.tif");
+    TempDir dir;
+    for (double maxError : {0.0, 0.1}) {
+        SolidPlan plan;
+        std::string reason;
+        ASSERT_TRUE(planReliefSolid(view, SolidOptions{80, 1.5, maxError}, plan, reason)) << reason;
+        plan.largestTile = 8;
+        std::FILE* file = std::fopen(dir.path("stopped.stl").c_str(), "wb");
+        const std::atomic<bool> stop{true};
+        SolidFigures figures;
+        EXPECT_FALSE(writeSolidStl(plan, file, figures, reason, &stop)) << maxError;
+        EXPECT_EQ(reason, "stopped");
+        std::fclose(file);
     }
 }
 
