@@ -14,6 +14,7 @@
 
 #include "app/help.h"
 #include "support/viewer_fixture.h"
+#include "support/draw_counter.h"
 #include "support/fixtures.h"
 #include "support/raster_files.h"
 #include "support/viewer_process.h"
@@ -430,10 +431,13 @@ TEST_F(ViewerTest, AStillViewDrawsNothingUntilAnEventThenDrawsAtOnce) {
     x.typeKey(window, "5");
     viewer->resume();
     const size_t stopped = framesOnceStill();
-    std::this_thread::sleep_for(1s);
+    // Neither a swap of the window's buffers nor an angle line for a second.
+    DrawCounter draws(server.display(), window);
+    EXPECT_EQ(draws.drawsWithin(1s), 0u);
     EXPECT_EQ(framesDrawn(), stopped);
     // A key that changes the view but no spin: one frame, at once.
     x.typeKey(window, "v");
+    EXPECT_TRUE(draws.drawnWithin(10s));
     EXPECT_TRUE(framesReach(stopped + 1));
     EXPECT_EQ(framesOnceStill(), stopped + 1);
     // A spin key brings back frames that follow one another.
