@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "app/terrain_controls.h"
 #include "app/true_scale.h"
+#include "app/viewer.h"
 #include "grid/load_pixel_grid.h"
 #include "render/frame_context.h"
 #include "render/relief_frame.h"
@@ -174,6 +175,28 @@ TEST(TerrainKeys, EachChangePrintsItsLine) {
     EXPECT_EQ(view.light.altitude, 30);
     EXPECT_FALSE(view.light.multidirectional);
     EXPECT_TRUE(view.legendShown);
+}
+
+TEST(TerrainKeys, AReloadPutsTheTerrainRampsSeaLevelWhereTheNewHeightsSay) {
+    TempDir dir;
+    const auto writeDem = [&](double low, double high) {
+        RasterImage image =
+            bandOf(4, 4, RasterImage::Type::Int16, [=](int32_t, int32_t j) { return j < 2 ? low : high; });
+        image.unit = "m";
+        return writeRasterFile(dir, "dem.tif", "GTiff", image);
+    };
+    const std::string path = writeDem(-100, 100);
+    Viewer viewer;
+    viewer.grids.first = loadedGrid(path);
+    viewer.view = startingView(viewer.grids.first, nullptr, path);
+    startTerrain(viewer.view, "terrain", nullptr, Light{}, false);
+    EXPECT_EQ(viewer.view.ramp->stops.front().value, -100);
+    writeDem(-500, 2000);
+    startReload(viewer);
+    while (viewer.view.primaryGrid != &viewer.grids.reloaded) takeFinishedReload(viewer);
+    ASSERT_EQ(viewer.view.ramp->name, "terrain");
+    EXPECT_EQ(viewer.view.ramp->stops.front().value, -500);
+    EXPECT_EQ(viewer.view.ramp->stops.back().value, 2000);
 }
 
 }  // namespace
