@@ -156,6 +156,9 @@ TEST(DecodeBmp, DataEndingAfterABlueByteKeepsThatBlue) {
     const PixelGrid grid = decodeOrFail(bareBitmap(2, 1, {1, 2, 3, 0}));
     expectSample(grid.at(0, 0), 3, 2, 1, 2);
     expectSample(grid.at(0, 1), 255, 255, 0, 170);
+    // After its blue and green bytes, only red is missing.
+    const PixelGrid twoBytes = decodeOrFail(bareBitmap(2, 1, {1, 2, 3, 40, 50}));
+    expectSample(twoBytes.at(0, 1), 255, 50, 40, 115);
 }
 
 TEST(DecodeBmp, FileOfOnlyTheDimensionsIsAllWhite) {
