@@ -351,6 +351,9 @@ TEST_F(HostileFileTest, BigGifsOpenWholeWithinTheLimitsAndReducedOverThem) {
 
 TEST_F(HostileFileTest, AnAddressSpaceLimitIsMetWithFewerRendererThreadsOrOneLine) {
 #ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer maps terabytes of shadow memory, which no address-space limit allows";
+#endif
+#ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
 #endif
     const std::string path = settled(dir.writeBitmap("p.bmp", solidGrid(64, 64, kRed.r, kRed.g, kRed.b)));
