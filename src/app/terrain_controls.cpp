@@ -37,6 +37,19 @@ void offerRamps(ViewState& view, const ColourRamp* fileRamp) {
     showChoice(view);
 }
 
+void followNewHeights(ViewState& view) {
+    offerRamps(view, nullptr);
+    if (!view.trueScale) return;
+    double divisor = 0;
+    std::string why;
+    if (viewTrueScaleDivisor(view, divisor, why)) {
+        view.heightDivisor = divisor / exaggerationAt(view.exaggerationStep);
+    } else {
+        view.trueScale = false;
+        view.heightDivisor = view.stretchedDivisor;
+    }
+}
+
 void chooseRamp(ViewState& view, const std::string& name) {
     view.rampChoice = -1;
     for (size_t k = 0; !name.empty() && k < view.ramps->size(); ++k)

@@ -162,8 +162,8 @@ void takeFinishedReload(Viewer& viewer) {
     adoptReloadedGrid(viewer.view, viewer.grids, std::move(finished->grid));
     viewer.grids.primaryLevels = std::move(finished->levels);
     reportLoad(viewer, finished->path, finished->reduction, *viewer.view.primaryGrid);
-    // The terrain ramp's sea level stands where the new heights put it.
-    offerRamps(viewer.view, nullptr);
+    // The terrain ramp's sea level and the true scale follow the new heights.
+    followNewHeights(viewer.view);
     // Colours draped onto the heights are another grid, whose levels are
     // made here.
     if (viewer.view.heightGrid &&

@@ -177,26 +177,32 @@ TEST(TerrainKeys, EachChangePrintsItsLine) {
     EXPECT_TRUE(view.legendShown);
 }
 
-TEST(TerrainKeys, AReloadPutsTheTerrainRampsSeaLevelWhereTheNewHeightsSay) {
+TEST(TerrainKeys, AReloadPutsTheSeaLevelAndTheTrueScaleWhereTheNewHeightsSay) {
     TempDir dir;
     const auto writeDem = [&](double low, double high) {
         RasterImage image =
             bandOf(4, 4, RasterImage::Type::Int16, [=](int32_t, int32_t j) { return j < 2 ? low : high; });
         image.unit = "m";
+        image.crs = "EPSG:32631";
+        image.geoTransform = std::array<double, 6>{500000, 30, 0, 5000000, 0, -30};
         return writeRasterFile(dir, "dem.tif", "GTiff", image);
     };
     const std::string path = writeDem(-100, 100);
     Viewer viewer;
     viewer.grids.first = loadedGrid(path);
     viewer.view = startingView(viewer.grids.first, nullptr, path);
-    startTerrain(viewer.view, "terrain", nullptr, Light{}, false);
+    startTerrain(viewer.view, "terrain", nullptr, Light{}, true);
+    applyKey(viewer.view, 'p');
     EXPECT_EQ(viewer.view.ramp->stops.front().value, -100);
+    EXPECT_DOUBLE_EQ(viewer.view.heightDivisor, 255.0 * 30 / 200 / 1.5);
     writeDem(-500, 2000);
     startReload(viewer);
     while (viewer.view.primaryGrid != &viewer.grids.reloaded) takeFinishedReload(viewer);
     ASSERT_EQ(viewer.view.ramp->name, "terrain");
     EXPECT_EQ(viewer.view.ramp->stops.front().value, -500);
     EXPECT_EQ(viewer.view.ramp->stops.back().value, 2000);
+    EXPECT_TRUE(viewer.view.trueScale);
+    EXPECT_DOUBLE_EQ(viewer.view.heightDivisor, 255.0 * 30 / 2500 / 1.5);
 }
 
 }  // namespace
