@@ -48,7 +48,6 @@ public:
         column0_ = column0;
         error_.assign(static_cast<size_t>(side_ + 1) * static_cast<size_t>(side_ + 1), 0);
         for (const Triangle& root : roots()) measure(root);
-        forceSideEdges();
         forceSharedTileEdges();
         spreadToAncestors();
         for (const Triangle& root : roots()) collect(root, top);
@@ -119,16 +118,6 @@ private:
 
     int32_t lastRow() const { return std::min(row0_ + side_, field_.rows - 1); }
     int32_t lastColumn() const { return std::min(column0_ + side_, field_.columns - 1); }
-
-    // Each point on a left or right edge of the kept cells.
-    void forceSideEdges() {
-        for (int32_t r = row0_; r < lastRow(); ++r)
-            for (int32_t c = column0_; c <= lastColumn(); ++c)
-                if (field_.cellKept(r, c - 1) != field_.cellKept(r, c)) {
-                    errorAt({r, c}) = kForced;
-                    errorAt({r + 1, c}) = kForced;
-                }
-    }
 
     // Each point of a side shared with another tile, so that both tiles cut
     // it at every point and neither has a point inside the other's side.

@@ -23,9 +23,7 @@ constexpr int32_t kLargestTile = 4096;
 // together, or a halving elsewhere needs it halved too so that no point
 // falls inside another triangle's side. Within a tile what remains is the
 // smallest such network: every point lies within maxError of it,
-// vertically. Every point on a left or right edge of the kept cells is one
-// of its points, as SolidAssembler asks, and so is every point on a side
-// two tiles share. With maxError 0, flat stretches still take few
+// vertically. Every point on a side two tiles share is one of its points. With maxError 0, flat stretches still take few
 // triangles. Once stop, when given, has become true no further tile is
 // made, and what is returned is not the whole top.
 std::vector<TopTriangle> simplifiedTop(const HeightField& field, double maxError, int32_t largestTile = kLargestTile,

@@ -33,15 +33,21 @@ void SolidAssembler::wallIfOnEdge(LatticePoint from, LatticePoint to) {
     else
         return;
     if (field_.cellKept(outside.row, outside.column)) return;
-    const Point3f fromTop = topPoint(from), toTop = topPoint(to);
-    const Point3f fromBottom = bottomPoint(from.row, from.column), toBottom = bottomPoint(to.row, to.column);
-    out_.facet(toTop, fromTop, fromBottom);
-    out_.facet(toTop, fromBottom, toBottom);
+    const Point3f toTop = topPoint(to);
+    out_.facet(toTop, topPoint(from), bottomPoint(from.row, from.column));
     if (from.row == to.row) {
+        out_.facet(toTop, bottomPoint(from.row, from.column), bottomPoint(to.row, to.column));
         auto& ends = wallEnds_[static_cast<size_t>(from.row)];
         ends.push_back(from.column);
         ends.push_back(to.column);
+        return;
     }
+    // Along a left or right edge the bottom has a point on every row, where
+    // each strip's run ends: the wall's foot takes them all, fanned from the
+    // top's far end.
+    const int32_t step = to.row > from.row ? 1 : -1;
+    for (int32_t row = from.row; row != to.row; row += step)
+        out_.facet(toTop, bottomPoint(row, from.column), bottomPoint(row + step, from.column));
 }
 
 std::vector<int32_t> SolidAssembler::bottomChain(int32_t line) const {

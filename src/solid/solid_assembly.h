@@ -21,8 +21,8 @@ struct LatticePoint {
 // The bottom is made strip by strip, a strip being a row of cells: each run
 // of kept cells in it is a rectangle whose two long sides hold the points
 // its walls end at and the ends of the runs beside it, joined by a zigzag.
-// So that each run's short sides are one wall each, every point on a
-// left or right edge of the kept cells must be a point of the top.
+// A wall down a left or right edge therefore meets the bottom at every row
+// it spans, one a long side of a top triangle may span many.
 class SolidAssembler {
 public:
     SolidAssembler(const HeightField& field, const MillimetreFrame& frame, StlWriter& out);
