@@ -1,12 +1,13 @@
 #include "app/file_watch.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "grid/failure.h"
 
 namespace {
 
@@ -26,20 +27,14 @@ bool FileWatch::start(const std::string& path, std::string& reason) {
     const size_t slash = path.rfind('/');
     folder_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     name_ = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name_.empty()) {
-        reason = "cannot watch a folder";
-        return false;
-    }
+    if (name_.empty()) return fail(reason, "cannot watch a folder");
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ < 0) {
-        reason = std::string("cannot watch: ") + std::strerror(errno);
-        return false;
-    }
+    if (fd_ < 0) return fail(reason, withSystemError("cannot watch", errno));
     if (inotify_add_watch(fd_, folder_.c_str(), kNameEvents | IN_ONLYDIR) < 0) {
-        reason = std::string("cannot watch its folder: ") + std::strerror(errno);
+        const int error = errno;
         close(fd_);
         fd_ = -1;
-        return false;
+        return fail(reason, withSystemError("cannot watch its folder", error));
     }
     return true;
 }
