@@ -28,11 +28,11 @@ std::string columns(const Rows& rows, size_t minimumWidth) {
 
 std::string optionRows() {
     Rows rows;
-    for (const OptionSpec& spec : optionTable()) {
-        std::string name = spec.shortName ? std::string("-") + spec.shortName + ", " : "";
-        name += std::string("--") + spec.name;
-        if (spec.valueName) name += std::string(" ") + spec.valueName;
-        rows.emplace_back(name, spec.help);
+    for (const OptionEntry& option : optionTable()) {
+        std::string name = option.shortName ? std::string("-") + option.shortName + ", " : "";
+        name += std::string("--") + option.name;
+        if (option.valueName) name += std::string(" ") + option.valueName;
+        rows.emplace_back(name, option.help);
     }
     return columns(rows, 13);
 }

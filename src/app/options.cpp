@@ -172,10 +172,10 @@ const GlutOption* glutOptionNamed(const char* arg) {
 // Whether arg is one of the program's options that takes its value from the
 // next argument.
 bool takesNextArgument(const char* arg) {
-    for (const OptionSpec& spec : optionTable()) {
-        if (!spec.valueName) continue;
-        if (arg[0] == '-' && arg[1] == '-' && std::strcmp(arg + 2, spec.name) == 0) return true;
-        if (spec.shortName && arg[0] == '-' && arg[1] == spec.shortName && arg[2] == 0) return true;
+    for (const OptionEntry& entry : optionTable()) {
+        if (!entry.valueName) continue;
+        if (arg[0] == '-' && arg[1] == '-' && std::strcmp(arg + 2, entry.name) == 0) return true;
+        if (entry.shortName && arg[0] == '-' && arg[1] == entry.shortName && arg[2] == 0) return true;
     }
     return false;
 }
@@ -217,8 +217,8 @@ bool spelledInFull(const char* token, const char* name) {
 
 const char* const kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n";
 
-const std::vector<OptionSpec>& optionTable() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionEntry>& optionTable() {
+    static const std::vector<OptionEntry> table = {
         {"shade", 0, nullptr, "start with the relief shaded (as key h does)", takeShade},
         {"output", 0, "OUT.png", "draw without a window, write the last frame to OUT.png; a %d\n"
                                  "or %03d in OUT writes each frame under its number",
@@ -249,14 +249,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
     options.glutArguments = {args.front()};
     if (!separateGlutOptions(args, options.glutArguments, problem)) return false;
 
-    const std::vector<OptionSpec>& table = optionTable();
+    const std::vector<OptionEntry>& table = optionTable();
     std::vector<option> longOptions;
     // '-' keeps the arguments in their order, pictures returned as 1; ':'
     // tells a missing value from an unknown option.
     std::string shortOptions = "-:";
-    for (const OptionSpec& spec : table) {
-        longOptions.push_back({spec.name, spec.valueName ? required_argument : no_argument, nullptr, 0});
-        if (spec.shortName) shortOptions += std::string(1, spec.shortName) + (spec.valueName ? ":" : "");
+    for (const OptionEntry& entry : table) {
+        longOptions.push_back({entry.name, entry.valueName ? required_argument : no_argument, nullptr, 0});
+        if (entry.shortName) shortOptions += std::string(1, entry.shortName) + (entry.valueName ? ":" : "");
     }
     longOptions.push_back({});
 
@@ -282,8 +282,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         if (optarg && optarg == list[optind - 1]) token = list[optind - 2];
         if (code == '?' && !optopt && std::strchr(token, '=')) {
             const std::string name(token, std::strchr(token, '='));
-            for (const OptionSpec& spec : table)
-                if (!spec.valueName && name == std::string("--") + spec.name) {
+            for (const OptionEntry& entry : table)
+                if (!entry.valueName && name == std::string("--") + entry.name) {
                     problem = "reliefscope: option '" + name + "' takes no value";
                     return false;
                 }
@@ -297,13 +297,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
             problem = "reliefscope: option '" + std::string(token) + "' needs a value";
             return false;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : table)
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& candidate : table)
             if (index >= 0 ? &candidate == &table[static_cast<size_t>(index)] : candidate.shortName == code)
-                spec = &candidate;
+                entry = &candidate;
         std::string reason;
-        if (!spec->take(options, optarg, reason)) {
-            problem = "reliefscope: option '--" + std::string(spec->name) + "': " + reason;
+        if (!entry->take(options, optarg, reason)) {
+            problem = "reliefscope: option '--" + std::string(entry->name) + "': " + reason;
             return false;
         }
     }

@@ -47,7 +47,7 @@ struct Options {
 
 // One option of the program. Adding an option is adding a row to the table
 // in options.cpp (and a field to Options for it to fill).
-struct OptionSpec {
+struct OptionEntry {
     const char* name;       // the long name, without its leading "--"
     char shortName;         // or 0
     const char* valueName;  // what the value is called in --help, or nullptr for a flag
@@ -56,7 +56,7 @@ struct OptionSpec {
     // returns false with the reason.
     bool (*take)(Options& options, const char* value, std::string& reason);
 };
-const std::vector<OptionSpec>& optionTable();
+const std::vector<OptionEntry>& optionTable();
 
 // The sizes --size takes, in each direction.
 constexpr int kSmallestOutputSide = 16;

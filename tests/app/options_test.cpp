@@ -252,10 +252,10 @@ TEST(ParseOptions, RefusesEveryBadSizeCountAndName) {
 
 TEST(OptionTable, NamesEachOptionOnce) {
     std::vector<std::string> names;
-    for (const OptionSpec& spec : optionTable()) {
-        for (const std::string& name : names) EXPECT_NE(name, spec.name);
-        names.push_back(spec.name);
-        EXPECT_TRUE(spec.help && *spec.help) << spec.name;
+    for (const OptionEntry& option : optionTable()) {
+        for (const std::string& name : names) EXPECT_NE(name, option.name);
+        names.push_back(option.name);
+        EXPECT_TRUE(option.help && *option.help) << option.name;
     }
 }
 
