@@ -24,12 +24,16 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The permissions a file created now gets: umask is read by setting it, so
-// it is set back at once (no thread creates files meanwhile).
+// The permissions a file created now gets. umask is read by setting it and
+// setting it back, which two threads doing at once (F12 and F9 write on
+// workers of their own) could leave at 0: it is read once.
 mode_t creationMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~mask;
+    }();
+    return mode;
 }
 
 // A file of a fresh name in folder, created exclusively: an existing file
