@@ -20,6 +20,7 @@
 #include "app/heap.h"
 #include "app/window.h"
 #include "bench_pictures.h"
+#include "child_output.h"
 #include "grid/bmp_encode.h"
 #include "grid/load_pixel_grid.h"
 #include "render/cell_arrays.h"
@@ -84,24 +85,9 @@ struct Figures {
 };
 
 void runChild(const char* self, const std::string& path, Figures& figures) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) std::exit(1);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        execl(self, self, "--measure", path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    char text[256] = {};
-    const ssize_t length = read(pipeEnds[0], text, sizeof text - 1);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const std::string text = childOutput(self, {"--measure", path});
     double ms = 0, peak = 0, held = 0, load = 0, arrays = 0, peakLoaded = 0, peakBuilt = 0;
-    if (length <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text, "%lf %lf %lf %lf %lf %lf %lf", &ms, &peak, &held, &load, &arrays, &peakLoaded,
+    if (std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf %lf %lf", &ms, &peak, &held, &load, &arrays, &peakLoaded,
                     &peakBuilt) != 7)
         failAndExit("measuring " + path + " failed");
     if (ms < figures.ms) {

@@ -27,6 +27,7 @@
 #include "grid/load_pixel_grid.h"
 #include "grid/raster_encode.h"
 #include "bench_pictures.h"
+#include "child_output.h"
 
 namespace {
 
@@ -192,25 +193,10 @@ struct Figures {
 };
 
 Figures runChild(const char* self, const std::string& path) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) std::exit(1);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        execl(self, self, "--measure", path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    char text[512] = {};
-    const ssize_t length = read(pipeEnds[0], text, sizeof text - 1);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const std::string text = childOutput(self, {"--measure", path});
     Figures f;
     Stages& s = f.stages;
-    if (length <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text, "%lf %lf %lf %lf %lf %lf %lf %lf %lf", &f.ours, &f.gdal, &s.read, &s.allocate, &s.decode,
+    if (std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf %lf %lf %lf %lf", &f.ours, &f.gdal, &s.read, &s.allocate, &s.decode,
                     &s.convert, &s.noData, &s.fineHeights, &s.flip) != 9)
         failAndExit("measuring " + path + " failed");
     return f;

@@ -20,6 +20,7 @@
 #define STBI_ONLY_BMP
 #include <stb_image.h>
 
+#include "child_output.h"
 #include "grid/bmp_decode.h"
 #include "grid/bmp_encode.h"
 #include "grid/load_pixel_grid.h"
@@ -152,24 +153,9 @@ struct Figures {
 };
 
 Figures runChild(const char* self, const std::string& decoder, const std::string& source, const std::string& path) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) std::exit(1);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        execl(self, self, "--measure", decoder.c_str(), source.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    char text[128] = {};
-    const ssize_t length = read(pipeEnds[0], text, sizeof text - 1);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const std::string text = childOutput(self, {"--measure", decoder, source, path});
     Figures figures;
-    if (length <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text, "%lf %ld", &figures.seconds, &figures.peakRiseKib) != 2) {
+    if (std::sscanf(text.c_str(), "%lf %ld", &figures.seconds, &figures.peakRiseKib) != 2) {
         std::fprintf(stderr, "load_bench: %s %s %s failed\n", decoder.c_str(), source.c_str(), path.c_str());
         std::exit(1);
     }

@@ -22,6 +22,7 @@
 #include "app/startup.h"
 #include "app/window.h"
 #include "bench_pictures.h"
+#include "child_output.h"
 #include "grid/output_file.h"
 #include "render/relief_frame.h"
 
@@ -103,24 +104,9 @@ int measurePng(const char* folder) {
 // Runs this program again as mode and returns the time it prints; the
 // offscreen modes run without a display.
 double runChild(const char* self, const char* mode, const std::string& folder) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) failAndExit("no pipe");
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        if (std::strcmp(mode, "--window") != 0) unsetenv("DISPLAY");
-        execl(self, self, mode, folder.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    char text[64] = {};
-    const ssize_t length = read(pipeEnds[0], text, sizeof text - 1);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const std::string text = childOutput(self, {mode, folder}, std::strcmp(mode, "--window") != 0);
     double ms = 0;
-    if (length <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text, "%lf", &ms) != 1)
+    if (std::sscanf(text.c_str(), "%lf", &ms) != 1)
         failAndExit(std::string("measuring ") + mode + " failed");
     return ms;
 }

@@ -1,13 +1,13 @@
 #include "app/grid_store.h"
 
-#include <algorithm>
 #include <new>
-#include <thread>
+
+#include "grid/row_bands.h"
 
 void buildLevels(GridPyramid& levels, const PixelGrid& grid) {
     levels = GridPyramid{};
     try {
-        levels = buildGridPyramid(grid, std::max(1u, std::thread::hardware_concurrency()));
+        levels = buildGridPyramid(grid, everyCore());
     } catch (const std::bad_alloc&) {
         levels = GridPyramid{};
     }
