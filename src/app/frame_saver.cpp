@@ -3,7 +3,7 @@
 #include "app/console_text.h"
 #include "app/frame_files.h"
 
-FrameSaver::~FrameSaver() {
+void FrameSaver::finish() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ending_ = true;

@@ -23,8 +23,7 @@ struct FrameSaved {
 class FrameSaver {
 public:
     FrameSaver() = default;
-    // Writes what was asked and not yet written, then ends the worker.
-    ~FrameSaver();
+    ~FrameSaver() { finish(); }
     FrameSaver(const FrameSaver&) = delete;
     FrameSaver& operator=(const FrameSaver&) = delete;
 
@@ -35,6 +34,9 @@ public:
 
     // Whether a save asked for has yet to be taken.
     bool saving() const;
+
+    // Writes what was asked and not yet written, then ends the worker.
+    void finish();
 
 private:
     struct Request {

@@ -74,9 +74,9 @@ std::string helpText() {
            "Mouse:\n" +
            columns(mouseRows(), 13) +
            "\n"
-           "Exit status: 0 after Esc, --help, --version or a solid written, 1 without a\n"
-           "picture, when one cannot be read or the solid cannot be made or written, 2 for\n"
-           "an unknown option or a missing or bad value.\n";
+           "Exit status: 0 after Esc, --help, --version, or the frames of --output or a solid\n"
+           "written; 1 without a picture, when one cannot be read, or a frame or the solid\n"
+           "cannot be made or written; 2 for an unknown option or a missing or bad value.\n";
 }
 
 std::vector<PanelLine> keyMapLines() {

@@ -74,8 +74,12 @@ void actOnWindow(KeyRequest request) {
         // A solid under way stops at its next write and leaves no file.
         viewer.solid.stop();
         // A load still running would meet the libraries it uses being torn
-        // down at exit, and waiting for it could take long.
-        if (viewer.loader.anyRunning()) _exit(EXIT_SUCCESS);
+        // down at exit, and waiting for it could take long. A frame being
+        // saved is written first, so that no temporary file is left.
+        if (viewer.loader.anyRunning()) {
+            viewer.frameSaver.finish();
+            _exit(EXIT_SUCCESS);
+        }
         std::exit(EXIT_SUCCESS);
     }
 }
