@@ -5,6 +5,7 @@
 
 #include "grid/bmp_layout.h"
 #include "grid/failure.h"
+#include "grid/load_progress.h"
 #include "grid/bmp_plain_rows.h"
 #include "grid/bmp_rle.h"
 
@@ -50,12 +51,13 @@ bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& 
 }
 
 bool decodePlainBmpFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid, std::string& reason,
-                        ShortData shortData, unsigned threads) {
+                        ShortData shortData, unsigned threads, LoadProgress* progress) {
     // No further than the picture's data reaches, as a read into memory.
     const uint64_t held = std::min(size, bmpFileExtent(layout));
     PixelGrid decoded;
     if (!gridFor(layout, held, shortData, decoded, reason)) return false;
-    decodePlainRowsFromFile(descriptor, held, layout, decoded, threads);
+    if (!decodePlainRowsFromFile(descriptor, held, layout, decoded, threads, progress))
+        return fail(reason, LoadProgress::kStoppedReason);
     grid = std::move(decoded);
     return true;
 }

@@ -1,12 +1,14 @@
 #include "grid/bmp_plain_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include <unistd.h>
 
 #include "grid/input_file.h"
 #include "grid/little_endian.h"
+#include "grid/load_progress.h"
 #include "grid/row_bands.h"
 
 namespace {
@@ -92,14 +94,16 @@ void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout,
             [&](int32_t first, int32_t end) { decodeRows(bytes, 0, size, layout, grid, first, end); });
 }
 
-void decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid,
-                             unsigned threads) {
+bool decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid,
+                             unsigned threads, LoadProgress* progress) {
     const uint64_t stride = rowStride(layout);
     const auto bandRows = static_cast<int32_t>(std::clamp<uint64_t>(kRowBandBytes / std::max<uint64_t>(stride, 1), 1,
                                                                      static_cast<uint64_t>(layout.height)));
+    std::atomic<int32_t> rowsRead{0};
+    const auto stopAsked = [progress] { return progress && progress->stopRequested(); };
     inBands(layout.height, threadsFor(grid.samples.size(), threads), [&](int32_t first, int32_t end) {
         FileBytes band(static_cast<size_t>(stride) * static_cast<size_t>(bandRows));
-        for (int32_t k = first; k < end; k += bandRows) {
+        for (int32_t k = first; k < end && !stopAsked(); k += bandRows) {
             const int32_t last = std::min(end, k + bandRows);
             const uint64_t start = layout.dataOffset + static_cast<uint64_t>(k) * stride;
             const uint64_t rows = static_cast<uint64_t>(last - k) * stride;
@@ -113,6 +117,9 @@ void decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& lay
                 got += static_cast<uint64_t>(n);
             }
             decodeRows(band.data(), start, start + got, layout, grid, k, last);
+            const int32_t read = rowsRead.fetch_add(last - k, std::memory_order_relaxed) + (last - k);
+            if (progress) progress->advance(double(read) / layout.height);
         }
     });
+    return !stopAsked();
 }

@@ -6,6 +6,8 @@
 #include "grid/bmp_layout.h"
 #include "grid/pixel_grid.h"
 
+class LoadProgress;
+
 // Decodes uncompressed pixel rows (palette indices of 1 to 8 bits, 16- and
 // 32-bit masked pixels, 24-bit blue-green-red) into grid, which has the
 // layout's dimensions. Rows are 4-byte aligned. A pixel that the file ends
@@ -16,6 +18,8 @@ void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout,
 // The same from a regular file open as descriptor, of which size bytes
 // count: each thread reads its rows a band of about 2 MiB at a time (pread)
 // and decodes them, so that no copy of the file is held. A read that comes
-// short counts as the file's end there.
-void decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid,
-                             unsigned threads);
+// short counts as the file's end there. Each band read is told to
+// progress, when given; returns false, the rows not all read, once progress
+// asks the reading to stop.
+bool decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid,
+                             unsigned threads, LoadProgress* progress = nullptr);

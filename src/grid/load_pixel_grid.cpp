@@ -45,7 +45,8 @@ bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& redu
         readBmpLayout(bytes.data(), bytes.size() < kBmpHeadBytes ? bytes.size() : file.statedLength(), layout,
                       reason) &&
         layout.encoding == PixelEncoding::Plain) {
-        if (!decodePlainBmpFile(file.descriptor(), file.statedLength(), layout, decoded, reason, shortData) ||
+        if (!decodePlainBmpFile(file.descriptor(), file.statedLength(), layout, decoded, reason, shortData,
+                                everyCore(), progress) ||
             !refuseIfChanged(file, kind, reason))
             return false;
         // Bitmaps are never reduced.

@@ -338,7 +338,8 @@ TEST(Raster, ReadsTellTheirProgressAndStopWhenAsked) {
     const std::string elevation = writeRasterFile(
         dir, "e.tif", "GTiff", bandOf(4096, 2048, Type::Int16, [](int32_t i, int32_t j) { return i - j; }),
         {"COMPRESS=DEFLATE"});
-    for (const std::string& path : {picture, elevation}) {
+    const std::string bitmap = dir.writeBitmap("p.bmp", noisyGrid(4096, 2048, 5));
+    for (const std::string& path : {picture, elevation, bitmap}) {
         SCOPED_TRACE(path);
         PixelGrid grid;
         GridReduction reduction;
