@@ -19,18 +19,10 @@ bool takeVersion(Options& options, const char*, std::string&) {
     return true;
 }
 
-bool takeShade(Options& options, const char*, std::string&) {
-    options.shade = true;
-    return true;
-}
-
-bool takeWatch(Options& options, const char*, std::string&) {
-    options.watch = true;
-    return true;
-}
-
-bool takeMap(Options& options, const char*, std::string&) {
-    options.map = true;
+// An option without a value that switches on what it names.
+template <bool Options::*switched>
+bool takeSwitch(Options& options, const char*, std::string&) {
+    options.*switched = true;
     return true;
 }
 
@@ -120,11 +112,6 @@ bool takeBase(Options& options, const char* value, std::string& reason) {
 
 bool takeMaxError(Options& options, const char* value, std::string& reason) {
     return takeMillimetres(value, true, options.solid.maxErrorMm, reason);
-}
-
-bool takeTrueScale(Options& options, const char*, std::string&) {
-    options.trueScale = true;
-    return true;
 }
 
 // A built-in ramp's name or a colour file, read once the options are.
@@ -219,19 +206,20 @@ const char* const kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]
 
 const std::vector<OptionEntry>& optionTable() {
     static const std::vector<OptionEntry> table = {
-        {"shade", 0, nullptr, "start with the relief shaded (as key h does)", takeShade},
+        {"shade", 0, nullptr, "start with the relief shaded (as key h does)", takeSwitch<&Options::shade>},
         {"output", 0, "OUT.png", "draw without a window, write the last frame to OUT.png; a %d\n"
                                  "or %03d in OUT writes each frame under its number",
          takeOutput},
         {"size", 0, "WxH", "the frames' size (640x640; from 16x16 to 8192x8192)", takeSize},
         {"frames", 0, "N", "the frames to draw, as the window draws them (1)", takeFrames},
         {"true-scale", 0, nullptr, "start at true scale, heights as long as the ground (as key t does)",
-         takeTrueScale},
+         takeSwitch<&Options::trueScale>},
         {"ramp", 0, "NAME|FILE", "colour by height: terrain, viridis, grey, or a colour file's stops (key c)",
          takeRamp},
         {"light", 0, "AZ,ALT", "the light's azimuth and altitude in degrees (315,45)", takeLight},
-        {"map", 0, nullptr, "start in the map view (as key Tab does)", takeMap},
-        {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk", takeWatch},
+        {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},
+        {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk",
+         takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame (\"vvpph \")", takeKeys},
         {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
         {"width", 0, "MM", "the solid's longest side, in millimetres (100)", takeWidth},
