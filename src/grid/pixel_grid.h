@@ -32,8 +32,7 @@ struct ElevationRange {
     // False for a raster without a single value, which has no range.
     bool hasValues = true;
 
-    // The value a fine height stands for, and the fine height of a value.
-    double valueOf(double level) const { return high > low ? low + level * (high - low) / 255 : high; }
+    // The fine height of a value.
     double levelOf(double value) const { return high > low ? (value - low) * 255 / (high - low) : 255; }
 };
 
