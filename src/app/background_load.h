@@ -22,8 +22,9 @@ struct FinishedLoad {
 };
 
 // Reads pictures off the event loop, as reloads (LoadKind::Reload), each on
-// a thread of its own, once the file has settled (see waitUntilSettled); the event loop takes what a load gave between two
-// frames, so that the picture on screen is never touched while it is drawn.
+// a thread of its own, once the file has settled (see waitUntilSettled);
+// the event loop takes what a load gave between two frames, so that the
+// picture on screen is never touched while it is drawn.
 // Only the load started last ever gives anything: starting one asks the one
 // under way to stop and drops whatever it comes to. Used from one thread.
 class BackgroundLoader {
