@@ -5,7 +5,6 @@
 
 #include "grid/bmp_layout.h"
 #include "grid/failure.h"
-#include "grid/load_progress.h"
 #include "grid/bmp_plain_rows.h"
 #include "grid/bmp_rle.h"
 
@@ -56,8 +55,7 @@ bool decodePlainBmpFile(int descriptor, uint64_t size, const BmpLayout& layout, 
     const uint64_t held = std::min(size, bmpFileExtent(layout));
     PixelGrid decoded;
     if (!gridFor(layout, held, shortData, decoded, reason)) return false;
-    if (!decodePlainRowsFromFile(descriptor, held, layout, decoded, threads, progress))
-        return fail(reason, LoadProgress::kStoppedReason);
+    if (!decodePlainRowsFromFile(descriptor, held, layout, decoded, reason, threads, progress)) return false;
     grid = std::move(decoded);
     return true;
 }

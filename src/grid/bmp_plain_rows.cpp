@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "grid/failure.h"
 #include "grid/input_file.h"
 #include "grid/little_endian.h"
 #include "grid/load_progress.h"
@@ -95,12 +96,14 @@ void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout,
 }
 
 bool decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid,
-                             unsigned threads, LoadProgress* progress) {
+                             std::string& reason, unsigned threads, LoadProgress* progress) {
     const uint64_t stride = rowStride(layout);
     const auto bandRows = static_cast<int32_t>(std::clamp<uint64_t>(kRowBandBytes / std::max<uint64_t>(stride, 1), 1,
                                                                      static_cast<uint64_t>(layout.height)));
     std::atomic<int32_t> rowsRead{0};
-    const auto stopAsked = [progress] { return progress && progress->stopRequested(); };
+    // The first read error of any thread; the others then stop too.
+    std::atomic<int> readError{0};
+    const auto stopAsked = [&] { return readError.load() != 0 || (progress && progress->stopRequested()); };
     inBands(layout.height, threadsFor(grid.samples.size(), threads), [&](int32_t first, int32_t end) {
         FileBytes band(static_cast<size_t>(stride) * static_cast<size_t>(bandRows));
         for (int32_t k = first; k < end && !stopAsked(); k += bandRows) {
@@ -108,12 +111,18 @@ bool decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& lay
             const uint64_t start = layout.dataOffset + static_cast<uint64_t>(k) * stride;
             const uint64_t rows = static_cast<uint64_t>(last - k) * stride;
             const uint64_t wanted = start < size ? std::min(size - start, rows) : 0;
-            // What cannot be read counts as the file's end, as a short file's.
+            // A file that ends sooner than its size said ends there, as a
+            // short file does; one that cannot be read fails the load.
             uint64_t got = 0;
             while (got < wanted) {
                 const ssize_t n = pread(descriptor, band.data() + got, wanted - got, static_cast<off_t>(start + got));
                 if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
+                if (n < 0) {
+                    int none = 0;
+                    readError.compare_exchange_strong(none, errno);
+                    return;
+                }
+                if (n == 0) break;
                 got += static_cast<uint64_t>(n);
             }
             decodeRows(band.data(), start, start + got, layout, grid, k, last);
@@ -121,5 +130,6 @@ bool decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& lay
             if (progress) progress->advance(double(read) / layout.height);
         }
     });
-    return !stopAsked();
+    if (const int error = readError.load()) return fail(reason, withSystemError("cannot read", error));
+    return !stopAsked() || fail(reason, LoadProgress::kStoppedReason);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "grid/bmp_layout.h"
 #include "grid/pixel_grid.h"
@@ -19,7 +20,7 @@ void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout,
 // count: each thread reads its rows a band of about 2 MiB at a time (pread)
 // and decodes them, so that no copy of the file is held. A read that comes
 // short counts as the file's end there. Each band read is told to
-// progress, when given; returns false, the rows not all read, once progress
-// asks the reading to stop.
+// progress, when given. Returns false with the reason, the rows not all
+// read, when the file cannot be read or progress asks the reading to stop.
 bool decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid,
-                             unsigned threads, LoadProgress* progress = nullptr);
+                             std::string& reason, unsigned threads, LoadProgress* progress = nullptr);

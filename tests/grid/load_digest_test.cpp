@@ -400,4 +400,24 @@ TEST(LoadDigest, TheCorpusLoadsAsItDid) {
     expectDigests(files, LoadKind::StartUp, "");
 }
 
+// A read that fails is no file's end: the load fails, saying why, rather
+// than showing white rows.
+TEST(LoadDigest, ABitmapFileThatCannotBeReadIsRefused) {
+    TempDir dir;
+    const std::string path = dir.writeBitmap("p.bmp", noisyGrid(300, 200, 4));
+    const std::vector<uint8_t> file = bytesOf(path);
+    BmpLayout layout;
+    std::string reason;
+    ASSERT_TRUE(readBmpLayout(file.data(), file.size(), layout, reason)) << reason;
+    // Open for writing only, every read of it fails.
+    const int descriptor = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(descriptor, 0);
+    PixelGrid grid;
+    for (unsigned threads : {1u, 4u}) {
+        EXPECT_FALSE(decodePlainBmpFile(descriptor, file.size(), layout, grid, reason, ShortData::White, threads));
+        EXPECT_EQ(reason, "cannot read: Bad file descriptor");
+    }
+    close(descriptor);
+}
+
 }  // namespace
