@@ -20,6 +20,7 @@
 #define STBI_ONLY_BMP
 #include <stb_image.h>
 
+#include "bench_pictures.h"
 #include "child_output.h"
 #include "grid/bmp_decode.h"
 #include "grid/bmp_encode.h"
@@ -43,18 +44,7 @@ struct Noise {
     }
 };
 
-// Gradients with noise on top: content that neither compresses nor repeats.
-PixelGrid colourGrid() {
-    Noise noise;
-    PixelGrid grid = makePixelGrid(kSide, kSide);
-    for (int32_t i = 0; i < kSide; ++i)
-        for (int32_t j = 0; j < kSide; ++j)
-            grid.row(i)[j] = makeSample(static_cast<uint8_t>(j / 16 + noise.next() % 32),
-                                        static_cast<uint8_t>(i / 16 + noise.next() % 32), noise.next());
-    return grid;
-}
-
-std::vector<uint8_t> picture24() { return encodeBmp24(colourGrid()); }
+std::vector<uint8_t> picture24() { return encodeBmp24(noisyColours(kSide)); }
 
 // Rolling terrain from 0 to 4000 with a metre or two of noise, as rows from
 // the top: an elevation model's values.
@@ -189,7 +179,7 @@ void writeRasterFiles(const RasterFile (&rasters)[4]) {
     elevation.value = [&](int, int32_t i, int32_t j) { return heights[static_cast<size_t>(i) * kSide + j]; };
     RasterImage elevation16 = elevation;
     elevation16.type = RasterImage::Type::UInt16;
-    writeRasterOrExit(rasters[1].path, "PNG", rasterOfGrid(colourGrid()));
+    writeRasterOrExit(rasters[1].path, "PNG", rasterOfGrid(noisyColours(kSide)));
     writeRasterOrExit(rasters[2].path, "PNG", elevation16);
     writeRasterOrExit(rasters[3].path, "GTiff", elevation, {"TILED=YES", "COMPRESS=DEFLATE", "PREDICTOR=2"});
 }
