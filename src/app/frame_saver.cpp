@@ -1,5 +1,7 @@
 #include "app/frame_saver.h"
 
+#include <system_error>
+
 #include "app/console_text.h"
 #include "app/frame_files.h"
 
@@ -19,8 +21,18 @@ void FrameSaver::save(RgbPicture picture, const std::string& stem) {
         ++untaken_;
     }
     // Started with the first save, so that a run that saves nothing has no
-    // thread for it.
-    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    // thread for it. Without one the save is refused, and the next may have
+    // one.
+    if (!worker_.joinable()) {
+        try {
+            worker_ = std::thread([this] { work(); });
+        } catch (const std::system_error& error) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requests_.pop_back();
+            finished_.push_back({false, fileMessageLine(stem + "-NNN.png", std::string("cannot start writing: ") +
+                                                                               error.code().message())});
+        }
+    }
     asked_.notify_one();
 }
 

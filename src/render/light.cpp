@@ -38,13 +38,6 @@ glm::dvec3 towardsLight(double azimuth, double altitude) {
     return {times(sinDegrees(azimuth)), times(cosDegrees(azimuth)), -sinDegrees(altitude)};
 }
 
-// How much of a light reaches a cell of normal N, as cos i over cos 45,
-// never below 0.
-double lit(const glm::dvec3& normal, double length, const glm::dvec3& towards) {
-    const double facing = glm::dot(normal, towards);
-    return facing > 0 ? facing / (length * kHalfRoot) : 0;
-}
-
 }  // namespace
 
 LightRig rigOf(const Light& light) {
@@ -77,18 +70,23 @@ double shadeOfNormal(const glm::dvec3& normal, const LightRig& rig) {
     }
     // The weight of light k is sin^2 of the angle between the aspect and
     // the light's azimuth: 1 - (h.d_k)^2 for h and d_k the unit horizontal
-    // directions of the normal and of the light. Flat ground has no aspect
-    // and takes every light by half.
-    const double across = std::sqrt(normal.x * normal.x + normal.y * normal.y);
+    // directions of the normal and of the light, that is 1 - (n.d_k)^2 / |n|^2
+    // for n the normal's horizontal part. Flat ground has no aspect and takes
+    // every light by half. Each light's part is cos i_k / cos 45, the
+    // division by |N| cos 45 made once for the four.
+    const double acrossSquared = normal.x * normal.x + normal.y * normal.y;
+    const double perAcrossSquared = acrossSquared > 0 ? 1 / acrossSquared : 0;
+    const double perLength = 1 / (length * kHalfRoot);
     double sum = 0;
     for (int k = 0; k < rig.count; ++k) {
         const glm::dvec2& bearing = rig.bearing[k];
         double weight = 0.5;
-        if (across > 0 && (bearing.x != 0 || bearing.y != 0)) {
-            const double along = (normal.x * bearing.x + normal.y * bearing.y) / across;
-            weight = 1 - along * along;
+        if (acrossSquared > 0 && (bearing.x != 0 || bearing.y != 0)) {
+            const double along = normal.x * bearing.x + normal.y * bearing.y;
+            weight = 1 - along * along * perAcrossSquared;
         }
-        sum += weight * lit(normal, length, rig.towards[k]);
+        const double facing = glm::dot(normal, rig.towards[k]);
+        if (facing > 0) sum += weight * facing * perLength;
     }
     return kAmbient + (1 - kAmbient) * (sum / 2);
 }

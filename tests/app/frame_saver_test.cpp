@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/address_space_limit.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -61,6 +62,25 @@ TEST_F(FrameSaverTest, ASaveThatCannotBeWrittenComesBackAsItsReason) {
     EXPECT_FALSE(saved[0].written);
     EXPECT_EQ(saved[0].line.rfind("reliefscope: hills-NNN.png: cannot create a file in its folder: ", 0), 0u)
         << saved[0].line;
+}
+
+// Under an address-space limit with no room for a thread's stack, the save
+// is refused on one line, and the next, with room again, is written.
+TEST_F(FrameSaverTest, ASaveWithNoThreadToWriteItIsRefusedAndTheNextIsWritten) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+    FrameSaver saver;
+    {
+        const AddressSpaceLimit limit(size_t{1} << 20);
+        saver.save(picture(4), "hills");
+    }
+    saver.save(picture(4), "hills");
+    const std::vector<FrameSaved> saved = waitForSaves(saver, 2);
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_FALSE(saved[0].written);
+    EXPECT_EQ(saved[0].line.rfind("reliefscope: hills-NNN.png: cannot start writing: ", 0), 0u) << saved[0].line;
+    EXPECT_TRUE(saved[1].written) << saved[1].line;
 }
 
 }  // namespace
