@@ -106,13 +106,14 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
     GridReduction reduction;
     std::string reason;
     LoadProgress progress;
-    // On a thread of its own, so that the bar can follow it.
-    std::future<bool> load = std::async(std::launch::async, [&] {
+    // On a thread of its own, so that the bar can follow it; where no thread
+    // can be had, here, when it is asked for, without a bar.
+    std::future<bool> load = std::async(std::launch::async | std::launch::deferred, [&] {
         return loadPixelGrid(grid, path, reduction, reason, LoadKind::StartUp, &progress);
     });
     ProgressBar bar(viewer.errorConsole, errorIsTerminal(), ProgressBar::Placement::OwnLine);
     bar.begin(ProgressBar::Clock::now());
-    while (load.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+    while (load.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout)
         bar.show(progress.fraction(), ProgressBar::Clock::now());
     bar.finish();
     if (!load.get()) {
