@@ -6,11 +6,13 @@
 
 #include "app/grid_store.h"
 #include "grid/file_settle.h"
+#include "grid/load_notes.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/load_progress.h"
+#include "grid/map_drape.h"
 
 struct BackgroundLoader::Job {
-    explicit Job(const std::string& path) : worker([this, path] { run(path); }) {}
+    Job(const std::string& path, const PixelGrid* heights) : worker([this, path, heights] { run(path, heights); }) {}
     ~Job() {
         progress.requestStop();
         worker.join();
@@ -28,7 +30,7 @@ struct BackgroundLoader::Job {
     bool waitedToSettle() const { return waited_.load(std::memory_order_acquire); }
 
 private:
-    void run(const std::string& path) {
+    void run(const std::string& path, const PixelGrid* heights) {
         result.path = path;
         // Until the file read is the one that settled: one changed while it
         // was read, or replaced by another (renamed over it), is read again,
@@ -46,6 +48,8 @@ private:
             result.read = false;
         }
         if (result.read) {
+            result.notes = loadNotes(result.reduction, result.grid);
+            if (heights) pairColoursWithHeights(result.grid, *heights, result.notes);
             buildLevels(result.levels, result.grid);
             progress.advance(1);
         }
@@ -66,10 +70,10 @@ BackgroundLoader::~BackgroundLoader() {
     for (Job& job : jobs_) job.progress.requestStop();
 }
 
-void BackgroundLoader::start(const std::string& path) {
+void BackgroundLoader::start(const std::string& path, const PixelGrid* heights) {
     if (!lastTaken_) jobs_.back().progress.requestStop();
     reapDropped();
-    jobs_.emplace_back(path);
+    jobs_.emplace_back(path, heights);
     lastTaken_ = false;
 }
 

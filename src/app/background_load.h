@@ -3,6 +3,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "grid/grid_pyramid.h"
 #include "grid/pixel_grid.h"
@@ -17,6 +18,9 @@ struct FinishedLoad {
     // Its levels for the map view, built on the worker too.
     GridPyramid levels;
     GridReduction reduction;
+    // What is to be said of it: how it was reduced, its heights, what the
+    // decoder warned of, how it was paired with the heights.
+    std::vector<std::string> notes;
     // When not read: why.
     std::string reason;
 };
@@ -35,8 +39,10 @@ public:
     BackgroundLoader(const BackgroundLoader&) = delete;
     BackgroundLoader& operator=(const BackgroundLoader&) = delete;
 
-    // Starts reading path.
-    void start(const std::string& path);
+    // Starts reading path; with heights, the picture read is then made the
+    // colours for them (draped by map position or paired by pixel), on the
+    // worker too. heights must stay as it is until the load is taken.
+    void start(const std::string& path, const PixelGrid* heights = nullptr);
 
     // What the load started last came to, once, when it has ended; nothing
     // while it runs or when there is none. Never waits.

@@ -10,7 +10,7 @@
 #include "app/frame_pixels.h"
 #include "app/startup.h"
 #include "app/terrain_controls.h"
-#include "grid/heights_note.h"
+#include "grid/load_notes.h"
 #include "grid/load_progress.h"
 #include "grid/load_pixel_grid.h"
 #include "grid/map_drape.h"
@@ -26,8 +26,7 @@ void reportOnFile(Viewer& viewer, const std::string& path, const std::string& te
 // What a load says of the grid: how it was reduced, what its heights are,
 // what the decoder warned of.
 void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
-    for (const std::string& note : {reductionNote(reduction, grid), heightsNote(grid), grid.decodeWarning})
-        if (!note.empty()) reportOnFile(viewer, path, note);
+    for (const std::string& note : loadNotes(reduction, grid)) reportOnFile(viewer, path, note);
 }
 
 // The solid of the relief as it stands, named after the first picture.
@@ -125,22 +124,14 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
 }
 
 bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath) {
-    if (placedOnTheMap(colours) && placedOnTheMap(heights)) {
-        PixelGrid draped;
-        std::string reason;
-        if (drapeByMapPosition(colours, heights, draped, reason)) {
-            colours = std::move(draped);
-            return true;
-        }
-        reportOnFile(viewer, colourPath, reason);
-    }
-    const std::string note = pairingNote(colours, heights);
-    if (!note.empty()) reportOnFile(viewer, colourPath, note);
-    return false;
+    std::vector<std::string> lines;
+    const bool draped = pairColoursWithHeights(colours, heights, lines);
+    for (const std::string& line : lines) reportOnFile(viewer, colourPath, line);
+    return draped;
 }
 
 void startReload(Viewer& viewer) {
-    viewer.loader.start(viewer.view.primaryPath);
+    viewer.loader.start(viewer.view.primaryPath, viewer.view.heightGrid);
     viewer.reloadBar.begin(ProgressBar::Clock::now());
 }
 
@@ -162,14 +153,9 @@ void takeFinishedReload(Viewer& viewer) {
     }
     adoptReloadedGrid(viewer.view, viewer.grids, std::move(finished->grid));
     viewer.grids.primaryLevels = std::move(finished->levels);
-    reportLoad(viewer, finished->path, finished->reduction, *viewer.view.primaryGrid);
+    for (const std::string& note : finished->notes) reportOnFile(viewer, finished->path, note);
     // The terrain ramp's sea level and the true scale follow the new heights.
     followNewHeights(viewer.view);
-    // Colours draped onto the heights are another grid, whose levels are
-    // made here.
-    if (viewer.view.heightGrid &&
-        pairWithHeights(viewer, viewer.grids.reloaded, *viewer.view.heightGrid, finished->path))
-        buildLevels(viewer.grids.primaryLevels, *viewer.view.primaryGrid);
 }
 
 void startViewing(Viewer& viewer, bool mapView) {

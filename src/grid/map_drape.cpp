@@ -90,3 +90,18 @@ std::string pairingNote(const PixelGrid& colours, const PixelGrid& heights) {
     return "paired pixel by pixel from the bottom-left; " + size(colours) + " of colours over " + size(heights) +
            " of heights";
 }
+
+bool pairColoursWithHeights(PixelGrid& colours, const PixelGrid& heights, std::vector<std::string>& lines) {
+    if (placedOnTheMap(colours) && placedOnTheMap(heights)) {
+        PixelGrid draped;
+        std::string reason;
+        if (drapeByMapPosition(colours, heights, draped, reason)) {
+            colours = std::move(draped);
+            return true;
+        }
+        lines.push_back(reason);
+    }
+    const std::string note = pairingNote(colours, heights);
+    if (!note.empty()) lines.push_back(note);
+    return false;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "grid/pixel_grid.h"
 
@@ -18,6 +19,13 @@ bool drapeByMapPosition(const PixelGrid& colours, const PixelGrid& heights, Pixe
 
 // What the viewer shows where the colour grid does not reach.
 constexpr Sample kUncoveredSample{128, 128, 128, 128};
+
+// Makes colours the colour grid for heights: read onto the heights' pixels
+// by map position when both lie on the map; otherwise, or when that fails,
+// left to be paired pixel by pixel. Returns whether they were draped, and
+// adds to lines what is to be said of it: why a drape failed, how grids
+// paired by pixel differ in size.
+bool pairColoursWithHeights(PixelGrid& colours, const PixelGrid& heights, std::vector<std::string>& lines);
 
 // For two grids paired by pixel index, from the bottom-left: when their
 // sizes differ, "paired pixel by pixel from the bottom-left; W x H of

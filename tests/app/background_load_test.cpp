@@ -7,6 +7,7 @@
 #include "app/background_load.h"
 #include "app/startup.h"
 #include "app/viewer.h"
+#include "grid/map_drape.h"
 #include "render/frame_context.h"
 #include "render/relief_frame.h"
 #include "support/fixtures.h"
@@ -55,6 +56,47 @@ TEST(BackgroundLoader, APictureComesWithItsLevels) {
     ASSERT_EQ(want.coarser.size(), 4u);
     const PixelGrid& coarsest = finished.levels.coarser.back();
     for (size_t k = 0; k < coarsest.samples.size(); ++k) EXPECT_EQ(coarsest.samples[k].r, want.coarser.back().samples[k].r);
+}
+
+// With heights, the picture read is made their colours on the worker, as
+// at start-up: draped by map position, its levels those of the draped grid;
+// or paired by pixel, with the note on their sizes.
+TEST(BackgroundLoader, APictureForHeightsIsDrapedOrPairedOnTheWorker) {
+    TempDir dir;
+    RasterImage dem = bandOf(8, 8, RasterImage::Type::Int16, [](int32_t i, int32_t j) { return i * j; });
+    dem.crs = "EPSG:32631";
+    dem.geoTransform = std::array<double, 6>{500000, 30, 0, 5000000, 0, -30};
+    const PixelGrid heights = loadedGrid(writeRasterFile(dir, "dem.tif", "GTiff", dem));
+    RasterImage photo;
+    photo.width = photo.height = 24;
+    photo.bands = 3;
+    photo.value = [](int band, int32_t i, int32_t j) { return band == 0 ? 10 * j : band == 1 ? 10 * i : 99; };
+    photo.crs = dem.crs;
+    photo.geoTransform = std::array<double, 6>{500000, 10, 0, 5000000, 0, -10};
+    const std::string photoPath = writeRasterFile(dir, "photo.tif", "GTiff", photo);
+    PixelGrid want;
+    std::string reason;
+    ASSERT_TRUE(drapeByMapPosition(loadedGrid(photoPath), heights, want, reason)) << reason;
+
+    BackgroundLoader loader;
+    loader.start(photoPath, &heights);
+    const FinishedLoad draped = waitForLoad(loader);
+    ASSERT_TRUE(draped.read) << draped.reason;
+    ASSERT_EQ(draped.grid.width, 8);
+    ASSERT_EQ(draped.grid.height, 8);
+    for (size_t k = 0; k < want.samples.size(); ++k) {
+        EXPECT_EQ(draped.grid.samples[k].r, want.samples[k].r) << k;
+        EXPECT_EQ(draped.grid.samples[k].g, want.samples[k].g) << k;
+    }
+    ASSERT_FALSE(draped.levels.coarser.empty());
+    EXPECT_EQ(draped.levels.coarser.front().width, 4);
+    EXPECT_TRUE(draped.notes.empty());
+
+    loader.start(dir.writeBitmap("p.bmp", solidGrid(5, 4, 1, 2, 3)), &heights);
+    const FinishedLoad paired = waitForLoad(loader);
+    ASSERT_TRUE(paired.read) << paired.reason;
+    EXPECT_EQ(paired.grid.width, 5);
+    EXPECT_EQ(paired.notes, std::vector<std::string>{pairingNote(paired.grid, heights)});
 }
 
 TEST(BackgroundLoader, ARefusalComesBackWithItsReason) {
