@@ -33,11 +33,11 @@ std::string cutCopy(const TempDir& dir, const std::string& path, const std::stri
 
 size_t linesIn(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
-// A raster that takes a while to read: 24000 x 24000, all zero (black), in
+// A raster that takes a while to read: 32000 x 32000, all zero (black), in
 // next to no bytes, read at 1/3.
 std::string writeSlowRaster(const TempDir& dir, const std::string& name) {
     RasterImage image;
-    image.width = image.height = 24000;
+    image.width = image.height = 32000;
     const std::vector<std::string> options = {"TILED=YES", "SPARSE_OK=TRUE", "BLOCKXSIZE=512", "BLOCKYSIZE=512"};
     return settled(writeRasterFile(dir, name, "GTiff", image, options));
 }
@@ -181,9 +181,12 @@ TEST_F(HostileFileTest, AFileRewrittenInPlaceWithAPauseShowsTheOldPictureOrTheWh
 void HostileFileTest::renameBlueOverASlowReload(const std::string& path) {
     startRed(path);
     ASSERT_EQ(std::rename(writeSlowRaster(dir, "slow.tif").c_str(), path.c_str()), 0);
-    x.typeKey(window, "r");
-    std::this_thread::sleep_for(100ms);
+    // Made first, so that its rename comes as soon after the key as can be,
+    // well within the slow read, which takes some hundreds of milliseconds
+    // even on an idle machine.
     const std::string blue = settled(dir.writeBitmap("blue.bmp", solidGrid(64, 64, kBlue.r, kBlue.g, kBlue.b)));
+    x.typeKey(window, "r");
+    std::this_thread::sleep_for(20ms);
     ASSERT_EQ(std::rename(blue.c_str(), path.c_str()), 0);
 }
 
