@@ -4,21 +4,6 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-// A deterministic noise source, so every run reads the same pictures.
-struct Noise {
-    uint32_t state = 2463534242u;
-    uint8_t next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<uint8_t>(state);
-    }
-};
-
-}  // namespace
-
 PixelGrid noisyColours(int32_t side) {
     Noise noise;
     PixelGrid grid = makePixelGrid(side, side);

@@ -5,6 +5,17 @@
 #include "grid/pixel_grid.h"
 #include "grid/raster_encode.h"
 
+// A deterministic noise source, so every run reads the same pictures.
+struct Noise {
+    uint32_t state = 2463534242u;
+    uint8_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<uint8_t>(state);
+    }
+};
+
 // Gradients with noise on top, side x side: content that neither compresses
 // nor repeats. The same pixels on every call.
 PixelGrid noisyColours(int32_t side);

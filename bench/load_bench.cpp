@@ -33,17 +33,6 @@ namespace {
 constexpr int32_t kSide = 4096;
 constexpr int kRepeats = 5;
 
-// A deterministic noise source, so every run decodes the same pictures.
-struct Noise {
-    uint32_t state = 2463534242u;
-    uint8_t next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<uint8_t>(state);
-    }
-};
-
 std::vector<uint8_t> picture24() { return encodeBmp24(noisyColours(kSide)); }
 
 // Rolling terrain from 0 to 4000 with a metre or two of noise, as rows from
