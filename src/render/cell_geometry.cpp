@@ -32,23 +32,41 @@ CellColour cellColour(const Sample& firstCorner, double shade) {
 
 double shadeOfNormal(const glm::dvec3& normal) { return shadeOfNormal(normal, rigOf(Light{})); }
 
+int32_t shadedCellsOf(const CellSource& view, const PixelGrid& heights, int32_t r, int32_t count) {
+    const int32_t s = view.step;
+    if (!view.shaded || cellsAlong(int64_t{heights.height} - r, s) == 0) return 0;
+    return std::max(std::min(count, cellsAlong(heights.width, s)), 0);
+}
+
+void shadeCells(const glm::dvec3* near, const glm::dvec3* far, int32_t cells, const LightRig& rig, double* shades) {
+    // The normals go to the shading a piece of the row at a time, their
+    // components side by side.
+    constexpr int32_t kPiece = 256;
+    double x[kPiece], y[kPiece], z[kPiece];
+    for (int32_t first = 0; first < cells; first += kPiece) {
+        const int32_t count = std::min(kPiece, cells - first);
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t cell = first + k;
+            const glm::dvec3 normal = glm::cross(far[cell] - near[cell + 1], far[cell + 1] - near[cell]);
+            x[k] = normal.x;
+            y[k] = normal.y;
+            z[k] = normal.z;
+        }
+        shadeNormals(x, y, z, static_cast<size_t>(count), rig, shades + first);
+    }
+}
+
 std::vector<double> rowShades(const CellSource& view, const PixelGrid& heights, int32_t r, int32_t count) {
     std::vector<double> shades(static_cast<size_t>(std::max(count, 0)), 1.0);
-    const int32_t s = view.step;
-    const int32_t fitting = std::min(count, cellsAlong(heights.width, s));
-    if (!view.shaded || cellsAlong(int64_t{heights.height} - r, s) == 0 || fitting <= 0) return shades;
-    const LightRig rig = rigOf(view.light);
-    // Corners A and B of a cell are corners C and D of the one before it.
-    glm::dvec3 a = pointPosition(view, heights, r, 0);
-    glm::dvec3 b = pointPosition(view, heights, r + s, 0);
-    for (int32_t k = 0; k < fitting; ++k) {
-        const int32_t far = (k + 1) * s;
-        const glm::dvec3 c = pointPosition(view, heights, r, far);
-        const glm::dvec3 d = pointPosition(view, heights, r + s, far);
-        shades[static_cast<size_t>(k)] = shadeOfNormal(glm::cross(b - c, d - a), rig);
-        a = c;
-        b = d;
+    const int32_t cells = shadedCellsOf(view, heights, r, count);
+    if (cells == 0) return shades;
+    std::vector<glm::dvec3> near(static_cast<size_t>(cells) + 1);
+    std::vector<glm::dvec3> far(near.size());
+    for (int32_t k = 0; k <= cells; ++k) {
+        near[static_cast<size_t>(k)] = pointPosition(view, heights, r, k * view.step);
+        far[static_cast<size_t>(k)] = pointPosition(view, heights, r + view.step, k * view.step);
     }
+    shadeCells(near.data(), far.data(), cells, rigOf(view.light), shades.data());
     return shades;
 }
 

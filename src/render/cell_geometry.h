@@ -68,3 +68,13 @@ double shadeOfNormal(const glm::dvec3& normal);
 // positions of their common corners. A cell reaching past heights is never
 // drawn and gets 1.
 std::vector<double> rowShades(const CellSource& view, const PixelGrid& heights, int32_t r, int32_t count);
+
+// How many of those count cells rowShades shades: none while view.shaded is
+// unset, else those reaching no further than heights.
+int32_t shadedCellsOf(const CellSource& view, const PixelGrid& heights, int32_t r, int32_t count);
+
+// f for each of cells cells side by side, cell k having corners A and C at
+// near[k] and near[k + 1], B and D at far[k] and far[k + 1]: the positions
+// of two rows of points, so that a row of positions worked out once serves
+// the cells on both sides of it.
+void shadeCells(const glm::dvec3* near, const glm::dvec3* far, int32_t cells, const LightRig& rig, double* shades);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -57,38 +58,89 @@ LightRig rigOf(const Light& light) {
     return rig;
 }
 
-double shadeOfNormal(const glm::dvec3& normal, const LightRig& rig) {
-    const double squaredLength = glm::dot(normal, normal);
-    if (!(squaredLength > 0) || !std::isfinite(squaredLength)) return 1;
-    const double length = std::sqrt(squaredLength);
-    if (rig.count == 1) {
-        const double facing = glm::dot(normal, rig.towards[0]);
-        if (!(facing > 0)) return kAmbient;
+namespace {
+
+// Whether a normal's squared length leaves a direction to shade by: a
+// normal that is not a finite, non-zero vector has none.
+bool hasDirection(double squaredLength) {
+    return squaredLength > 0 && squaredLength < std::numeric_limits<double>::infinity();
+}
+
+// Each normal's f is worked out with selects where a branch would depend on
+// the slope: across slopes facing every way such a branch keeps
+// mispredicting, and without one a row of normals goes through vector
+// registers. A select on a normal without direction drops what was worked
+// out from it, whatever that was.
+void shadeUnderOneLight(const double* x, const double* y, const double* z, size_t count, const glm::dvec3& towards,
+                        double* shades) {
+    for (size_t k = 0; k < count; ++k) {
+        const double squaredLength = x[k] * x[k] + y[k] * y[k] + z[k] * z[k];
+        const double facing = x[k] * towards.x + y[k] * towards.y + z[k] * towards.z;
         // For flat ground N.L and |N| cos 45 are the same product, so the
         // ratio is exactly 1 and so is f.
-        return kAmbient + (1 - kAmbient) * (facing / (length * kHalfRoot));
+        const double lit = kAmbient + (1 - kAmbient) * (facing / (std::sqrt(squaredLength) * kHalfRoot));
+        const double shade = facing > 0 ? lit : kAmbient;
+        shades[k] = hasDirection(squaredLength) ? shade : 1;
     }
-    // The weight of light k is sin^2 of the angle between the aspect and
-    // the light's azimuth: 1 - (h.d_k)^2 for h and d_k the unit horizontal
-    // directions of the normal and of the light, that is 1 - (n.d_k)^2 / |n|^2
-    // for n the normal's horizontal part. Flat ground has no aspect and takes
-    // every light by half. Each light's part is cos i_k / cos 45, the
-    // division by |N| cos 45 made once for the four.
-    const double acrossSquared = normal.x * normal.x + normal.y * normal.y;
-    const double perAcrossSquared = acrossSquared > 0 ? 1 / acrossSquared : 0;
-    const double perLength = 1 / (length * kHalfRoot);
-    double sum = 0;
-    for (int k = 0; k < rig.count; ++k) {
-        const glm::dvec2& bearing = rig.bearing[k];
-        double weight = 0.5;
-        if (acrossSquared > 0 && (bearing.x != 0 || bearing.y != 0)) {
-            const double along = normal.x * bearing.x + normal.y * bearing.y;
-            weight = 1 - along * along * perAcrossSquared;
+}
+
+// The weight of light k is sin^2 of the angle between the aspect and the
+// light's azimuth: 1 - (h.d_k)^2 for h and d_k the unit horizontal directions
+// of the normal and of the light, that is 1 - (n.d_k)^2 / |n|^2 for n the
+// normal's horizontal part. Flat ground has no aspect and takes every light
+// by half, as does a light straight above. Each light's part is
+// cos i_k / cos 45, the division by |N| cos 45 made once for the four.
+void shadeUnderFourLights(const double* x, const double* y, const double* z, size_t count, const LightRig& rig,
+                          double* shades) {
+    // A piece of the normals at a time, one light after the other over it,
+    // summing the lights' parts in shades.
+    constexpr size_t kPiece = 256;
+    double perAcrossSquared[kPiece], perLength[kPiece];
+    for (size_t first = 0; first < count; first += kPiece) {
+        const size_t end = std::min(count, first + kPiece);
+        for (size_t k = first; k < end; ++k) {
+            const double acrossSquared = x[k] * x[k] + y[k] * y[k];
+            const double squaredLength = acrossSquared + z[k] * z[k];
+            perAcrossSquared[k - first] = acrossSquared > 0 ? 1 / acrossSquared : 0;
+            perLength[k - first] = 1 / (std::sqrt(squaredLength) * kHalfRoot);
+            shades[k] = 0;
         }
-        const double facing = glm::dot(normal, rig.towards[k]);
-        if (facing > 0) sum += weight * facing * perLength;
+        for (int light = 0; light < rig.count; ++light) {
+            const glm::dvec2 bearing = rig.bearing[light];
+            const glm::dvec3 towards = rig.towards[light];
+            const bool hasBearing = bearing.x != 0 || bearing.y != 0;
+            for (size_t k = first; k < end; ++k) {
+                const double acrossSquared = x[k] * x[k] + y[k] * y[k];
+                const double along = x[k] * bearing.x + y[k] * bearing.y;
+                const double aspectWeight = 1 - along * along * perAcrossSquared[k - first];
+                const double weight = hasBearing && acrossSquared > 0 ? aspectWeight : 0.5;
+                const double facing = x[k] * towards.x + y[k] * towards.y + z[k] * towards.z;
+                const double part = weight * facing * perLength[k - first];
+                shades[k] += facing > 0 ? part : 0;
+            }
+        }
+        for (size_t k = first; k < end; ++k) {
+            const double squaredLength = x[k] * x[k] + y[k] * y[k] + z[k] * z[k];
+            const double shade = kAmbient + (1 - kAmbient) * (shades[k] / 2);
+            shades[k] = hasDirection(squaredLength) ? shade : 1;
+        }
     }
-    return kAmbient + (1 - kAmbient) * (sum / 2);
+}
+
+}  // namespace
+
+void shadeNormals(const double* x, const double* y, const double* z, size_t count, const LightRig& rig,
+                  double* shades) {
+    if (rig.count == 1)
+        shadeUnderOneLight(x, y, z, count, rig.towards[0], shades);
+    else
+        shadeUnderFourLights(x, y, z, count, rig, shades);
+}
+
+double shadeOfNormal(const glm::dvec3& normal, const LightRig& rig) {
+    double shade = 1;
+    shadeNormals(&normal.x, &normal.y, &normal.z, 1, rig, &shade);
+    return shade;
 }
 
 double turnedAzimuth(double azimuth, double degrees) {

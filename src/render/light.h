@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -41,6 +42,10 @@ LightRig rigOf(const Light& light);
 // and for four, cos i replaced by sum_k w_k max(0, cos i_k) / 2. A normal
 // that is not a finite, non-zero vector leaves the colour as it is (f = 1).
 double shadeOfNormal(const glm::dvec3& normal, const LightRig& rig);
+
+// shadeOfNormal for count normals at once, given by their components.
+void shadeNormals(const double* x, const double* y, const double* z, size_t count, const LightRig& rig,
+                  double* shades);
 
 // The azimuth a turn of the light leaves, in 0..360, and the altitude a
 // change leaves, within 5..90.

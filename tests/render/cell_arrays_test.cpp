@@ -15,6 +15,8 @@
 #include "render/cell_arrays.h"
 #include "render/cell_cache.h"
 #include "render/cell_bounds.h"
+#include "render/cell_geometry.h"
+#include "render/height_colours.h"
 #include "render/orientation.h"
 #include "render/relief_view.h"
 #include "support/allocation_probe.h"
@@ -31,6 +33,7 @@ struct ArraysCase {
     // Fine heights with points without data: alone, in a stretch longer
     // than a run, and a whole row.
     bool holes = false;
+    bool widerHeightGrid = false;
 };
 
 void PrintTo(const ArraysCase& c, std::ostream* out) { *out << c.name; }
@@ -40,7 +43,7 @@ protected:
     void SetUp() override {
         const ArraysCase& c = GetParam();
         primary = noisyGrid(c.width, c.height, 3);
-        heights = noisyGrid(c.width / 2 + 1, c.height / 2 + 1, 4);
+        heights = c.widerHeightGrid ? noisyGrid(c.width + 5, c.height, 4) : noisyGrid(c.width / 2 + 1, c.height / 2 + 1, 4);
         if (c.holes) {
             primary.fineHeights.assign(primary.samples.size(), 100.5f);
             const float noData = std::nanf("");
@@ -49,7 +52,7 @@ protected:
             for (int32_t j = 5; j < 75; ++j) primary.fineHeights[primary.indexOf(10, j)] = noData;
             for (int32_t j = 0; j < c.width; ++j) primary.fineHeights[primary.indexOf(15, j)] = noData;
         }
-        view = startingReliefView(primary, c.smallerHeightGrid ? &heights : nullptr);
+        view = startingReliefView(primary, c.smallerHeightGrid || c.widerHeightGrid ? &heights : nullptr);
         view.step = c.step;
         view.cellsPerUnit = c.cellsPerUnit;
         view.heightDivisor = c.heightDivisor;
@@ -156,6 +159,30 @@ TEST_P(ArraysTest, ThreadsBuildTheSameBytesAsOne) {
     }
 }
 
+// Each cell's colour is stored at its corner B, shaded as its row is shaded
+// alone, under one light and under four, whatever the bands.
+TEST_P(ArraysTest, ShadedColoursAreThoseOfEachRowShadedAlone) {
+    view.shaded = true;
+    const HeightColours colours(view);
+    const PixelGrid& heightGrid = heightSource(view);
+    for (bool multidirectional : {false, true}) {
+        view.light.multidirectional = multidirectional;
+        const FrameWalk walk = frameWalkOf(view);
+        const CellArrays arrays = buildCellArrays(view, cellLayoutOf(view, walk, 3), 3);
+        for (int32_t row = 1; row <= arrays.rows; ++row) {
+            const int32_t r = (row - 1) * view.step;
+            const std::vector<double> shades = rowShades(view, heightGrid, r, arrays.columns + 1);
+            for (int32_t column = 0; column <= arrays.columns; ++column) {
+                const CellColour expected =
+                    cellColour(colours.cellSample(r, column * view.step), shades[static_cast<size_t>(column)]);
+                const float* stored = &arrays.colours[3 * (arrays.firstPointOf(row) + size_t(column))];
+                EXPECT_TRUE(stored[0] == expected.r && stored[1] == expected.g && stored[2] == expected.b)
+                    << (multidirectional ? "four lights" : "one light") << ", cell " << row - 1 << ", " << column;
+            }
+        }
+    }
+}
+
 // Starts the first `startable` threads asked for, then runs out of them.
 ThreadStarter starterOf(int startable) {
     auto asked = std::make_shared<int>(0);
@@ -211,6 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ArraysCase{"mirrored", 38, 29, 1, -24},
                     ArraysCase{"invertedRelief", 38, 29, 1, 24, -2},
                     ArraysCase{"smallerHeights", 70, 29, 1, 24, 12, true},
+                    // Heights reaching a point past the drawn columns.
+                    ArraysCase{"widerHeights", 70, 29, 2, 24, 12, false, false, true},
                     ArraysCase{"oneColumnOfCells", 2, 40, 1}, ArraysCase{"oneRowOfCells", 90, 2, 1},
                     ArraysCase{"pointsWithoutData", 90, 20, 1, 24, 12, false, true},
                     ArraysCase{"pointsWithoutDataStep2", 91, 21, 2, 24, 12, false, true},

@@ -1,5 +1,6 @@
 // Colours by height and the light that can be turned.
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,33 @@ TEST(Light, ShadesSlopesByWhereItStands) {
         {"flat, four lights", flat, {315, 45, true}, 1},
     };
     for (const auto& c : cases) EXPECT_NEAR(shadeOfNormal(c.normal, rigOf(c.light)), c.shade, 1e-12) << c.name;
+}
+
+// A row of normals, long enough to be shaded in several pieces, with some
+// that have no direction among them, each shaded as it is alone.
+TEST(Light, ShadesARowOfNormalsAsEachAlone) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> x, y, z;
+    for (int k = 0; k < 700; ++k) {
+        const double turn = 0.37 * k;
+        glm::dvec3 normal{std::sin(turn) * (k % 5), std::cos(turn) * (k % 3), -1.0 + (k % 7 == 0 ? 2 : 0)};
+        if (k % 101 == 0) normal = {0, 0, 0};
+        if (k % 103 == 0) normal.x = nan;
+        if (k % 107 == 0) normal.z = -std::numeric_limits<double>::infinity();
+        if (k % 11 == 0) normal = {0, 0, -2};
+        x.push_back(normal.x), y.push_back(normal.y), z.push_back(normal.z);
+    }
+    for (const Light light : {Light{}, Light{135, 20, false}, Light{315, 45, true}, Light{10, 90, true}}) {
+        const LightRig rig = rigOf(light);
+        std::vector<double> shades(x.size(), -1);
+        shadeNormals(x.data(), y.data(), z.data(), x.size(), rig, shades.data());
+        for (size_t k = 0; k < x.size(); ++k) {
+            const double alone = shadeOfNormal({x[k], y[k], z[k]}, rig);
+            EXPECT_TRUE(shades[k] == alone) << "normal " << k << " under " << light.azimuth << ", " << light.altitude
+                                            << (light.multidirectional ? ", four lights" : "") << ": "
+                                            << shades[k] << " against " << alone;
+        }
+    }
 }
 
 // A ridge whose crest runs from south-west to north-east along the
