@@ -8,7 +8,11 @@
 
 // Colours given to heights: stops at elevations (or at shares of the data's
 // range) with colours between them interpolated linearly.
-struct RampColour {
+//
+// A colour is four bytes, though three are used: a colour of three bytes worked out
+// channel by channel comes back through memory, read as a whole before the
+// channels' writes are done, which stalls every cell a ramp colours.
+struct alignas(4) RampColour {
     uint8_t r = 0, g = 0, b = 0;
     bool operator==(const RampColour& other) const { return r == other.r && g == other.g && b == other.b; }
 };
