@@ -12,6 +12,15 @@ namespace {
 
 constexpr uint64_t kMaxColourFileBytes = uint64_t{1} << 20;
 
+// A channel between two stops' channels, 0 to 255, to the nearest whole
+// number, halves away from zero as std::lround has it, without a call into
+// the library for each channel of each cell.
+int roundedByte(double channel) {
+    const int whole = static_cast<int>(channel);  // towards zero
+    const double rest = channel - whole;           // exact, below 1 in size
+    return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
 std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> fields;
     std::string field;
@@ -207,6 +216,6 @@ RampColour colourAt(const ResolvedRamp& ramp, double value) {
     const double t = (value - values[above - 1]) / (values[above] - values[above - 1]);
     const RampColour& from = ramp.colours[above - 1];
     const RampColour& to = ramp.colours[above];
-    const auto channel = [t](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + t * (b - a))); };
+    const auto channel = [t](uint8_t a, uint8_t b) { return static_cast<uint8_t>(roundedByte(a + t * (b - a))); };
     return RampColour{channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b)};
 }
