@@ -346,6 +346,15 @@ double benchBuild(unsigned& threads) {
     return one / all;
 }
 
+// Rebuilds of each view into an empty cache, by pairedFrames: each view's
+// mean time and the median over the rounds of its time over the first's.
+PairedFrames pairedRebuilds(int rounds, const std::vector<const ReliefView*>& views) {
+    std::vector<std::function<void(Orientation&)>> ways;
+    for (const ReliefView* view : views) ways.push_back([view](Orientation&) { rebuildMilliseconds(*view); });
+    Orientation unused;
+    return pairedFrames(rounds, unused, ways);
+}
+
 // Shading computes each cell's normal from its four corners while the
 // arrays are built; drawing them costs the same.
 void benchShadedRebuild() {
@@ -354,15 +363,9 @@ void benchShadedRebuild() {
     plainView.cellsPerUnit = 1024;
     ReliefView shadedView = plainView;
     shadedView.shaded = true;
-    // Means of three builds each, taken in turn so that a change in the
-    // machine's load falls on both.
-    double plain = 0, shaded = 0;
-    for (int k = 0; k < 3; ++k) {
-        plain += rebuildMilliseconds(plainView) / 3;
-        shaded += rebuildMilliseconds(shadedView) / 3;
-    }
-    std::printf("2048 x 2048  filled  step 1  rebuild plain %6.1f ms  shaded %6.1f ms  shaded/plain %4.2fx\n", plain,
-                shaded, shaded / plain);
+    const PairedFrames rebuilt = pairedRebuilds(9, {&plainView, &shadedView});
+    std::printf("2048 x 2048  filled  step 1  rebuild plain %6.1f ms  shaded %6.1f ms  shaded/plain %4.2fx\n",
+                rebuilt.milliseconds[0], rebuilt.milliseconds[1], rebuilt.ratioToFirst[1]);
 }
 
 // An elevation model's rebuild coloured by the terrain ramp and shaded by
@@ -384,15 +387,11 @@ void benchTerrainRebuild() {
     ReliefView fourLights = plainView;
     fourLights.shaded = true;
     fourLights.light.multidirectional = true;
-    double plain = 0, ramp = 0, four = 0;
-    for (int k = 0; k < 3; ++k) {
-        plain += rebuildMilliseconds(plainView) / 3;
-        ramp += rebuildMilliseconds(rampView) / 3;
-        four += rebuildMilliseconds(fourLights) / 3;
-    }
+    const PairedFrames rebuilt = pairedRebuilds(9, {&plainView, &rampView, &fourLights});
     std::printf("2048 x 2048  elevation     rebuild plain %6.1f ms  ramp %6.1f ms  ramp/plain %4.2fx  "
                 "four lights %6.1f ms  four lights/plain %4.2fx\n",
-                plain, ramp, ramp / plain, four, four / plain);
+                rebuilt.milliseconds[0], rebuilt.milliseconds[1], rebuilt.ratioToFirst[1], rebuilt.milliseconds[2],
+                rebuilt.ratioToFirst[2]);
 }
 
 // The map view of pictures fitted in the window, 1024 to 8192 a side, filled
