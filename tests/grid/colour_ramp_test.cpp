@@ -1,6 +1,7 @@
 // Colour files and the built-in ramps: stops read, resolved over the data's
 // range and interpolated.
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,22 @@ ElevationRange rangeOf(double low, double high, const std::string& unit = "") {
     return range;
 }
 
+// A ramp's colour at an elevation, channel by channel.
+struct ColourAt {
+    double elevation;
+    RampColour colour;
+};
+
+void expectColoursAt(const ResolvedRamp& ramp, const std::vector<ColourAt>& cases) {
+    for (const ColourAt& c : cases) {
+        SCOPED_TRACE(c.elevation);
+        const RampColour got = colourAt(ramp, c.elevation);
+        EXPECT_EQ(got.r, c.colour.r);
+        EXPECT_EQ(got.g, c.colour.g);
+        EXPECT_EQ(got.b, c.colour.b);
+    }
+}
+
 TEST(ColourFile, StopsAreInterpolatedLinearlyBetweenTheirElevations) {
     const ResolvedRamp ramp = resolvedFile(
         "# metres, red green blue\n"
@@ -33,42 +50,24 @@ TEST(ColourFile, StopsAreInterpolatedLinearlyBetweenTheirElevations) {
         "\n"
         "1000\t200 50 0\n",
         rangeOf(-500, 3000));
-    const struct {
-        double elevation;
-        RampColour colour;
-    } cases[] = {
+    const std::vector<ColourAt> cases = {
         {-500, {0, 0, 200}},       {-100, {0, 0, 200}}, {-50, {0, 50, 100}},    {0, {0, 100, 0}},
         {100, {25, 115, 25}},      {999, {250, 250, 250}}, {1000, {200, 50, 0}}, {3000, {200, 50, 0}},
         {-25, {0, 75, 50}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.elevation);
-        const RampColour got = colourAt(ramp, c.elevation);
-        EXPECT_EQ(got.r, c.colour.r);
-        EXPECT_EQ(got.g, c.colour.g);
-        EXPECT_EQ(got.b, c.colour.b);
-    }
+    expectColoursAt(ramp, cases);
 }
 
 TEST(ColourFile, ChannelsHalfwayRoundUpAndNothingBelowHalfwayDoes) {
     const ResolvedRamp ramp = resolvedFile("0 0 255 3\n2 1 0 0\n", rangeOf(0, 2));
-    const struct {
-        double elevation;
-        RampColour colour;
-    } cases[] = {
+    const std::vector<ColourAt> cases = {
         {1, {1, 128, 2}},                           // 0.5, 127.5, 1.5
         {std::nextafter(1.0, 0.0), {0, 128, 2}},    // just below 0.5 and 1.5, just above 127.5
         {1 - 1e-9, {0, 128, 2}},
         {1 + 1e-9, {1, 127, 1}},
         {2.0 / 3, {0, 170, 2}},                     // a third of the way: 0.33, 170, 2
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.elevation);
-        const RampColour got = colourAt(ramp, c.elevation);
-        EXPECT_EQ(got.r, c.colour.r);
-        EXPECT_EQ(got.g, c.colour.g);
-        EXPECT_EQ(got.b, c.colour.b);
-    }
+    expectColoursAt(ramp, cases);
 }
 
 TEST(ColourFile, PercentStopsFollowTheRangeAndNvColoursNoData) {
