@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "grid/pixel_grid.h"
-#include "grid/raster_encode.h"
+#include "encoders/raster_encode.h"
 
 // A deterministic noise source, so every run reads the same pictures.
 struct Noise {

@@ -17,12 +17,12 @@
 
 #include <GL/freeglut.h>
 
-#include "app/heap.h"
-#include "app/window.h"
+#include "app/window/heap.h"
+#include "app/window/window.h"
 #include "bench_pictures.h"
 #include "child_output.h"
-#include "grid/bmp_encode.h"
-#include "grid/load_pixel_grid.h"
+#include "encoders/bmp_encode.h"
+#include "read/load_pixel_grid.h"
 #include "render/cell_arrays.h"
 #include "render/relief_frame.h"
 

@@ -20,12 +20,12 @@
 #include <cpl_conv.h>
 #include <gdal.h>
 
-#include "grid/bmp_decode.h"
-#include "grid/bmp_encode.h"
-#include "grid/gdal_session.h"
-#include "grid/input_file.h"
-#include "grid/load_pixel_grid.h"
-#include "grid/raster_encode.h"
+#include "read/bmp_decode.h"
+#include "encoders/bmp_encode.h"
+#include "read/gdal_session.h"
+#include "files/input_file.h"
+#include "read/load_pixel_grid.h"
+#include "encoders/raster_encode.h"
 #include "bench_pictures.h"
 #include "child_output.h"
 

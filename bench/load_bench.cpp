@@ -22,10 +22,10 @@
 
 #include "bench_pictures.h"
 #include "child_output.h"
-#include "grid/bmp_decode.h"
-#include "grid/bmp_encode.h"
-#include "grid/load_pixel_grid.h"
-#include "grid/raster_encode.h"
+#include "read/bmp_decode.h"
+#include "encoders/bmp_encode.h"
+#include "read/load_pixel_grid.h"
+#include "encoders/raster_encode.h"
 #include "support/bitmap_builder.h"
 
 namespace {

@@ -16,14 +16,14 @@
 
 #include <GL/freeglut.h>
 
-#include "app/frame_files.h"
-#include "app/frame_pixels.h"
-#include "app/offscreen_context.h"
-#include "app/startup.h"
-#include "app/window.h"
+#include "app/workers/frame_files.h"
+#include "app/workers/frame_pixels.h"
+#include "app/offline/offscreen_context.h"
+#include "app/controls/startup.h"
+#include "app/window/window.h"
 #include "bench_pictures.h"
 #include "child_output.h"
-#include "grid/output_file.h"
+#include "files/output_file.h"
 #include "render/relief_frame.h"
 
 namespace {

@@ -16,12 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/heap.h"
-#include "app/startup.h"
+#include "app/window/heap.h"
+#include "app/controls/startup.h"
 #include "app/viewer.h"
-#include "app/window.h"
+#include "app/window/window.h"
 #include "bench_pictures.h"
-#include "grid/raster_encode.h"
+#include "encoders/raster_encode.h"
 #include "render/relief_frame.h"
 
 namespace {

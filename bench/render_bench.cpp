@@ -18,9 +18,9 @@
 #include <GL/freeglut.h>
 #include <sys/resource.h>
 
-#include "app/heap.h"
-#include "app/window.h"
-#include "grid/colour_ramp.h"
+#include "app/window/heap.h"
+#include "app/window/window.h"
+#include "terrain/colour_ramp.h"
 #include "render/cell_arrays.h"
 #include "render/map_view.h"
 #include "render/relief_frame.h"

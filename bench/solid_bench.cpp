@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/relief_solid.h"
+#include "app/workers/relief_solid.h"
 #include "bench_pictures.h"
-#include "grid/load_pixel_grid.h"
-#include "grid/raster_encode.h"
+#include "read/load_pixel_grid.h"
+#include "encoders/raster_encode.h"
 
 namespace {
 

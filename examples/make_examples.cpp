@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "grid/bmp_encode.h"
+#include "encoders/bmp_encode.h"
 
 namespace {
 

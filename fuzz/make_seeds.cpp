@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "grid/raster_encode.h"
+#include "encoders/raster_encode.h"
 
 namespace {
 

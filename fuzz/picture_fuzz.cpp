@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "grid/picture_decode.h"
+#include "read/picture_decode.h"
 
 namespace {
 

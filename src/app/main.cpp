@@ -8,21 +8,21 @@
 
 #include <GL/freeglut.h>
 
-#include "app/console_text.h"
-#include "app/heap.h"
-#include "app/help.h"
-#include "app/legend.h"
-#include "app/options.h"
-#include "app/output_run.h"
-#include "app/renderer_threads.h"
-#include "app/solid_run.h"
-#include "app/standard_streams.h"
-#include "app/startup.h"
-#include "app/terrain_controls.h"
-#include "app/text_panel.h"
+#include "app/console/console_text.h"
+#include "app/window/heap.h"
+#include "app/controls/help.h"
+#include "app/window/legend.h"
+#include "app/controls/options.h"
+#include "app/offline/output_run.h"
+#include "app/window/renderer_threads.h"
+#include "app/offline/solid_run.h"
+#include "app/console/standard_streams.h"
+#include "app/controls/startup.h"
+#include "app/controls/terrain_controls.h"
+#include "app/window/text_panel.h"
 #include "app/viewer.h"
-#include "app/window.h"
-#include "grid/colour_ramp.h"
+#include "app/window/window.h"
+#include "terrain/colour_ramp.h"
 
 namespace {
 

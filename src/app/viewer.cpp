@@ -4,16 +4,16 @@
 
 #include <GL/gl.h>
 
-#include "app/angle_line.h"
-#include "app/console_text.h"
-#include "app/frame_files.h"
-#include "app/frame_pixels.h"
-#include "app/startup.h"
-#include "app/terrain_controls.h"
-#include "grid/load_notes.h"
-#include "grid/load_progress.h"
-#include "grid/load_pixel_grid.h"
-#include "grid/map_drape.h"
+#include "app/controls/angle_line.h"
+#include "app/console/console_text.h"
+#include "app/workers/frame_files.h"
+#include "app/workers/frame_pixels.h"
+#include "app/controls/startup.h"
+#include "app/controls/terrain_controls.h"
+#include "read/load_notes.h"
+#include "files/load_progress.h"
+#include "read/load_pixel_grid.h"
+#include "terrain/map_drape.h"
 #include "render/relief_frame.h"
 #include "render/view_fit.h"
 

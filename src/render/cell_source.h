@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "grid/colour_ramp.h"
+#include "terrain/colour_ramp.h"
 #include "grid/pixel_grid.h"
 #include "render/light.h"
 

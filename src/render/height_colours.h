@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "grid/colour_ramp.h"
+#include "terrain/colour_ramp.h"
 #include "render/cell_source.h"
 
 // The colour each cell takes from its first corner: the picture's own, or

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/angle_line.h"
+#include "app/controls/angle_line.h"
 
 namespace {
 

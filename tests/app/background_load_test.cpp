@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/background_load.h"
-#include "app/startup.h"
+#include "app/workers/background_load.h"
+#include "app/controls/startup.h"
 #include "app/viewer.h"
-#include "grid/map_drape.h"
+#include "terrain/map_drape.h"
 #include "render/frame_context.h"
 #include "render/relief_frame.h"
 #include "support/fixtures.h"

@@ -6,8 +6,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "app/console_output.h"
-#include "app/console_text.h"
+#include "app/console/console_output.h"
+#include "app/console/console_text.h"
 
 namespace {
 

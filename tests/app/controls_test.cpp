@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/background_load.h"
-#include "app/controls.h"
-#include "app/grid_store.h"
-#include "app/startup.h"
-#include "grid/load_pixel_grid.h"
+#include "app/workers/background_load.h"
+#include "app/controls/controls.h"
+#include "app/workers/grid_store.h"
+#include "app/controls/startup.h"
+#include "read/load_pixel_grid.h"
 #include "support/fixtures.h"
 
 namespace {

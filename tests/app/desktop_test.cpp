@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "grid/bmp_encode.h"
+#include "encoders/bmp_encode.h"
 #include "support/viewer_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/file_watch.h"
+#include "app/workers/file_watch.h"
 
 #include <cstdio>
 #include <fstream>

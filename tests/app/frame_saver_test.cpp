@@ -1,4 +1,4 @@
-#include "app/frame_saver.h"
+#include "app/workers/frame_saver.h"
 
 #include <thread>
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controls.h"
-#include "app/key_table.h"
-#include "app/startup.h"
+#include "app/controls/controls.h"
+#include "app/controls/key_table.h"
+#include "app/controls/startup.h"
 #include "support/fixtures.h"
 
 namespace {

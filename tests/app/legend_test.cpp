@@ -3,9 +3,9 @@
 
 #include <GL/gl.h>
 
-#include "app/legend.h"
-#include "app/startup.h"
-#include "app/terrain_controls.h"
+#include "app/window/legend.h"
+#include "app/controls/startup.h"
+#include "app/controls/terrain_controls.h"
 #include "support/feedback.h"
 #include "support/fixtures.h"
 #include "support/gl_context.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
+#include "app/controls/startup.h"
 #include "app/viewer.h"
 #include "render/view_fit.h"
 #include "support/fixtures.h"

@@ -6,10 +6,10 @@
 #include <glm/trigonometric.hpp>
 #include <gtest/gtest.h>
 
-#include "app/controls.h"
-#include "app/drag_motion.h"
-#include "app/mouse.h"
-#include "app/startup.h"
+#include "app/controls/controls.h"
+#include "app/controls/drag_motion.h"
+#include "app/controls/mouse.h"
+#include "app/controls/startup.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/options.h"
+#include "app/controls/options.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/progress_bar.h"
+#include "app/console/progress_bar.h"
 
 #include <cmath>
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/relief_solid.h"
-#include "app/startup.h"
+#include "app/workers/relief_solid.h"
+#include "app/controls/startup.h"
 #include "solid/simplified_top.h"
 #include "support/fixtures.h"
 #include "support/stl_mesh.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/renderer_threads.h"
+#include "app/window/renderer_threads.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controls.h"
-#include "app/startup.h"
-#include "app/terrain_controls.h"
-#include "app/true_scale.h"
+#include "app/controls/controls.h"
+#include "app/controls/startup.h"
+#include "app/controls/terrain_controls.h"
+#include "app/controls/true_scale.h"
 #include "app/viewer.h"
-#include "grid/load_pixel_grid.h"
+#include "read/load_pixel_grid.h"
 #include "render/frame_context.h"
 #include "render/relief_frame.h"
 #include "support/feedback.h"

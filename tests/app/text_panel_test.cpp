@@ -1,11 +1,11 @@
-#include "app/text_panel.h"
+#include "app/window/text_panel.h"
 
 #include <array>
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "app/help.h"
+#include "app/controls/help.h"
 #include "support/feedback.h"
 #include "support/gl_context.h"
 

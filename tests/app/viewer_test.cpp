@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/help.h"
+#include "app/controls/help.h"
 #include "support/viewer_fixture.h"
 #include "support/draw_counter.h"
 #include "support/fixtures.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/colour_ramp.h"
+#include "terrain/colour_ramp.h"
 #include "support/fixtures.h"
 
 namespace {

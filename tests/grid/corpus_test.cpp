@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/load_pixel_grid.h"
-#include "grid/picture_decode.h"
+#include "read/load_pixel_grid.h"
+#include "read/picture_decode.h"
 #include "grid/ppm_picture.h"
 #include "support/bmp_corpus.h"
 

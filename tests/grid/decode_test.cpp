@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/bmp_decode.h"
-#include "grid/little_endian.h"
+#include "read/bmp_decode.h"
+#include "read/little_endian.h"
 #include "support/bitmap_builder.h"
 #include "support/fixtures.h"
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "grid/input_file.h"
+#include "files/input_file.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "grid/bmp_decode.h"
-#include "grid/bmp_encode.h"
-#include "grid/bmp_layout.h"
-#include "grid/load_pixel_grid.h"
-#include "grid/picture_decode.h"
+#include "read/bmp_decode.h"
+#include "encoders/bmp_encode.h"
+#include "read/bmp_layout.h"
+#include "read/load_pixel_grid.h"
+#include "read/picture_decode.h"
 #include "support/bitmap_builder.h"
 #include "support/bmp_corpus.h"
 #include "support/fixtures.h"

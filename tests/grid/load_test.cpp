@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "grid/bmp_encode.h"
-#include "grid/load_pixel_grid.h"
+#include "encoders/bmp_encode.h"
+#include "read/load_pixel_grid.h"
 #include "grid/ppm_picture.h"
 #include "support/address_space_limit.h"
 #include "support/bitmap_builder.h"

@@ -1,8 +1,8 @@
 // Colours laid over heights by map position.
 #include <gtest/gtest.h>
 
-#include "grid/load_pixel_grid.h"
-#include "grid/map_drape.h"
+#include "read/load_pixel_grid.h"
+#include "terrain/map_drape.h"
 #include "support/fixtures.h"
 #include "support/raster_files.h"
 

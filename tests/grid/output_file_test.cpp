@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "grid/output_file.h"
+#include "files/output_file.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/load_pixel_grid.h"
-#include "grid/load_progress.h"
+#include "read/load_pixel_grid.h"
+#include "files/load_progress.h"
 #include "support/bitmap_builder.h"
 #include "support/bomb_files.h"
 #include "support/fixtures.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/heights_note.h"
-#include "grid/load_pixel_grid.h"
+#include "read/heights_note.h"
+#include "read/load_pixel_grid.h"
 #include "support/fixtures.h"
 #include "support/raster_files.h"
 

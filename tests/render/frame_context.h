@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "app/window.h"
+#include "app/window/window.h"
 #include "support/gl_context.h"
 
 // The GL state a frame finds in the viewer, drawn into a size x size

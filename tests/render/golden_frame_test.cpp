@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "frame_context.h"
-#include "grid/colour_ramp.h"
+#include "terrain/colour_ramp.h"
 #include "grid/grid_pyramid.h"
-#include "grid/load_pixel_grid.h"
+#include "read/load_pixel_grid.h"
 #include "render/relief_frame.h"
 #include "support/fixtures.h"
 #include "support/frame_readback.h"

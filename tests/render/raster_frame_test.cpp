@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frame_context.h"
-#include "grid/load_pixel_grid.h"
+#include "read/load_pixel_grid.h"
 #include "render/relief_frame.h"
 #include "support/feedback.h"
 #include "support/fixtures.h"

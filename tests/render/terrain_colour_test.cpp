@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/colour_ramp.h"
+#include "terrain/colour_ramp.h"
 #include "render/cell_arrays.h"
 #include "render/cell_geometry.h"
 #include "render/cell_layout.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "grid/little_endian.h"
+#include "read/little_endian.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <dirent.h>
 
-#include "grid/bmp_encode.h"
+#include "encoders/bmp_encode.h"
 
 PixelGrid gridOf(int32_t width, int32_t height, const std::function<Sample(int32_t, int32_t)>& colourAt) {
     PixelGrid grid = makePixelGrid(width, height);

@@ -5,7 +5,7 @@
 
 #include <GL/freeglut.h>
 
-#include "app/window.h"
+#include "app/window/window.h"
 #include "support/x_server.h"
 
 void ensureGlWindow() {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "grid/load_pixel_grid.h"
+#include "read/load_pixel_grid.h"
 
 std::string writeRasterFile(const TempDir& dir, const std::string& name, const std::string& driver,
                             const RasterImage& image, const std::vector<std::string>& options) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/raster_encode.h"
+#include "encoders/raster_encode.h"
 #include "support/fixtures.h"
 
 // Writes image into dir as name with the named GDAL driver and returns its

@@ -1,7 +1,7 @@
 #include "support/window_frames.h"
 
-#include "app/controls.h"
-#include "app/startup.h"
+#include "app/controls/controls.h"
+#include "app/controls/startup.h"
 #include "render/frame_context.h"
 #include "render/relief_frame.h"
 #include "support/frame_readback.h"

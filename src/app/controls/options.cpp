@@ -1,0 +1,310 @@
+#include "app/controls/options.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <getopt.h>
+
+#include "app/controls/output_pattern.h"
+
+namespace {
+
+bool takeHelp(Options& options, const char*, std::string&) {
+    options.info = InfoRequest::Help;
+    return true;
+}
+
+bool takeVersion(Options& options, const char*, std::string&) {
+    options.info = InfoRequest::Version;
+    return true;
+}
+
+// An option without a value that switches on what it names.
+template <bool Options::*switched>
+bool takeSwitch(Options& options, const char*, std::string&) {
+    options.*switched = true;
+    return true;
+}
+
+bool takeKeys(Options& options, const char* value, std::string&) {
+    options.keys = value;
+    return true;
+}
+
+bool takeOutput(Options& options, const char* value, std::string& reason) {
+    OutputPattern pattern;
+    if (!parseOutputPattern(value, pattern, reason)) return false;
+    options.output = value;
+    return true;
+}
+
+// A whole number from lowest to highest written in plain digits, read from
+// text up to the first character that is not a digit.
+bool readNumber(const char*& text, int lowest, int highest, int& number) {
+    if (*text < '0' || *text > '9') return false;
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        if ((value = value * 10 + (*text - '0')) > highest) return false;
+    number = static_cast<int>(value);
+    return number >= lowest;
+}
+
+bool takeSize(Options& options, const char* value, std::string& reason) {
+    const char* text = value;
+    int width = 0, height = 0;
+    if (!readNumber(text, kSmallestOutputSide, kLargestOutputSide, width) || *text++ != 'x' ||
+        !readNumber(text, kSmallestOutputSide, kLargestOutputSide, height) || *text) {
+        const std::string smallest = std::to_string(kSmallestOutputSide), largest = std::to_string(kLargestOutputSide);
+        reason = "'" + std::string(value) + "' is not WIDTHxHEIGHT from " + smallest + "x" + smallest + " to " +
+                 largest + "x" + largest;
+        return false;
+    }
+    options.width = width;
+    options.height = height;
+    options.sizeGiven = true;
+    return true;
+}
+
+bool takeFrames(Options& options, const char* value, std::string& reason) {
+    const char* text = value;
+    if (!readNumber(text, 1, kMostFrames, options.frames) || *text) {
+        reason = "'" + std::string(value) + "' is not a count of frames from 1 to " + std::to_string(kMostFrames);
+        return false;
+    }
+    options.framesGiven = true;
+    return true;
+}
+
+bool takeStl(Options& options, const char* value, std::string& reason) {
+    if (*value == 0) {
+        reason = "needs a file name";
+        return false;
+    }
+    options.stlPath = value;
+    return true;
+}
+
+// Millimetres, the whole value a number; above 0 or from 0 on. Past a
+// kilometre the printed model's points would no longer be told apart as
+// floats.
+bool takeMillimetres(const char* value, bool zeroAllowed, double& taken, std::string& reason) {
+    constexpr double kLargestMm = 1e6;
+    char* end = nullptr;
+    const double mm = std::strtod(value, &end);
+    if (end == value || *end != 0 || !std::isfinite(mm) || mm < 0 || (mm == 0 && !zeroAllowed) || mm > kLargestMm) {
+        reason = std::string("needs a number of millimetres ") + (zeroAllowed ? "from 0" : "above 0") +
+                 " up to 1000000, not '" + value + "'";
+        return false;
+    }
+    taken = mm;
+    return true;
+}
+
+bool takeWidth(Options& options, const char* value, std::string& reason) {
+    return takeMillimetres(value, false, options.solid.widthMm, reason);
+}
+
+// Without a base the lowest point would touch the bottom, and the solid
+// would pinch there to nothing.
+bool takeBase(Options& options, const char* value, std::string& reason) {
+    return takeMillimetres(value, false, options.solid.baseMm, reason);
+}
+
+bool takeMaxError(Options& options, const char* value, std::string& reason) {
+    return takeMillimetres(value, true, options.solid.maxErrorMm, reason);
+}
+
+// A built-in ramp's name or a colour file, read once the options are.
+bool takeRamp(Options& options, const char* value, std::string& reason) {
+    if (*value == 0) {
+        reason = "needs a ramp's name (terrain, viridis, grey) or a colour file";
+        return false;
+    }
+    options.ramp = value;
+    return true;
+}
+
+// AZ,ALT in degrees: any azimuth, an altitude from 5 to 90.
+bool takeLight(Options& options, const char* value, std::string& reason) {
+    char* end = nullptr;
+    const double azimuth = std::strtod(value, &end);
+    const bool comma = end != value && *end == ',';
+    const char* second = comma ? end + 1 : end;
+    const double altitude = comma ? std::strtod(second, &end) : 0;
+    if (!comma || end == second || *end != 0 || !std::isfinite(azimuth) || !(altitude >= 5 && altitude <= 90)) {
+        reason = std::string("needs AZIMUTH,ALTITUDE in degrees, the altitude from 5 to 90, not '") + value + "'";
+        return false;
+    }
+    options.light.azimuth = turnedAzimuth(azimuth, 0);
+    options.light.altitude = altitude;
+    return true;
+}
+
+// GLUT's own options: taken out before the program's are read, kept for
+// glutInit.
+struct GlutOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr GlutOption kGlutOptions[] = {{"-display", true}, {"-geometry", true}, {"-direct", false},
+                                       {"-indirect", false}, {"-iconic", false}, {"-gldebug", false},
+                                       {"-sync", false}};
+
+const GlutOption* glutOptionNamed(const char* arg) {
+    for (const GlutOption& option : kGlutOptions)
+        if (std::strcmp(arg, option.name) == 0) return &option;
+    return nullptr;
+}
+
+// Whether arg is one of the program's options that takes its value from the
+// next argument.
+bool takesNextArgument(const char* arg) {
+    for (const OptionEntry& entry : optionTable()) {
+        if (!entry.valueName) continue;
+        if (arg[0] == '-' && arg[1] == '-' && std::strcmp(arg + 2, entry.name) == 0) return true;
+        if (entry.shortName && arg[0] == '-' && arg[1] == entry.shortName && arg[2] == 0) return true;
+    }
+    return false;
+}
+
+// Moves GLUT's options out of args into glut, up to a "--".
+bool separateGlutOptions(std::vector<std::string>& args, std::vector<std::string>& glut, std::string& problem) {
+    std::vector<std::string> kept{args.front()};
+    size_t k = 1;
+    for (; k < args.size() && args[k] != "--"; ++k) {
+        const GlutOption* option = glutOptionNamed(args[k].c_str());
+        if (!option) {
+            kept.push_back(args[k]);
+            if (takesNextArgument(args[k].c_str()) && k + 1 < args.size()) kept.push_back(args[++k]);
+            continue;
+        }
+        glut.push_back(args[k]);
+        if (!option->takesValue) continue;
+        if (k + 1 == args.size()) {
+            problem = "reliefscope: option '" + args[k] + "' needs a value";
+            return false;
+        }
+        glut.push_back(args[++k]);
+    }
+    kept.insert(kept.end(), args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
+    args = kept;
+    return true;
+}
+
+// getopt_long also takes unambiguous abbreviations of long names; the
+// program does not, so that no abbreviation stops working when an option
+// is added.
+bool spelledInFull(const char* token, const char* name) {
+    const size_t length = std::strlen(name);
+    return token[0] == '-' && token[1] == '-' && std::strncmp(token + 2, name, length) == 0 &&
+           (token[2 + length] == 0 || token[2 + length] == '=');
+}
+
+}  // namespace
+
+const char* const kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n";
+
+const std::vector<OptionEntry>& optionTable() {
+    static const std::vector<OptionEntry> table = {
+        {"shade", 0, nullptr, "start with the relief shaded (as key h does)", takeSwitch<&Options::shade>},
+        {"output", 0, "OUT.png", "draw without a window, write the last frame to OUT.png; a %d\n"
+                                 "or %03d in OUT writes each frame under its number",
+         takeOutput},
+        {"size", 0, "WxH", "the frames' size (640x640; from 16x16 to 8192x8192)", takeSize},
+        {"frames", 0, "N", "the frames to draw, as the window draws them (1)", takeFrames},
+        {"true-scale", 0, nullptr, "start at true scale, heights as long as the ground (as key t does)",
+         takeSwitch<&Options::trueScale>},
+        {"ramp", 0, "NAME|FILE", "colour by height: terrain, viridis, grey, or a colour file's stops (key c)",
+         takeRamp},
+        {"light", 0, "AZ,ALT", "the light's azimuth and altitude in degrees (315,45)", takeLight},
+        {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},
+        {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk",
+         takeSwitch<&Options::watch>},
+        {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},
+        {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
+        {"width", 0, "MM", "the solid's longest side, in millimetres (100)", takeWidth},
+        {"base", 0, "MM", "the solid under the relief's lowest point, in millimetres (2)", takeBase},
+        {"max-error", 0, "MM", "simplify the solid's top to within MM of every point (0: keep all)",
+         takeMaxError},
+        {"help", 'h', nullptr, "print this help and exit", takeHelp},
+        {"version", 0, nullptr, "print the version and exit", takeVersion},
+    };
+    return table;
+}
+
+bool parseOptions(int argc, char** argv, Options& options, std::string& problem) {
+    std::vector<std::string> args(argv, argv + argc);
+    options.glutArguments = {args.front()};
+    if (!separateGlutOptions(args, options.glutArguments, problem)) return false;
+
+    const std::vector<OptionEntry>& table = optionTable();
+    std::vector<option> longOptions;
+    // '-' keeps the arguments in their order, pictures returned as 1; ':'
+    // tells a missing value from an unknown option.
+    std::string shortOptions = "-:";
+    for (const OptionEntry& entry : table) {
+        longOptions.push_back({entry.name, entry.valueName ? required_argument : no_argument, nullptr, 0});
+        if (entry.shortName) shortOptions += std::string(1, entry.shortName) + (entry.valueName ? ":" : "");
+    }
+    longOptions.push_back({});
+
+    std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    const int count = static_cast<int>(args.size());
+    char** list = pointers.data();
+
+    opterr = 0;
+    optind = 0;  // getopt starts afresh
+    int index = -1;
+    for (int code; options.info == InfoRequest::None &&
+                   (code = getopt_long(count, list, shortOptions.c_str(), longOptions.data(), &index)) != -1;
+         index = -1) {
+        if (code == 1) {
+            options.pictures.push_back(optarg);
+            continue;
+        }
+        // The token that named the option: the last one read, or the one
+        // before it when the value stood apart.
+        const char* token = list[optind - 1];
+        if (optarg && optarg == list[optind - 1]) token = list[optind - 2];
+        if (code == '?' && !optopt && std::strchr(token, '=')) {
+            const std::string name(token, std::strchr(token, '='));
+            for (const OptionEntry& entry : table)
+                if (!entry.valueName && name == std::string("--") + entry.name) {
+                    problem = "reliefscope: option '" + name + "' takes no value";
+                    return false;
+                }
+        }
+        if (code == '?' || (index >= 0 && !spelledInFull(token, table[static_cast<size_t>(index)].name))) {
+            problem = optopt && code == '?' ? "reliefscope: unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'"
+                                            : "reliefscope: unknown option '" + std::string(token) + "'";
+            return false;
+        }
+        if (code == ':') {
+            problem = "reliefscope: option '" + std::string(token) + "' needs a value";
+            return false;
+        }
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& candidate : table)
+            if (index >= 0 ? &candidate == &table[static_cast<size_t>(index)] : candidate.shortName == code)
+                entry = &candidate;
+        std::string reason;
+        if (!entry->take(options, optarg, reason)) {
+            problem = "reliefscope: option '--" + std::string(entry->name) + "': " + reason;
+            return false;
+        }
+    }
+    if (options.info != InfoRequest::None) return true;
+    for (int k = optind; k < count; ++k) options.pictures.push_back(list[k]);
+    if (options.output.empty() && (options.sizeGiven || options.framesGiven)) {
+        problem = std::string("reliefscope: option '") + (options.sizeGiven ? "--size" : "--frames") +
+                  "' needs --output";
+        return false;
+    }
+    if (!options.output.empty() && !options.stlPath.empty()) {
+        problem = "reliefscope: options '--output' and '--stl' cannot go together";
+        return false;
+    }
+    return true;
+}

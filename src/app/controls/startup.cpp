@@ -1,0 +1,19 @@
+#include "app/controls/startup.h"
+
+#include "app/controls/terrain_controls.h"
+
+const char* const kUsageMessage = "faut balancer un fichier .bmp sur le programme\nque vous venez d'executer :)\n";
+
+ViewState startingView(const PixelGrid& primaryGrid, const PixelGrid* heightGrid, const std::string& primaryPath) {
+    ViewState view;
+    static_cast<ReliefView&>(view) = startingReliefView(primaryGrid, heightGrid);
+    view.primaryPath = primaryPath;
+    offerRamps(view, nullptr);
+    return view;
+}
+
+Orientation startingOrientation() {
+    Orientation orientation;
+    orientation.rotate(60, {1, 0, 0});
+    return orientation;
+}

@@ -1,0 +1,57 @@
+#include "app/offline/output_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "app/console/console_text.h"
+#include "app/workers/frame_files.h"
+#include "app/workers/frame_pixels.h"
+#include "app/offline/offscreen_context.h"
+#include "app/controls/output_pattern.h"
+#include "app/window/window.h"
+#include "render/relief_frame.h"
+
+namespace {
+
+void report(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace
+
+int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* fileRamp) {
+    OutputPattern pattern;
+    std::string reason;
+    parseOutputPattern(options.output, pattern, reason);
+    const int last = options.frames;
+    for (int frame = pattern.numbered ? 1 : last; frame <= last; ++frame)
+        if (!canCreate(outputPath(pattern, frame), reason)) {
+            report(fileMessageLine(outputPath(pattern, frame), reason));
+            return EXIT_FAILURE;
+        }
+
+    OffscreenContext context;
+    if (!context.open(options.width, options.height, reason)) {
+        report("reliefscope: cannot draw without a window: " + escapedForConsole(reason) + "\n");
+        return EXIT_FAILURE;
+    }
+    initGlState();
+    glViewport(0, 0, options.width, options.height);
+    startCommandLineView(viewer, options, fileRamp);
+    for (int frame = 1; frame <= last; ++frame) {
+        renderFrame(viewer.view, viewer.orientation, viewer.cells);
+        if (!pattern.numbered && frame < last) continue;
+        const std::string path = outputPath(pattern, frame);
+        const RgbPicture picture = readFramePixels(options.width, options.height, true);
+        if (!writeNewFile(path, pngFiller(picture), reason)) {
+            report(fileMessageLine(path, reason));
+            return EXIT_FAILURE;
+        }
+        std::fputs(savedLine(path).c_str(), stdout);
+        std::fflush(stdout);
+    }
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,111 @@
+#include "app/workers/background_load.h"
+
+#include <atomic>
+#include <iterator>
+#include <thread>
+
+#include "app/workers/grid_store.h"
+#include "files/file_settle.h"
+#include "read/load_notes.h"
+#include "read/load_pixel_grid.h"
+#include "files/load_progress.h"
+#include "terrain/map_drape.h"
+
+struct BackgroundLoader::Job {
+    Job(const std::string& path, const PixelGrid* heights) : worker([this, path, heights] { run(path, heights); }) {}
+    ~Job() {
+        progress.requestStop();
+        worker.join();
+    }
+
+    bool ended() const { return ended_.load(std::memory_order_acquire); }
+
+    LoadProgress progress;
+    // Written by the worker alone until it has ended, then read by the event
+    // loop alone.
+    FinishedLoad result;
+    // Whether the note that the load waits for the file has been taken.
+    bool waitNoted = false;
+
+    bool waitedToSettle() const { return waited_.load(std::memory_order_acquire); }
+
+private:
+    void run(const std::string& path, const PixelGrid* heights) {
+        result.path = path;
+        // Until the file read is the one that settled: one changed while it
+        // was read, or replaced by another (renamed over it), is read again,
+        // from its start, once it has settled in turn.
+        for (;;) {
+            FileState settled;
+            if (!waitUntilSettled(path, progress, [this] { waited_.store(true, std::memory_order_release); },
+                                  settled)) {
+                result.reason = LoadProgress::kStoppedReason;
+                break;
+            }
+            result.read =
+                loadPixelGrid(result.grid, path, result.reduction, result.reason, LoadKind::Reload, &progress);
+            if (fileStateOf(path) == settled) break;
+            result.read = false;
+        }
+        if (result.read) {
+            result.notes = loadNotes(result.reduction, result.grid);
+            if (heights) pairColoursWithHeights(result.grid, *heights, result.notes);
+            buildLevels(result.levels, result.grid);
+            progress.advance(1);
+        }
+        ended_.store(true, std::memory_order_release);
+    }
+
+    std::atomic<bool> waited_{false};
+
+    std::atomic<bool> ended_{false};
+    // Last, so that it starts once everything it uses is made.
+    std::thread worker;
+};
+
+BackgroundLoader::BackgroundLoader() = default;
+
+BackgroundLoader::~BackgroundLoader() {
+    // Every load told to stop before any is waited for.
+    for (Job& job : jobs_) job.progress.requestStop();
+}
+
+void BackgroundLoader::start(const std::string& path, const PixelGrid* heights) {
+    if (!lastTaken_) jobs_.back().progress.requestStop();
+    reapDropped();
+    jobs_.emplace_back(path, heights);
+    lastTaken_ = false;
+}
+
+std::optional<FinishedLoad> BackgroundLoader::takeFinished() {
+    reapDropped();
+    if (lastTaken_ || !jobs_.back().ended()) return std::nullopt;
+    FinishedLoad finished = std::move(jobs_.back().result);
+    jobs_.pop_back();
+    lastTaken_ = true;
+    return finished;
+}
+
+std::optional<std::string> BackgroundLoader::takeNote() {
+    if (lastTaken_) return std::nullopt;
+    Job& last = jobs_.back();
+    if (last.waitNoted || !last.waitedToSettle()) return std::nullopt;
+    last.waitNoted = true;
+    return "changed less than " + std::to_string(kSettleTime.count()) +
+           " ms ago; the reload waits until it has stayed unchanged that long";
+}
+
+bool BackgroundLoader::loading() const { return !lastTaken_; }
+
+double BackgroundLoader::fraction() const { return lastTaken_ ? 0 : jobs_.back().progress.fraction(); }
+
+bool BackgroundLoader::anyRunning() const {
+    for (const Job& job : jobs_)
+        if (!job.ended()) return true;
+    return false;
+}
+
+void BackgroundLoader::reapDropped() {
+    const auto dropped = lastTaken_ ? jobs_.end() : std::prev(jobs_.end());
+    for (auto job = jobs_.begin(); job != dropped;) job = job->ended() ? jobs_.erase(job) : std::next(job);
+}

@@ -1,0 +1,22 @@
+#include "app/workers/grid_store.h"
+
+#include <new>
+
+#include "grid/row_bands.h"
+
+void buildLevels(GridPyramid& levels, const PixelGrid& grid) {
+    levels = GridPyramid{};
+    try {
+        levels = buildGridPyramid(grid, everyCore());
+    } catch (const std::bad_alloc&) {
+        levels = GridPyramid{};
+    }
+}
+
+void adoptReloadedGrid(ViewState& view, GridStore& grids, PixelGrid&& reloaded) {
+    grids.reloaded = std::move(reloaded);
+    view.primaryGrid = &grids.reloaded;
+    ++view.primaryGeneration;
+    // Nothing refers to the start-up picture once a reload has replaced it.
+    grids.first = PixelGrid{};
+}
