@@ -12,7 +12,8 @@
 #include "terrain/map_drape.h"
 
 struct BackgroundLoader::Job {
-    Job(const std::string& path, const PixelGrid* heights) : worker([this, path, heights] { run(path, heights); }) {}
+    Job(const PictureSource& source, const PixelGrid* heights)
+        : worker([this, source, heights] { run(source, heights); }) {}
     ~Job() {
         progress.requestStop();
         worker.join();
@@ -30,7 +31,8 @@ struct BackgroundLoader::Job {
     bool waitedToSettle() const { return waited_.load(std::memory_order_acquire); }
 
 private:
-    void run(const std::string& path, const PixelGrid* heights) {
+    void run(const PictureSource& source, const PixelGrid* heights) {
+        const std::string& path = source.path;
         result.path = path;
         // Until the file read is the one that settled: one changed while it
         // was read, or replaced by another (renamed over it), is read again,
@@ -42,8 +44,9 @@ private:
                 result.reason = LoadProgress::kStoppedReason;
                 break;
             }
-            result.read =
-                loadPixelGrid(result.grid, path, result.reduction, result.reason, LoadKind::Reload, &progress);
+            LoadFailure failure;
+            result.read = loadPicture(result.grid, source, result.reduction, failure, LoadKind::Reload, &progress);
+            if (!result.read) result.path = failure.path, result.reason = failure.reason;
             if (fileStateOf(path) == settled) break;
             result.read = false;
         }
@@ -70,10 +73,12 @@ BackgroundLoader::~BackgroundLoader() {
     for (Job& job : jobs_) job.progress.requestStop();
 }
 
-void BackgroundLoader::start(const std::string& path, const PixelGrid* heights) {
+void BackgroundLoader::start(const std::string& path, const PixelGrid* heights) { start(PictureSource{path, {}}, heights); }
+
+void BackgroundLoader::start(const PictureSource& source, const PixelGrid* heights) {
     if (!lastTaken_) jobs_.back().progress.requestStop();
     reapDropped();
-    jobs_.emplace_back(path, heights);
+    jobs_.emplace_back(source, heights);
     lastTaken_ = false;
 }
 
