@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -130,7 +131,13 @@ unsigned cgroupCores(const std::string& cgroup2Root, const std::string& cgroup2P
 }
 
 unsigned usableCores() {
-    const Cgroups groups = ownCgroups();
-    const unsigned cap = cgroupCores(groups.v2Root, groups.v2Path, groups.cpuRoot, groups.cpuPath);
-    return std::max(1u, tighter(affinityCores(), cap));
+    const unsigned affinity = affinityCores();
+    // Out of memory for the paths, the mask alone.
+    unsigned cap = 0;
+    try {
+        const Cgroups groups = ownCgroups();
+        cap = cgroupCores(groups.v2Root, groups.v2Path, groups.cpuRoot, groups.cpuPath);
+    } catch (const std::bad_alloc&) {
+    }
+    return std::max(1u, tighter(affinity, cap));
 }

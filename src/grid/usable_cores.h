@@ -7,7 +7,8 @@
 // cpu.cfs_quota_us over cpu.cfs_period_us, in its own group or any group
 // above it), a quota of 1.5 cores counting as 2. At least 1. Every pool of
 // threads sizes itself from this, read afresh each time, so that a mask
-// set while the run goes on is followed.
+// set while the run goes on is followed. Throws nothing: out of memory, the
+// mask alone.
 unsigned usableCores();
 
 // The whole cores a quota of CPU time per period allows, rounded up; 0 for
