@@ -419,14 +419,14 @@ MapFigures benchMapView() {
             Orientation start;
             start.rotate(60, {1, 0, 0});
             ReliefView map = startingReliefView(grid, nullptr);
-            map.mapView = true;
+            map.mode = ViewMode::Map;
             map.primaryPyramid = &pyramid;
             map.spinX = map.spinY = 0;
             map.spinZ = 0.005;  // a degree a frame
             map.wireframe = wire;
             fitView(map, start.matrix());
             ReliefView picture = map;
-            picture.mapView = false;
+            picture.mode = ViewMode::Turning;
             picture.primaryPyramid = nullptr;
             picture.spinZ = 0;
             fitView(picture, start.matrix());
