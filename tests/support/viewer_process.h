@@ -39,6 +39,7 @@ public:
     // -1 if it was ended by a signal.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
     bool running();
+    pid_t pid() const { return pid_; }
     // Stops and continues the process. Input sent while it is stopped waits
     // in its connection and is all taken between the same two frames.
     void pause();
@@ -61,6 +62,14 @@ private:
     std::thread stdoutReader_;
     std::thread stderrReader_;
 };
+
+// A run of the viewer without a display, to its end within a minute: its
+// exit status and what it wrote.
+struct Finished {
+    std::optional<int> status;
+    std::string out, err;
+};
+Finished runViewer(const std::vector<std::string>& args);
 
 // The binary under test.
 std::string viewerBinary();
