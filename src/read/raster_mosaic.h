@@ -29,4 +29,4 @@ struct LoadFailure {
 // refused, as tileRefused. Prints nothing.
 bool loadMosaicGrid(PixelGrid& grid, const std::vector<std::string>& tiles, GridReduction& reduction,
                     LoadFailure& failure, ShortData damaged = ShortData::White, LoadProgress* progress = nullptr,
-                    unsigned threads = everyCore());
+                    unsigned threads = usableCores());
