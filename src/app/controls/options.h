@@ -34,8 +34,11 @@ struct Options {
     // showing it; --width, --base and --max-error shape it, and F9's too.
     std::string stlPath;
     SolidOptions solid;
-    // --true-scale, --ramp NAME or FILE, --light AZ,ALT.
+    // --true-scale, --stretched, --ramp NAME or FILE, --light AZ,ALT. An
+    // elevation model with a ground size starts at true scale, exaggerated
+    // to show its relief, unless one of the first two says otherwise.
     bool trueScale = false;
+    bool stretched = false;
     std::string ramp;
     Light light;
     // The pictures, in order.
