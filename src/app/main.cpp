@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     }
     const bool twoFiles = pictures.size() == 2;
     GridStore& grids = viewer.grids;
-    viewer.primarySource = pictureSource(options, 0);
+    viewer.primaryTiles = pictureSource(options, 0).tiles;
     for (size_t k = 0; k < (twoFiles ? 2 : 1); ++k) {
         const StartLoad loaded = loadOrReport(viewer, k == 0 ? grids.first : grids.second, pictureSource(options, k));
         if (loaded != StartLoad::Read) return loaded == StartLoad::TileRefused ? kBadOptionStatus : EXIT_FAILURE;

@@ -134,7 +134,7 @@ bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
 }
 
 void startReload(Viewer& viewer) {
-    viewer.loader.start(viewer.primarySource, viewer.view.heightGrid);
+    viewer.loader.start(PictureSource{viewer.view.primaryPath, viewer.primaryTiles}, viewer.view.heightGrid);
     viewer.reloadBar.begin(ProgressBar::Clock::now());
 }
 

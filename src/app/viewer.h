@@ -36,9 +36,9 @@ struct Viewer {
     bool saveFramePending = false;
     // The first picture, followed on disk under --watch.
     FileWatch watch;
-    // What the reload key reads again: the first picture, or the mosaic in
-    // its place.
-    PictureSource primarySource;
+    // The tiles of the mosaic that stands as the first picture, which the
+    // reload key reads again; empty for a single file.
+    std::vector<std::string> primaryTiles;
     // How far a reload has come, on a terminal.
     ProgressBar reloadBar{errorConsole, errorIsTerminal(),
                           errorSharesTheAngleLine() ? ProgressBar::Placement::AfterAngle
