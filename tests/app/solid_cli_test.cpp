@@ -18,23 +18,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 const std::string kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n";
-
-struct Finished {
-    std::optional<int> status;
-    std::string out, err;
-};
-
-Finished runViewer(const std::vector<std::string>& args) {
-    ViewerProcess process(args, "");
-    Finished run;
-    run.status = process.waitForExit(60s);
-    run.out = process.standardOutput();
-    run.err = process.standardError();
-    return run;
-}
 
 std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,7 +45,7 @@ TEST(SolidCommandLine, WritesTheSolidAndSaysSoOnOneLine) {
     TempDir dir;
     const std::string picture = dir.writeBitmap("hills.bmp", noisyGrid(30, 20, 4));
     const std::string out = dir.path("hills.stl");
-    const Finished run = runViewer({"--stl", out, "--width", "60", "--base", "3", picture});
+    const FinishedRun run = runToEnd({"--stl", out, "--width", "60", "--base", "3", picture});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const StlMesh mesh = readStl(out);
@@ -83,7 +67,7 @@ TEST(SolidCommandLine, TwoPicturesTakeTheHeightsFromTheSecond) {
                                      std::pair{std::vector<std::string>{colours}, "colours.stl"}}) {
         std::vector<std::string> all = {"--stl", dir.path(name)};
         all.insert(all.end(), args.begin(), args.end());
-        ASSERT_EQ(runViewer(all).status, 0) << name;
+        ASSERT_EQ(runToEnd(all).status, 0) << name;
     }
     EXPECT_EQ(contentsOf(dir.path("pair.stl")), contentsOf(dir.path("heights.stl")));
     EXPECT_NE(contentsOf(dir.path("pair.stl")), contentsOf(dir.path("colours.stl")));
@@ -96,7 +80,7 @@ TEST(SolidCommandLine, ThePicturesTopLeftIsTheModelsBackLeft) {
     const RasterImage picture =
         bandOf(7, 5, RasterImage::Type::Byte, [](int32_t row, int32_t column) { return row == 0 && column == 0 ? 255 : 0; });
     const std::string file = writeRasterFile(dir, "corner.png", "PNG", picture);
-    ASSERT_EQ(runViewer({"--stl", dir.path("corner.stl"), file}).status, 0);
+    ASSERT_EQ(runToEnd({"--stl", dir.path("corner.stl"), file}).status, 0);
     const StlMesh mesh = readStl(dir.path("corner.stl"));
     const Bounds bounds = boundsOf(mesh);
     for (const StlFacet& facet : mesh.facets)
@@ -118,7 +102,7 @@ TEST(SolidCommandLine, TrueScaleGivesTheGroundsProportions) {
     const std::string file = writeRasterFile(dir, "dem.tif", "GTiff", dem);
     for (const auto& [keys, height] : {std::pair{"", 2 + 300.0 / 2970 * 100}, std::pair{"p", 2 + 1.5 * 300 / 2970 * 100}}) {
         const std::string out = dir.path(std::string("dem") + keys + ".stl");
-        const Finished run = runViewer({"--stl", out, "--true-scale", "--keys", keys, file});
+        const FinishedRun run = runToEnd({"--stl", out, "--true-scale", "--keys", keys, file});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NEAR(boundsOf(readStl(out)).high[2], height, 1e-3) << keys;
     }
@@ -148,7 +132,7 @@ TEST(SolidCommandLine, RefusesBadValuesAsOptionsWithoutWritingAnything) {
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--stl", out, picture};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const Finished run = runViewer(args);
+        const FinishedRun run = runToEnd(args);
         EXPECT_EQ(run.status, 2) << c.line;
         EXPECT_EQ(run.err, c.line + "\n" + kUsageLine);
         EXPECT_EQ(run.out, "");
@@ -177,7 +161,7 @@ TEST(SolidCommandLine, ASolidThatCannotBeMadeOrWrittenFailsOnOneLineLeavingNoFil
         {picture, dir.path("taken.stl"), "reliefscope: " + dir.path("taken.stl") + ": already exists\n"},
     };
     for (const auto& c : cases) {
-        const Finished run = runViewer({"--stl", c.out, c.picture});
+        const FinishedRun run = runToEnd({"--stl", c.out, c.picture});
         EXPECT_EQ(run.status, 1) << c.line;
         EXPECT_EQ(run.err, c.line);
         EXPECT_EQ(run.out, "");
@@ -222,7 +206,7 @@ TEST(SolidCommandLine, AdmeshFindsNothingWrongWithABigSolidWholeOrSimplified) {
     const std::string file = writeRasterFile(dir, "dem.tif", "GTiff", dem);
     for (const auto& [name, maxError] : {std::pair{"whole.stl", "0"}, std::pair{"simplified.stl", "0.1"}}) {
         SCOPED_TRACE(name);
-        const Finished run = runViewer({"--stl", dir.path(name), "--max-error", maxError, file});
+        const FinishedRun run = runToEnd({"--stl", dir.path(name), "--max-error", maxError, file});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(admeshProblems(dir.path(name)), "");
     }

@@ -63,3 +63,11 @@ private:
 
 // The binary under test.
 std::string viewerBinary();
+
+// A run of the viewer without a display, from start to end: its exit status
+// (nothing if it had not ended within a minute) and what it wrote.
+struct FinishedRun {
+    std::optional<int> status;
+    std::string out, err;
+};
+FinishedRun runToEnd(const std::vector<std::string>& args);
