@@ -81,8 +81,8 @@ TEST_P(MeshFormatTest, IsTheStlsTopInMetresColouredAsThePicture) {
         SCOPED_TRACE(maxError);
         const std::string stl = dir.path(std::string("hills-") + maxError + ".stl");
         const std::string out = dir.path(std::string("hills-") + maxError + format.extension);
-        ASSERT_EQ(runToEnd({"--stl", stl, "--max-error", maxError, "--keys", "p", picture}).status, 0);
-        const FinishedRun run = runToEnd({"--mesh", out, "--max-error", maxError, "--keys", "p", picture});
+        ASSERT_EQ(runViewer({"--stl", stl, "--max-error", maxError, "--keys", "p", picture}).status, 0);
+        const Finished run = runViewer({"--mesh", out, "--max-error", maxError, "--keys", "p", picture});
         ASSERT_EQ(run.status, 0) << run.err;
         std::string lines;
         for (const std::string& companion : format.companions)
@@ -158,7 +158,7 @@ TEST(MeshCommandLine, APointOfTheMeshLiesAtItsMapPosition) {
     for (const auto& [extension, read] : {std::pair{".glb", readGltf}, std::pair{".obj", readObj}, std::pair{".ply", readPly}}) {
         SCOPED_TRACE(extension);
         const std::string out = dir.path(std::string("dem") + extension);
-        const FinishedRun run = runToEnd({"--mesh", out, "--true-scale", file});
+        const Finished run = runViewer({"--mesh", out, "--true-scale", file});
         ASSERT_EQ(run.status, 0) << run.err;
         const ReadMesh mesh = read(out);
         char origin[96];
@@ -189,7 +189,7 @@ TEST(MeshCommandLine, RefusesAnOtherNameOrAnOtherRunOnOneLineWritingNothing) {
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
         args.push_back(picture);
-        const FinishedRun run = runToEnd(args);
+        const Finished run = runViewer(args);
         EXPECT_EQ(run.status, 2) << c.line;
         EXPECT_EQ(run.err, c.line + "\n" + kUsageLine);
         EXPECT_EQ(run.out, "");
@@ -214,7 +214,7 @@ TEST(MeshCommandLine, AMeshThatCannotBeMadeOrWrittenFailsOnOneLineLeavingNoFile)
         {picture, dir.path("taken.obj"), "reliefscope: " + dir.path("taken.png") + ": already exists\n"},
     };
     for (const auto& c : cases) {
-        const FinishedRun run = runToEnd({"--mesh", c.out, c.picture});
+        const Finished run = runViewer({"--mesh", c.out, c.picture});
         EXPECT_EQ(run.status, 1) << c.line;
         EXPECT_EQ(run.err, c.line);
         EXPECT_EQ(run.out, "");

@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 const std::string kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n";
 
 std::string contentsOf(const std::string& path) {
@@ -45,7 +47,7 @@ TEST(SolidCommandLine, WritesTheSolidAndSaysSoOnOneLine) {
     TempDir dir;
     const std::string picture = dir.writeBitmap("hills.bmp", noisyGrid(30, 20, 4));
     const std::string out = dir.path("hills.stl");
-    const FinishedRun run = runToEnd({"--stl", out, "--width", "60", "--base", "3", picture});
+    const Finished run = runViewer({"--stl", out, "--width", "60", "--base", "3", picture});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const StlMesh mesh = readStl(out);
@@ -67,7 +69,7 @@ TEST(SolidCommandLine, TwoPicturesTakeTheHeightsFromTheSecond) {
                                      std::pair{std::vector<std::string>{colours}, "colours.stl"}}) {
         std::vector<std::string> all = {"--stl", dir.path(name)};
         all.insert(all.end(), args.begin(), args.end());
-        ASSERT_EQ(runToEnd(all).status, 0) << name;
+        ASSERT_EQ(runViewer(all).status, 0) << name;
     }
     EXPECT_EQ(contentsOf(dir.path("pair.stl")), contentsOf(dir.path("heights.stl")));
     EXPECT_NE(contentsOf(dir.path("pair.stl")), contentsOf(dir.path("colours.stl")));
@@ -80,7 +82,7 @@ TEST(SolidCommandLine, ThePicturesTopLeftIsTheModelsBackLeft) {
     const RasterImage picture =
         bandOf(7, 5, RasterImage::Type::Byte, [](int32_t row, int32_t column) { return row == 0 && column == 0 ? 255 : 0; });
     const std::string file = writeRasterFile(dir, "corner.png", "PNG", picture);
-    ASSERT_EQ(runToEnd({"--stl", dir.path("corner.stl"), file}).status, 0);
+    ASSERT_EQ(runViewer({"--stl", dir.path("corner.stl"), file}).status, 0);
     const StlMesh mesh = readStl(dir.path("corner.stl"));
     const Bounds bounds = boundsOf(mesh);
     for (const StlFacet& facet : mesh.facets)
@@ -102,9 +104,21 @@ TEST(SolidCommandLine, TrueScaleGivesTheGroundsProportions) {
     const std::string file = writeRasterFile(dir, "dem.tif", "GTiff", dem);
     for (const auto& [keys, height] : {std::pair{"", 2 + 300.0 / 2970 * 100}, std::pair{"p", 2 + 1.5 * 300 / 2970 * 100}}) {
         const std::string out = dir.path(std::string("dem") + keys + ".stl");
-        const FinishedRun run = runToEnd({"--stl", out, "--true-scale", "--keys", keys, file});
+        const Finished run = runViewer({"--stl", out, "--true-scale", "--keys", keys, file});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NEAR(boundsOf(readStl(out)).high[2], height, 1e-3) << keys;
+    }
+    // Without an option, a model rising 28 m over 3000 m of ground prints
+    // at true scale times 3, as it opens.
+    dem.value = [](int, int32_t, int32_t j) { return 28.0 * j / 99; };
+    const std::string gentle = writeRasterFile(dir, "gentle.tif", "GTiff", dem);
+    for (const auto& [option, height] : {std::pair{"--true-scale", 2 + 28.0 / 2970 * 100},
+                                         std::pair{"--stretched", 2 + 255.0 / 16 / 99 * 100},
+                                         std::pair{"--shade", 2 + 3 * 28.0 / 2970 * 100}}) {
+        const std::string out = dir.path(std::string("gentle") + option + ".stl");
+        const Finished run = runViewer({"--stl", out, option, gentle});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NEAR(boundsOf(readStl(out)).high[2], height, 1e-3) << option;
     }
 }
 
@@ -132,7 +146,7 @@ TEST(SolidCommandLine, RefusesBadValuesAsOptionsWithoutWritingAnything) {
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--stl", out, picture};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const FinishedRun run = runToEnd(args);
+        const Finished run = runViewer(args);
         EXPECT_EQ(run.status, 2) << c.line;
         EXPECT_EQ(run.err, c.line + "\n" + kUsageLine);
         EXPECT_EQ(run.out, "");
@@ -161,7 +175,7 @@ TEST(SolidCommandLine, ASolidThatCannotBeMadeOrWrittenFailsOnOneLineLeavingNoFil
         {picture, dir.path("taken.stl"), "reliefscope: " + dir.path("taken.stl") + ": already exists\n"},
     };
     for (const auto& c : cases) {
-        const FinishedRun run = runToEnd({"--stl", c.out, c.picture});
+        const Finished run = runViewer({"--stl", c.out, c.picture});
         EXPECT_EQ(run.status, 1) << c.line;
         EXPECT_EQ(run.err, c.line);
         EXPECT_EQ(run.out, "");
@@ -206,7 +220,7 @@ TEST(SolidCommandLine, AdmeshFindsNothingWrongWithABigSolidWholeOrSimplified) {
     const std::string file = writeRasterFile(dir, "dem.tif", "GTiff", dem);
     for (const auto& [name, maxError] : {std::pair{"whole.stl", "0"}, std::pair{"simplified.stl", "0.1"}}) {
         SCOPED_TRACE(name);
-        const FinishedRun run = runToEnd({"--stl", dir.path(name), "--max-error", maxError, file});
+        const Finished run = runViewer({"--stl", dir.path(name), "--max-error", maxError, file});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(admeshProblems(dir.path(name)), "");
     }

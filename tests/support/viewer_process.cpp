@@ -125,9 +125,9 @@ bool ViewerProcess::waitForOutput(const std::string& text, std::chrono::millisec
     return true;
 }
 
-FinishedRun runToEnd(const std::vector<std::string>& args) {
+Finished runViewer(const std::vector<std::string>& args) {
     ViewerProcess process(args, "");
-    FinishedRun run;
+    Finished run;
     run.status = process.waitForExit(std::chrono::seconds(60));
     run.out = process.standardOutput();
     run.err = process.standardError();

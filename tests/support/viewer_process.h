@@ -38,6 +38,7 @@ public:
     // -1 if it was ended by a signal.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
     bool running();
+    pid_t pid() const { return pid_; }
     // Stops and continues the process. Input sent while it is stopped waits
     // in its connection and is all taken between the same two frames.
     void pause();
@@ -61,13 +62,13 @@ private:
     std::thread stderrReader_;
 };
 
-// The binary under test.
-std::string viewerBinary();
-
-// A run of the viewer without a display, from start to end: its exit status
-// (nothing if it had not ended within a minute) and what it wrote.
-struct FinishedRun {
+// A run of the viewer without a display, to its end within a minute: its
+// exit status and what it wrote.
+struct Finished {
     std::optional<int> status;
     std::string out, err;
 };
-FinishedRun runToEnd(const std::vector<std::string>& args);
+Finished runViewer(const std::vector<std::string>& args);
+
+// The binary under test.
+std::string viewerBinary();
