@@ -6,18 +6,18 @@
 #include <new>
 #include <thread>
 
-#include "grid/band_driver.h"
+#include "grid/slice_driver.h"
 
-// Runs rows(first, end) over bands of [0, count) on up to `threads`
-// threads, the calling thread taking the first band and any band whose
-// thread cannot be started (grid/band_driver.h). The bands are the same for
+// Runs rows(first, end) over slices of [0, count) on up to `threads`
+// threads, the calling thread taking the first slice and any slice whose
+// thread cannot be started (grid/slice_driver.h). The slices are the same for
 // any machine: only count and threads decide them. Throws std::bad_alloc,
-// once every band is done, when any of them ran out of memory.
+// once every slice is done, when any of them ran out of memory.
 template <typename Rows>
-void inBands(int32_t count, unsigned threads, const Rows& rows) {
-    const int32_t bands = bandsOf(std::max(count, 1), threads);
-    const bool done = runBands(bands, threads, [&](int32_t band) {
-        rows(firstRowOfBand(count, band, bands), firstRowOfBand(count, band + 1, bands));
+void inSlices(int32_t count, unsigned threads, const Rows& rows) {
+    const int32_t slices = slicesOf(std::max(count, 1), threads);
+    const bool done = runSlices(slices, threads, [&](int32_t slice) {
+        rows(firstRowOfSlice(count, slice, slices), firstRowOfSlice(count, slice + 1, slices));
     });
     if (!done) throw std::bad_alloc();
 }
