@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <thread>
 
 #include "grid/slice_driver.h"
+#include "grid/usable_cores.h"
 
 // Runs rows(first, end) over slices of [0, count) on up to `threads`
 // threads, the calling thread taking the first slice and any slice whose
@@ -21,9 +21,6 @@ void inSlices(int32_t count, unsigned threads, const Rows& rows) {
     });
     if (!done) throw std::bad_alloc();
 }
-
-// Every core of the machine, at least one.
-inline unsigned everyCore() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 // How many of up to `threads` threads are worth starting for a pass over
 // `samples` samples: one for each 32,768 of them, so that a small picture

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 #include <sys/resource.h>
+
+#include "grid/usable_cores.h"
 
 namespace {
 
@@ -29,18 +30,20 @@ int rendererThreadsThatFit(uint64_t limit, uint64_t used, int cores) {
     return static_cast<int>(std::min<uint64_t>(std::max(cores, 1), (limit - needed) / kRendererThreadBytes));
 }
 
-bool fitRendererToAddressSpace(std::string& reason) {
+bool sizeRendererThreads(std::string& reason) {
+    if (std::getenv("LP_NUM_THREADS")) return true;
+    const auto cores = static_cast<int>(usableCores());
+    int threads = cores;
     rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || std::getenv("LP_NUM_THREADS"))
-        return true;
-    const uint64_t used = addressSpaceUsed();
-    const int threads =
-        rendererThreadsThatFit(limit.rlim_cur, used, static_cast<int>(std::thread::hardware_concurrency()));
-    if (threads < 0) {
-        reason = "an address-space limit of " + std::to_string(mebibytes(limit.rlim_cur)) +
-                 " MiB leaves too little for the renderer, which needs " +
-                 std::to_string(mebibytes(used + kRendererContextBytes + kRunReserveBytes)) + " MiB";
-        return false;
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const uint64_t used = addressSpaceUsed();
+        threads = rendererThreadsThatFit(limit.rlim_cur, used, cores);
+        if (threads < 0) {
+            reason = "an address-space limit of " + std::to_string(mebibytes(limit.rlim_cur)) +
+                     " MiB leaves too little for the renderer, which needs " +
+                     std::to_string(mebibytes(used + kRendererContextBytes + kRunReserveBytes)) + " MiB";
+            return false;
+        }
     }
     return setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1) == 0;
 }

@@ -20,7 +20,9 @@ constexpr uint64_t kRunReserveBytes = uint64_t{256} << 20;
 // on the caller's thread alone; -1 when not even that fits.
 int rendererThreadsThatFit(uint64_t limit, uint64_t used, int cores);
 
-// Before the GL context is made: under a finite address-space limit, and
-// unless LP_NUM_THREADS is set already, sets it to the threads that fit.
-// Returns false, with reason, when the renderer does not fit at all.
-bool fitRendererToAddressSpace(std::string& reason);
+// Before the GL context is made, unless LP_NUM_THREADS is set already, sets
+// it to the cores the process may use (grid/usable_cores.h), which Mesa
+// would otherwise take from the whole machine, or under a finite
+// address-space limit to the threads that fit. Returns false, with reason,
+// when the renderer does not fit at all.
+bool sizeRendererThreads(std::string& reason);
