@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         return runSolidExport(viewer.view, options.solid, options.stlPath);
     }
     std::string reason;
-    if (!fitRendererToLimits(reason)) {
+    if (!sizeRendererThreads(reason)) {
         viewer.errorConsole.write("reliefscope: " + reason + "\n");
         return EXIT_FAILURE;
     }

@@ -46,7 +46,7 @@ void takeFinishedSolid(Viewer& viewer) {
 // which always opens so.
 void restoreOrientation(Viewer& viewer) {
     viewer.orientation = startingOrientation();
-    if (viewer.view.mapView) fitView(viewer.view, viewer.orientation.matrix());
+    if (viewer.view.mode == ViewMode::Map) fitView(viewer.view, viewer.orientation.matrix());
 }
 
 // What a key asks beyond the view's change, but the end of the run.
@@ -58,7 +58,7 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
     case KeyRequest::Reload: startReload(viewer); break;
     case KeyRequest::ResetOrientation: restoreOrientation(viewer); break;
     case KeyRequest::ToggleMapView:
-        restoreStartingView(view, !view.mapView);
+        restoreStartingView(view, view.mode == ViewMode::Map ? ViewMode::Turning : ViewMode::Map);
         restoreOrientation(viewer);
         break;
     case KeyRequest::WriteSolid: startSolid(viewer); break;
@@ -94,7 +94,7 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
     const GridStore& grids = viewer.grids;
     ViewState& view = viewer.view;
     view = startingView(grids.first, options.pictures.size() == 2 ? &grids.second : nullptr, options.pictures.front());
-    view.shaded = view.shadedAtStart = options.shade;
+    view.shaded = view.start.shaded = options.shade;
     startTerrain(view, options.ramp, fileRamp, options.light, options.trueScale);
     const std::string note = view.message;
     startViewing(viewer, options.map);
@@ -171,8 +171,8 @@ void startViewing(Viewer& viewer, bool mapView) {
         buildLevels(grids.heightLevels, *view.heightGrid);
         view.heightPyramid = &grids.heightLevels;
     }
-    view.mapViewAtStart = mapView || !heightSource(view).fineHeights.empty();
-    if (view.mapViewAtStart) restoreStartingView(view);
+    view.start.mode = mapView || !heightSource(view).fineHeights.empty() ? ViewMode::Map : ViewMode::Turning;
+    if (view.start.mode == ViewMode::Map) restoreStartingView(view);
     restoreOrientation(viewer);
 }
 

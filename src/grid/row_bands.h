@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <thread>
 
 #include "grid/band_driver.h"
+#include "grid/usable_cores.h"
 
 // Runs rows(first, end) over bands of [0, count) on up to `threads`
 // threads, the calling thread taking the first band and any band whose
@@ -21,9 +21,6 @@ void inBands(int32_t count, unsigned threads, const Rows& rows) {
     });
     if (!done) throw std::bad_alloc();
 }
-
-// Every core of the machine, at least one.
-inline unsigned everyCore() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 // How many of up to `threads` threads are worth starting for a pass over
 // `samples` samples: one for each 32,768 of them, so that a small picture

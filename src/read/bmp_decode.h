@@ -26,7 +26,7 @@ class LoadProgress;
 // same for any number.
 enum class ShortData { White, Refuse };
 bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& reason,
-               ShortData shortData = ShortData::White, unsigned threads = everyCore());
+               ShortData shortData = ShortData::White, unsigned threads = usableCores());
 
 // Decodes the uncompressed rows of a regular bitmap file open as
 // descriptor, size bytes long, whose layout readBmpLayout read from its
@@ -34,5 +34,5 @@ bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& 
 // thread's rows a band at a time instead of the whole file, telling progress
 // how far it has come; stopped by it, fails with LoadProgress's reason.
 bool decodePlainBmpFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid, std::string& reason,
-                        ShortData shortData = ShortData::White, unsigned threads = everyCore(),
+                        ShortData shortData = ShortData::White, unsigned threads = usableCores(),
                         LoadProgress* progress = nullptr);

@@ -46,7 +46,7 @@ bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& redu
                       reason) &&
         layout.encoding == PixelEncoding::Plain) {
         if (!decodePlainBmpFile(file.descriptor(), file.statedLength(), layout, decoded, reason, shortData,
-                                everyCore(), progress) ||
+                                usableCores(), progress) ||
             !refuseIfChanged(file, kind, reason))
             return false;
         // Bitmaps are never reduced.

@@ -43,6 +43,7 @@ public:
     // -1 if it was ended by a signal.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
     bool running();
+    pid_t pid() const { return pid_; }
     // Stops and continues the process. Input sent while it is stopped waits
     // in its connection and is all taken between the same two frames.
     void pause();

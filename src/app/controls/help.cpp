@@ -41,7 +41,7 @@ Rows keyRows() {
     Rows rows;
     for (const KeyEntry& entry : keyTable()) {
         std::string names;
-        for (const Key& key : entry.keys) names += (names.empty() ? "" : " / ") + keyName(key);
+        for (const KeyBinding& binding : entry.keys) names += (names.empty() ? "" : " / ") + keyName(binding.key);
         rows.emplace_back(names, entry.help);
     }
     return rows;

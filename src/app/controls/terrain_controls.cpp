@@ -134,10 +134,10 @@ void startTerrain(ViewState& view, const std::string& rampName, const ColourRamp
                   bool trueScale) {
     offerRamps(view, fileRamp);
     chooseRamp(view, rampName);
-    view.rampChoiceAtStart = view.rampChoice;
-    view.light = view.lightAtStart = light;
+    view.start.rampChoice = view.rampChoice;
+    view.light = view.start.light = light;
     if (!trueScale) return;
-    view.trueScaleAtStart = true;
+    view.start.trueScale = true;
     toggleTrueScale(view);
     view.message.clear();
     double divisor = 0;
@@ -145,15 +145,14 @@ void startTerrain(ViewState& view, const std::string& rampName, const ColourRamp
     if (!viewTrueScaleDivisor(view, divisor, why)) view.message = "no true scale: " + why + "\n";
 }
 
-void restoreTerrainStart(ViewState& start, const ViewState& was) {
-    start.ramps = was.ramps;
-    start.rampChoice = start.rampChoiceAtStart = was.rampChoiceAtStart;
-    showChoice(start);
-    start.light = start.lightAtStart = was.lightAtStart;
-    start.trueScaleAtStart = was.trueScaleAtStart;
-    if (start.trueScaleAtStart) startAtTrueScale(start);
-    start.toldNoTrueScale = was.toldNoTrueScale;
-    start.legendShown = was.legendShown;
+void restoreTerrainStart(ViewState& view) {
+    view.trueScale = false;
+    view.exaggerationStep = 0;
+    view.stretchedDivisor = kStartHeightDivisor;
+    view.rampChoice = view.start.rampChoice;
+    showChoice(view);
+    view.light = view.start.light;
+    if (view.start.trueScale) startAtTrueScale(view);
 }
 
 std::string rampLine(const ViewState& view) {

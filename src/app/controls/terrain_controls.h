@@ -38,14 +38,14 @@ void toggleLegend(ViewState& view);
 
 // The run's start: colours by the ramp named (a built-in one, or fileRamp,
 // named by its path, offered after them), the light, and true scale when
-// asked for and possible; why it is not is left in view.message. Key 0
-// comes back to these.
+// asked for and possible; why it is not is left in view.message. They are
+// kept in view.start, which key 0 comes back to.
 void startTerrain(ViewState& view, const std::string& rampName, const ColourRamp* fileRamp, const Light& light,
                   bool trueScale);
 
-// What key 0 brings back of these: the ramp, the light and the scale the
-// run started with; the ramps offered, the legend and what was said stay.
-void restoreTerrainStart(ViewState& start, const ViewState& was);
+// What a fresh start brings back of these: the ramp, the light and the
+// scale of view.start; the ramps offered, the legend and what was said stay.
+void restoreTerrainStart(ViewState& view);
 
 // The console's lines for the view's colours and light, newline included.
 std::string rampLine(const ViewState& view);

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 #include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "grid/usable_cores.h"
+
 namespace {
 
-// A field of /proc/PID/status ("VmSize:", "Uid:", ...): the number after
-// its name, or 0.
+// A field of a /proc/PID/status file ("VmSize:", "Uid:", ...): the number
+// after its name, or 0.
 uint64_t statusField(const std::string& status, const char* field) {
     std::ifstream file(status);
     std::string name;
@@ -43,7 +44,7 @@ uint64_t userThreadsRunning() {
 
 uint64_t mebibytes(uint64_t bytes) { return bytes >> 20; }
 
-// The limit on resource, or nothing when there is none.
+// Whether resource has a limit, and which.
 bool finiteLimit(int resource, uint64_t& limit) {
     rlimit current{};
     if (getrlimit(resource, &current) != 0 || current.rlim_cur == RLIM_INFINITY) return false;
@@ -64,11 +65,10 @@ int rendererThreadsThatStart(uint64_t limit, uint64_t running, int cores) {
     return limit <= kept ? 0 : static_cast<int>(std::min<uint64_t>(std::max(cores, 1), limit - kept));
 }
 
-bool fitRendererToLimits(std::string& reason) {
+bool sizeRendererThreads(std::string& reason) {
     if (std::getenv("LP_NUM_THREADS")) return true;
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    int threads = std::max(cores, 1);
-    bool limited = false;
+    const auto cores = static_cast<int>(usableCores());
+    int threads = cores;
     uint64_t limit = 0;
     if (finiteLimit(RLIMIT_AS, limit)) {
         const uint64_t used = addressSpaceUsed();
@@ -79,12 +79,9 @@ bool fitRendererToLimits(std::string& reason) {
                      std::to_string(mebibytes(used + kRendererContextBytes + kRunReserveBytes)) + " MiB";
             return false;
         }
-        limited = true;
     }
     // The superuser's processes are not held to the limit.
-    if (getuid() != 0 && finiteLimit(RLIMIT_NPROC, limit)) {
+    if (getuid() != 0 && finiteLimit(RLIMIT_NPROC, limit))
         threads = std::min(threads, rendererThreadsThatStart(limit, userThreadsRunning(), cores));
-        limited = true;
-    }
-    return !limited || setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1) == 0;
+    return setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1) == 0;
 }

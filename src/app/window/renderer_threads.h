@@ -29,8 +29,9 @@ int rendererThreadsThatFit(uint64_t limit, uint64_t used, int cores);
 // which running run now: none when that leaves no more than the workers'.
 int rendererThreadsThatStart(uint64_t limit, uint64_t running, int cores);
 
-// Before the GL context is made: under a finite address-space or process
-// limit, and unless LP_NUM_THREADS is set already, sets it to the threads
-// that fit and can start. Returns false, with reason, when the renderer
-// does not fit at all.
-bool fitRendererToLimits(std::string& reason);
+// Before the GL context is made, unless LP_NUM_THREADS is set already, sets
+// it to the cores the process may use (grid/usable_cores.h), which Mesa
+// would otherwise take from the whole machine, or under a finite
+// address-space or process limit to the threads that fit and can start.
+// Returns false, with reason, when the renderer does not fit at all.
+bool sizeRendererThreads(std::string& reason);

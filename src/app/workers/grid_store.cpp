@@ -7,7 +7,7 @@
 void buildLevels(GridPyramid& levels, const PixelGrid& grid) {
     levels = GridPyramid{};
     try {
-        levels = buildGridPyramid(grid, everyCore());
+        levels = buildGridPyramid(grid, usableCores());
     } catch (const std::bad_alloc&) {
         levels = GridPyramid{};
     }
