@@ -22,20 +22,6 @@ using namespace std::chrono_literals;
 
 const std::string kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n";
 
-struct Finished {
-    std::optional<int> status;
-    std::string out, err;
-};
-
-Finished runViewer(const std::vector<std::string>& args) {
-    ViewerProcess process(args, "");
-    Finished run;
-    run.status = process.waitForExit(60s);
-    run.out = process.standardOutput();
-    run.err = process.standardError();
-    return run;
-}
-
 std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -67,5 +67,13 @@ private:
     std::thread stderrReader_;
 };
 
+// A run of the viewer without a display, to its end within a minute: its
+// exit status and what it wrote.
+struct Finished {
+    std::optional<int> status;
+    std::string out, err;
+};
+Finished runViewer(const std::vector<std::string>& args);
+
 // The binary under test.
 std::string viewerBinary();

@@ -32,6 +32,7 @@ std::string optionRows() {
         std::string name = option.shortName ? std::string("-") + option.shortName + ", " : "";
         name += std::string("--") + option.name;
         if (option.valueName) name += std::string(" ") + option.valueName;
+        if (option.secondValueName) name += std::string(" ") + option.secondValueName;
         rows.emplace_back(name, option.help);
     }
     return columns(rows, 13);
