@@ -95,7 +95,10 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
     ViewState& view = viewer.view;
     view = startingView(grids.first, options.pictures.size() == 2 ? &grids.second : nullptr, options.pictures.front());
     view.shaded = view.start.shaded = options.shade;
-    startTerrain(view, options.ramp, fileRamp, options.light, options.trueScale);
+    const ScaleAtStart scale = options.trueScale   ? ScaleAtStart::TrueScale
+                               : options.stretched ? ScaleAtStart::Stretched
+                                                   : ScaleAtStart::Proportioned;
+    startTerrain(view, options.ramp, fileRamp, options.light, scale);
     const std::string note = view.message;
     startViewing(viewer, options.map);
     applyKeys(view, options.keys);
