@@ -32,8 +32,9 @@ void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& re
 // The solid of the relief as it stands, named after the first picture.
 void startSolid(Viewer& viewer) {
     const std::string stem = pictureStem(viewer.view.primaryPath);
-    if (!viewer.solid.start(viewer.view, viewer.solidOptions, stem))
-        viewer.errorConsole.write(fileMessageLine(stem + "-NNN.stl", "a solid is still being written"));
+    std::string reason;
+    if (!viewer.solid.start(viewer.view, viewer.solidOptions, stem, reason))
+        viewer.errorConsole.write(fileMessageLine(stem + "-NNN.stl", reason));
 }
 
 void takeFinishedSolid(Viewer& viewer) {
@@ -133,15 +134,18 @@ bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
     return draped;
 }
 
-void startReload(Viewer& viewer) {
-    viewer.loader.start(viewer.view.primaryPath, viewer.view.heightGrid);
+bool startReload(Viewer& viewer) {
+    std::string reason;
+    if (!viewer.loader.start(viewer.view.primaryPath, reason, viewer.view.heightGrid)) {
+        reportOnFile(viewer, viewer.view.primaryPath, reason);
+        return false;
+    }
     viewer.reloadBar.begin(ProgressBar::Clock::now());
+    return true;
 }
 
 bool followWatchedFile(Viewer& viewer) {
-    if (!viewer.watch.poll(FileWatch::Clock::now())) return false;
-    startReload(viewer);
-    return true;
+    return viewer.watch.poll(FileWatch::Clock::now()) && startReload(viewer);
 }
 
 void takeFinishedReload(Viewer& viewer) {
