@@ -168,8 +168,12 @@ int main(int argc, char** argv) {
     const bool twoFiles = pictures.size() == 2;
     GridStore& grids = viewer.grids;
     viewer.primaryTiles = pictureSource(options, 0).tiles;
+    viewer.tileBudget = options.memoryMib << 20;
+    // Tiles are for frames: a solid, a mesh and a profile take the grid.
+    const bool mayTile = !twoFiles && options.stlPath.empty() && options.meshPath.empty() && options.profilePath.empty();
     for (size_t k = 0; k < (twoFiles ? 2 : 1); ++k) {
-        const StartLoad loaded = loadOrReport(viewer, k == 0 ? grids.first : grids.second, pictureSource(options, k));
+        const StartLoad loaded =
+            loadOrReport(viewer, k == 0 ? grids.first : grids.second, pictureSource(options, k), mayTile);
         if (loaded != StartLoad::Read) return loaded == StartLoad::TileRefused ? kBadOptionStatus : EXIT_FAILURE;
     }
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);

@@ -23,10 +23,42 @@ void reportOnFile(Viewer& viewer, const std::string& path, const std::string& te
     viewer.errorConsole.write(fileMessageLine(path, text));
 }
 
-// What a load says of the grid: how it was reduced, what its heights are,
-// what the decoder warned of.
-void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& reduction, const PixelGrid& grid) {
-    for (const std::string& note : loadNotes(reduction, grid)) reportOnFile(viewer, path, note);
+// Reads an elevation raster that the grid holds reduced in tiles too, for
+// the map view; returns whether it does.
+bool startTiles(Viewer& viewer, const PictureSource& source, const GridReduction& reduction, const PixelGrid& grid) {
+    if (reduction.factor == 1 || !grid.isElevation() || source.isMosaic()) return false;
+    std::string reason;
+    if (viewer.tiled.start(source.path, grid, reduction.factor, viewer.tileBudget, reason)) {
+        viewer.reloadBar.begin(ProgressBar::Clock::now());
+        return true;
+    }
+    reportOnFile(viewer, source.path, "not read in tiles: " + reason);
+    return false;
+}
+
+// What the load line says of a raster read in tiles, in place of its
+// reduction.
+std::string tiledNote(const GridReduction& reduction) {
+    return std::to_string(reduction.sourceWidth) + " x " + std::to_string(reduction.sourceHeight) +
+           ", full detail in the map view (the turning view shows it at 1/" + std::to_string(reduction.factor) + ")";
+}
+
+// Takes in the tiles once their levels are made, and tells what cannot be
+// read of them.
+void followTiles(Viewer& viewer) {
+    if (std::optional<std::string> failure = viewer.tiled.takeFailure()) {
+        viewer.reloadBar.finish();
+        reportOnFile(viewer, viewer.view.primaryPath, "not read in tiles: " + *failure);
+    }
+    if (viewer.tiled.making()) {
+        viewer.reloadBar.show(viewer.tiled.fraction(), ProgressBar::Clock::now());
+        return;
+    }
+    TiledGround* ground = viewer.tiled.ground();
+    if (!ground) return;
+    if (!viewer.view.tiledGround) viewer.reloadBar.finish();
+    viewer.view.tiledGround = ground;
+    for (const std::string& note : viewer.tiled.stream().takeNotes()) reportOnFile(viewer, viewer.view.primaryPath, note);
 }
 
 // The solid of the relief as it stands, named after the first picture.
@@ -105,7 +137,7 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
     return note;
 }
 
-StartLoad loadOrReport(Viewer& viewer, PixelGrid& grid, const PictureSource& source) {
+StartLoad loadOrReport(Viewer& viewer, PixelGrid& grid, const PictureSource& source, bool mayTile) {
     GridReduction reduction;
     LoadFailure failure;
     LoadProgress progress;
@@ -123,7 +155,9 @@ StartLoad loadOrReport(Viewer& viewer, PixelGrid& grid, const PictureSource& sou
         reportOnFile(viewer, failure.path, failure.reason);
         return failure.tileRefused ? StartLoad::TileRefused : StartLoad::Failed;
     }
-    reportLoad(viewer, source.path, reduction, grid);
+    std::vector<std::string> notes = loadNotes(reduction, grid);
+    if (mayTile && startTiles(viewer, source, reduction, grid)) notes.front() = tiledNote(reduction);
+    for (const std::string& note : notes) reportOnFile(viewer, source.path, note);
     return StartLoad::Read;
 }
 
@@ -158,8 +192,13 @@ void takeFinishedReload(Viewer& viewer) {
         reportOnFile(viewer, finished->path, finished->reason);
         return;
     }
+    const bool tiled = viewer.view.tiledGround || viewer.tiled.making();
+    viewer.view.tiledGround = nullptr;
+    viewer.tiled.stop();
     adoptReloadedGrid(viewer.view, viewer.grids, std::move(finished->grid));
     viewer.grids.primaryLevels = std::move(finished->levels);
+    // The tiles are read afresh from the new file.
+    if (tiled) startTiles(viewer, {viewer.view.primaryPath, viewer.primaryTiles}, finished->reduction, *viewer.view.primaryGrid);
     for (const std::string& note : finished->notes) reportOnFile(viewer, finished->path, note);
     // The terrain ramp's sea level and the true scale follow the new heights.
     followNewHeights(viewer.view);
@@ -183,6 +222,7 @@ void drawView(Viewer& viewer) {
     takeFinishedSolid(viewer);
     takeFinishedSaves(viewer);
     takeFinishedReload(viewer);
+    followTiles(viewer);
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
     viewer.console.write(advanceAngle(viewer.view));
     if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());
@@ -196,8 +236,10 @@ void saveFrameIfAsked(Viewer& viewer) {
 
 bool viewStandsStill(const Viewer& viewer) {
     const ViewState& view = viewer.view;
+    const bool tilesComing =
+        viewer.tiled.making() || (view.tiledGround && view.mode == ViewMode::Map && !view.tiledGround->lastFrameWhole());
     return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading() &&
-           !viewer.solid.writing() && !viewer.frameSaver.saving();
+           !viewer.solid.writing() && !viewer.frameSaver.saving() && !tilesComing;
 }
 
 KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }

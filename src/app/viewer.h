@@ -10,6 +10,7 @@
 #include "app/controls/controls.h"
 #include "app/workers/file_watch.h"
 #include "app/workers/frame_saver.h"
+#include "app/workers/tiled_load.h"
 #include "app/workers/grid_store.h"
 #include "app/controls/mouse.h"
 #include "app/controls/options.h"
@@ -49,6 +50,10 @@ struct Viewer {
     // F12's frames being written.
     FrameSaver frameSaver;
     SolidOptions solidOptions;
+    // The tiles of a raster too large for the grid, which the map view
+    // draws at full detail, and the bytes they may hold (--memory).
+    TiledLoad tiled;
+    size_t tileBudget = size_t{512} << 20;
     // Frames follow one another while the view moves. A frame that the
     // next would only repeat is the last until something happens: the loop
     // then waits for events instead of drawing the same picture again.
@@ -69,7 +74,9 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
 // What reading a picture at start-up came to: TileRefused for a mosaic's
 // tile refused for what it is, a mistake on the command line.
 enum class StartLoad { Read, Failed, TileRefused };
-StartLoad loadOrReport(Viewer& viewer, PixelGrid& grid, const PictureSource& source);
+// mayTile: an elevation raster too large for the grid is read in tiles for
+// the map view too (viewer.tiled), which its load line tells.
+StartLoad loadOrReport(Viewer& viewer, PixelGrid& grid, const PictureSource& source, bool mayTile = false);
 
 // Makes colours the colour grid for heights: when both lie on the map, the
 // colours read onto the heights' pixels by map position; otherwise they are

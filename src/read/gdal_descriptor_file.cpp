@@ -29,9 +29,11 @@ struct Registered {
 // The files GDAL may open under the prefix, by their path after it (GDAL
 // hands the callbacks the path without the prefix).
 std::mutex registryMutex;
+// Never destroyed: a file may be let go by an object that outlives this
+// one's static storage, such as the viewer's record of the run.
 std::map<std::string, Registered>& registry() {
-    static std::map<std::string, Registered> files;
-    return files;
+    static auto* files = new std::map<std::string, Registered>;
+    return *files;
 }
 
 bool find(const char* path, Registered& file) {

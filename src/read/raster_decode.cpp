@@ -157,19 +157,6 @@ std::optional<double> noDataOf(GDALRasterBandH band) {
     return value;
 }
 
-ElevationType elevationTypeOf(GDALDataType type) {
-    switch (type) {
-        case GDT_UInt16: return ElevationType::UInt16;
-        case GDT_Int16: return ElevationType::Int16;
-        case GDT_UInt32: return ElevationType::UInt32;
-        case GDT_Int32: return ElevationType::Int32;
-        case GDT_UInt64: return ElevationType::UInt64;
-        case GDT_Int64: return ElevationType::Int64;
-        case GDT_Float32: return ElevationType::Float32;
-        default: return ElevationType::Float64;
-    }
-}
-
 // Greys count samples by their heights: the nearest level, halves up, as
 // std::lround gives it for the heights 0..255, makeSample(level, level,
 // level); the no-data sample is the grey of level 0. Plain pointers: stores

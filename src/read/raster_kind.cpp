@@ -37,3 +37,16 @@ RasterKind kindOf(GDALDatasetH dataset) {
     return bands >= 3 ? RasterKind::Colour : RasterKind::Grey;
 }
 
+
+ElevationType elevationTypeOf(GDALDataType type) {
+    switch (type) {
+        case GDT_UInt16: return ElevationType::UInt16;
+        case GDT_Int16: return ElevationType::Int16;
+        case GDT_UInt32: return ElevationType::UInt32;
+        case GDT_Int32: return ElevationType::Int32;
+        case GDT_UInt64: return ElevationType::UInt64;
+        case GDT_Int64: return ElevationType::Int64;
+        case GDT_Float32: return ElevationType::Float32;
+        default: return ElevationType::Float64;
+    }
+}

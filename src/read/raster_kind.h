@@ -4,6 +4,8 @@
 
 #include <gdal.h>
 
+#include "grid/elevation_heights.h"
+
 // What an open raster holds, by its bands. WideColour: bands wider than 8
 // bits that the file names red, green and blue, a colour picture all the
 // same.
@@ -14,3 +16,6 @@ RasterKind kindOf(GDALDatasetH dataset);
 // The bands that hold red, green and blue: those the file names so, in
 // whatever order it stores them, else the first three.
 std::array<int, 3> colourBandsOf(GDALDatasetH dataset);
+
+// How an elevation band's values are stored, for its no-data value.
+ElevationType elevationTypeOf(GDALDataType type);

@@ -37,6 +37,11 @@ int32_t mapLevels(const ReliefView& view);
 // The bytes the levels of the view's pyramids hold.
 size_t pyramidBytes(const ReliefView& view);
 
+// The side in pixels of a grid cell for a zoom, a matrix as seen
+// (seenInMapView) and a viewport of width x height pixels: the square root
+// of its area on screen, which the tilt shrinks and rowSpacing stretches.
+double pixelsPerCell(double cellsPerUnit, const glm::dmat3& seen, int width, int height, double rowSpacing);
+
 // The level to draw for a zoom, a matrix as seen (seenInMapView) and a
 // viewport of width x height pixels: the finest of the levels whose cells
 // cover at least one pixel, or the coarsest when none does. A cell's pixel

@@ -7,6 +7,7 @@
 #include "render/frame_walk.h"
 #include "render/height_colours.h"
 #include "render/map_view.h"
+#include "render/tiled_ground.h"
 
 namespace {
 
@@ -68,9 +69,28 @@ ReliefView drawnView(const ReliefView& view, const Orientation& orientation) {
     return levelView(view, k);
 }
 
+// The map view of a tiled ground: its tiles under the one matrix, turned
+// once after the frame.
+void drawTiledFrame(const ReliefView& view, Orientation& orientation) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const Orientation seen(seenInMapView(orientation.matrix()));
+    seen.load();
+    view.tiledGround->draw(view, seen.matrix(), viewport[2], viewport[3]);
+    orientation.turn(mapFrameTurn(view));
+    orientation.reorthonormalise();
+    Orientation(seenInMapView(orientation.matrix())).load();
+}
+
 }  // namespace
 
 void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, Culling culling) {
+    if (view.mode == ViewMode::Map && view.tiledGround) {
+        drawTiledFrame(view, orientation);
+        return;
+    }
     const ReliefView drawn = drawnView(view, orientation);
     const FrameWalk walk = frameWalkOf(drawn);
     // The arrays cost about six times the grid; a picture whose arrays are

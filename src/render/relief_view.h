@@ -3,6 +3,8 @@
 #include "grid/grid_pyramid.h"
 #include "render/cell_source.h"
 
+class TiledGround;
+
 // How the relief is seen: turning, its rows drawn one after another as the
 // spins turn them; or in the map view (render/map_view.h): one rigid body,
 // turned once a frame, drawn from the coarser levels of the grids where the
@@ -21,6 +23,9 @@ struct ReliefView : CellSource {
     ViewMode mode = ViewMode::Turning;
     const GridPyramid* primaryPyramid = nullptr;
     const GridPyramid* heightPyramid = nullptr;
+    // A raster larger than the grid, which the map view draws from its
+    // tiles instead of the grid that holds it reduced; none for the others.
+    TiledGround* tiledGround = nullptr;
 };
 
 // The starting values, centred on the primary grid.

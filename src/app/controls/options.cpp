@@ -164,6 +164,19 @@ bool takeLight(Options& options, const char* value, std::string& reason) {
     return true;
 }
 
+// The tiles' budget: from 16 MiB, under which a window's tiles would not
+// fit, to a terabyte.
+bool takeMemory(Options& options, const char* value, std::string& reason) {
+    const char* text = value;
+    int mib = 0;
+    if (!readNumber(text, 16, 1 << 20, mib) || *text) {
+        reason = "needs a whole number of MiB from 16 to 1048576, not '" + std::string(value) + "'";
+        return false;
+    }
+    options.memoryMib = static_cast<size_t>(mib);
+    return true;
+}
+
 // The tiles follow, up to the next option; the mosaic stands where the
 // option does among the pictures.
 bool takeMosaic(Options& options, const char*, std::string& reason) {
@@ -261,6 +274,8 @@ const std::vector<OptionEntry>& optionTable() {
         {"mosaic", 0, nullptr, "read the files after it, up to the next option, as tiles of one elevation\n"
                                "model, joined by their place on the map",
          takeMosaic},
+        {"memory", 0, "MIB", "the memory the tiles of a raster too large for the grid may take (512)",
+         takeMemory},
         {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk",
          takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},

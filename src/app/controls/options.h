@@ -55,6 +55,9 @@ struct Options {
     // --mosaic FILE...: the tiles of one elevation model, every file after
     // the option up to the next option, and where the mosaic stands among
     // the pictures.
+    // --memory MIB: the bytes the tiles of a raster too large for the grid
+    // may hold.
+    size_t memoryMib = 512;
     bool mosaicGiven = false;
     std::vector<std::string> mosaic;
     size_t mosaicAt = 0;

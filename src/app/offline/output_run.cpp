@@ -1,7 +1,10 @@
 #include "app/offline/output_run.h"
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <GL/gl.h>
@@ -12,12 +15,27 @@
 #include "app/offline/offscreen_context.h"
 #include "app/controls/output_pattern.h"
 #include "app/window/window.h"
+#include "render/map_view.h"
 #include "render/relief_frame.h"
+#include "render/tiled_ground.h"
 
 namespace {
 
 void report(const std::string& line) {
     std::fputs(line.c_str(), stderr);
+}
+
+// Waits until every tile the next frame of a tiled ground draws is read;
+// false, with its line on standard error, when one cannot be.
+bool tilesRead(Viewer& viewer, const Options& options) {
+    TiledGround* ground = viewer.view.tiledGround;
+    if (!ground || viewer.view.mode != ViewMode::Map) return true;
+    const glm::dmat3 seen = seenInMapView(viewer.orientation.matrix());
+    viewer.tiled.stream().want(ground->tilesInView(viewer.view, seen, options.width, options.height));
+    while (!viewer.tiled.stream().settled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::vector<std::string> notes = viewer.tiled.stream().takeNotes();
+    for (const std::string& note : notes) report(fileMessageLine(viewer.view.primaryPath, note));
+    return notes.empty();
 }
 
 }  // namespace
@@ -41,7 +59,15 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
     initGlState();
     glViewport(0, 0, options.width, options.height);
     startCommandLineView(viewer, options, fileRamp);
+    viewer.view.tiledGround = viewer.tiled.wait();
+    if (std::optional<std::string> failure = viewer.tiled.takeFailure()) {
+        report(fileMessageLine(viewer.view.primaryPath, "not read in tiles: " + *failure));
+        return EXIT_FAILURE;
+    }
     for (int frame = 1; frame <= last; ++frame) {
+        // Correctness before speed: each frame waits for the tiles it needs
+        // at their detail, and none may be missing.
+        if (!tilesRead(viewer, options)) return EXIT_FAILURE;
         renderFrame(viewer.view, viewer.orientation, viewer.cells);
         if (!pattern.numbered && frame < last) continue;
         const std::string path = outputPath(pattern, frame);

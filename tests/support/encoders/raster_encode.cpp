@@ -65,10 +65,12 @@ bool fillBands(GDALDatasetH dataset, const RasterImage& image) {
             if (!set) return false;
         }
         if (!image.value) continue;
-        for (int32_t i = 0; i < image.height; ++i) {
-            for (int32_t j = 0; j < image.width; ++j) row[static_cast<size_t>(j)] = image.value(b, i, j);
-            if (GDALRasterIO(band, GF_Write, 0, i, image.width, 1, row.data(), image.width, 1, GDT_Float64, 0, 0) !=
-                CE_None)
+        const std::array<int32_t, 4> window = image.writtenWindow.value_or(std::array<int32_t, 4>{0, 0, image.width,
+                                                                                                 image.height});
+        const auto [left, top, width, height] = window;
+        for (int32_t i = top; i < top + height; ++i) {
+            for (int32_t j = left; j < left + width; ++j) row[static_cast<size_t>(j - left)] = image.value(b, i, j);
+            if (GDALRasterIO(band, GF_Write, left, i, width, 1, row.data(), width, 1, GDT_Float64, 0, 0) != CE_None)
                 return false;
         }
     }
@@ -103,7 +105,7 @@ bool writeRaster(const std::string& path, const std::string& driver, const Raste
     // Drivers that cannot write pixels one row at a time copy them from a
     // raster in memory; a sparse file is made directly, so nothing is
     // written into it.
-    const bool direct = !image.value;
+    const bool direct = !image.value || image.writtenWindow;
     GDALDriverH maker = direct ? target : GDALGetDriverByName("MEM");
     const GdalDataset made(GDALCreate(maker, direct ? path.c_str() : "", image.width, image.height, image.bands,
                                   gdalTypeOf(image.type), direct ? creationOptions.get() : nullptr));

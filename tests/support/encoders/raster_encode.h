@@ -22,6 +22,10 @@ struct RasterImage {
     // empty, nothing is written: a format that allows it (a GeoTIFF with
     // SPARSE_OK) then stores no pixel data at all.
     std::function<double(int band, int32_t row, int32_t column)> value;
+    // When set, only the samples in the window {left, top, width, height}
+    // are written, straight into a sparse file (a GeoTIFF with SPARSE_OK):
+    // the rest stores no pixel data.
+    std::optional<std::array<int32_t, 4>> writtenWindow;
     std::optional<double> noData;
     // When not empty, band 1 holds indices into these colours.
     std::vector<Sample> palette;
