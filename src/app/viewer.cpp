@@ -32,8 +32,9 @@ void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& re
 // The solid of the relief as it stands, named after the first picture.
 void startSolid(Viewer& viewer) {
     const std::string stem = pictureStem(viewer.view.primaryPath);
-    if (!viewer.solid.start(viewer.view, viewer.solidOptions, stem))
-        viewer.errorConsole.write(fileMessageLine(stem + "-NNN.stl", "a solid is still being written"));
+    std::string reason;
+    if (!viewer.solid.start(viewer.view, viewer.solidOptions, stem, reason))
+        viewer.errorConsole.write(fileMessageLine(stem + "-NNN.stl", reason));
 }
 
 void takeFinishedSolid(Viewer& viewer) {
@@ -108,7 +109,10 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
     ViewState& view = viewer.view;
     view = startingView(grids.first, options.pictures.size() == 2 ? &grids.second : nullptr, options.pictures.front());
     view.shaded = view.start.shaded = options.shade;
-    startTerrain(view, options.ramp, fileRamp, options.light, options.trueScale);
+    const ScaleAtStart scale = options.trueScale   ? ScaleAtStart::TrueScale
+                               : options.stretched ? ScaleAtStart::Stretched
+                                                   : ScaleAtStart::Proportioned;
+    startTerrain(view, options.ramp, fileRamp, options.light, scale);
     const std::string note = view.message;
     startViewing(viewer, options.map);
     view.readoutShown = options.probe;
@@ -145,15 +149,18 @@ bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
     return draped;
 }
 
-void startReload(Viewer& viewer) {
-    viewer.loader.start(viewer.view.primaryPath, viewer.view.heightGrid);
+bool startReload(Viewer& viewer) {
+    std::string reason;
+    if (!viewer.loader.start(viewer.view.primaryPath, reason, viewer.view.heightGrid)) {
+        reportOnFile(viewer, viewer.view.primaryPath, reason);
+        return false;
+    }
     viewer.reloadBar.begin(ProgressBar::Clock::now());
+    return true;
 }
 
 bool followWatchedFile(Viewer& viewer) {
-    if (!viewer.watch.poll(FileWatch::Clock::now())) return false;
-    startReload(viewer);
-    return true;
+    return viewer.watch.poll(FileWatch::Clock::now()) && startReload(viewer);
 }
 
 void takeFinishedReload(Viewer& viewer) {

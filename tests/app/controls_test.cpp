@@ -219,7 +219,7 @@ TEST(ApplySpecialKey, ActsAsTheLetterItStandsFor) {
 // A reload as the viewer makes it, in the background, waited for.
 bool reloadPrimaryGrid(ViewState& view, GridStore& grids, std::string& reason) {
     BackgroundLoader loader;
-    loader.start(view.primaryPath);
+    if (!loader.start(view.primaryPath, reason)) return false;
     std::optional<FinishedLoad> finished;
     while (!(finished = loader.takeFinished())) std::this_thread::yield();
     if (!finished->read) {

@@ -20,6 +20,11 @@ struct ViewerStreams {
     // And the limit on its address space it starts under, in bytes (0: the
     // test's own), as `ulimit -v` sets it.
     size_t addressSpaceLimit = 0;
+    // The limit on its user's processes and threads (0: the test's own), as
+    // `ulimit -u` sets it. The superuser is not held to it, so a test run
+    // as root starts the viewer as a user of its own, with no other
+    // process: the viewer's files must be open to every user.
+    size_t processLimit = 0;
 };
 
 // The reliefscope binary run as a child process with its standard output and

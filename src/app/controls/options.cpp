@@ -227,8 +227,10 @@ const std::vector<OptionEntry>& optionTable() {
          takeOutput},
         {"size", 0, "WxH", "the frames' size (640x640; from 16x16 to 8192x8192)", takeSize},
         {"frames", 0, "N", "the frames to draw, as the window draws them (1)", takeFrames},
-        {"true-scale", 0, nullptr, "start at true scale, heights as long as the ground (as key t does)",
+        {"true-scale", 0, nullptr, "start at true scale, heights exactly as long as the ground",
          takeSwitch<&Options::trueScale>},
+        {"stretched", 0, nullptr, "start with the heights stretched from lowest to highest (as key t does)",
+         takeSwitch<&Options::stretched>},
         {"ramp", 0, "NAME|FILE", "colour by height: terrain, viridis, grey, or a colour file's stops (key c)",
          takeRamp},
         {"light", 0, "AZ,ALT", "the light's azimuth and altitude in degrees (315,45)", takeLight},
@@ -339,6 +341,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
             return false;
         }
         first = name;
+    }
+    if (options.trueScale && options.stretched) {
+        problem = "reliefscope: options '--true-scale' and '--stretched' cannot go together";
+        return false;
     }
     return true;
 }

@@ -42,8 +42,11 @@ struct Options {
     // instead of showing the relief.
     ProfileLine profileLine;
     std::string profilePath;
-    // --true-scale, --ramp NAME or FILE, --light AZ,ALT.
+    // --true-scale, --stretched, --ramp NAME or FILE, --light AZ,ALT. An
+    // elevation model with a ground size starts at true scale, exaggerated
+    // to show its relief, unless one of the first two says otherwise.
     bool trueScale = false;
+    bool stretched = false;
     std::string ramp;
     Light light;
     // The pictures, in order.
