@@ -45,7 +45,7 @@ PickedPoint holeOnSight(const ReliefView& view, const Sight& sight) {
     for (int k = 0; k <= samples; ++k) {
         const glm::dvec3 at = sight.start + (-1 + 2.0 * k / samples) * sight.along;
         const auto j = static_cast<int32_t>(std::lround(at.x * cpu + view.centerX));
-        const auto i = static_cast<int32_t>(std::lround(at.y * cpu + view.centerY));
+        const auto i = static_cast<int32_t>(std::lround(at.y * cpu / view.rowSpacing + view.centerY));
         if (i < 0 || j < 0 || i >= heights.height || j >= heights.width || !std::isnan(heights.heightAt(i, j)))
             continue;
         double low = std::numeric_limits<double>::infinity(), high = -low;
@@ -67,7 +67,9 @@ PickedPoint holeOnSight(const ReliefView& view, const Sight& sight) {
 }  // namespace
 
 PickedPoint pickedPoint(const ReliefView& view, const glm::dmat3& frameStart, const FramePixel& pixel) {
-    if (pixel.width <= 0 || pixel.height <= 0 || view.heightDivisor == 0 || view.cellsPerUnit == 0) return {};
+    if (pixel.width <= 0 || pixel.height <= 0 || view.heightDivisor == 0 || view.cellsPerUnit == 0 ||
+        view.rowSpacing == 0)
+        return {};
     const double x = (pixel.x + 0.5) * 2 / pixel.width - 1, y = 1 - (pixel.y + 0.5) * 2 / pixel.height;
     const bool drawn = pixel.depth < 1;
     const double cpu = view.cellsPerUnit;
@@ -90,7 +92,7 @@ PickedPoint pickedPoint(const ReliefView& view, const glm::dmat3& frameStart, co
             depth = (middleZ - tried.start.z) / tried.along.z;
         }
         const glm::dvec3 model = tried.start + depth * tried.along;
-        const double column = model.x * cpu + view.centerX, row = model.y * cpu + view.centerY;
+        const double column = model.x * cpu + view.centerX, row = model.y * cpu / view.rowSpacing + view.centerY;
         const double mismatch = map ? 0 : rowMismatch(row, k, view.step);
         if (!(mismatch < bestMismatch)) continue;
         bestMismatch = mismatch;
