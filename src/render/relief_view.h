@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "grid/grid_pyramid.h"
+#include "grid/vector_layer.h"
 #include "render/cell_source.h"
 
 // Everything a frame of the relief is drawn from, with the values a run
@@ -18,6 +21,10 @@ struct ReliefView : CellSource {
     bool mapView = false;
     const GridPyramid* primaryPyramid = nullptr;
     const GridPyramid* heightPyramid = nullptr;
+    // Vector layers draped over the cells (render/layer_cache.h) while
+    // layersShown, in the primary grid's units; none when null.
+    const std::vector<VectorLayer>* layers = nullptr;
+    bool layersShown = true;
 };
 
 // The starting values, centred on the primary grid.
