@@ -11,6 +11,7 @@
 #include "app/console/console_text.h"
 #include "app/window/heap.h"
 #include "app/controls/help.h"
+#include "app/window/layer_labels.h"
 #include "app/window/legend.h"
 #include "app/controls/options.h"
 #include "app/offline/output_run.h"
@@ -34,6 +35,7 @@ Viewer viewer;
 
 void onDisplay() {
     drawView(viewer);
+    drawLayerLabels(viewer.layerCache.labels(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     if (viewer.view.legendShown) drawLegend(viewer.view, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     if (viewer.view.keyMapShown)
         drawTextPanel(keyMapLines(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
@@ -168,6 +170,7 @@ int main(int argc, char** argv) {
     if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
         return EXIT_FAILURE;
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
+    if (!loadLayers(viewer, options.layers, twoFiles)) return kBadOptionStatus;
     // A solid to print needs no window: the command line's view, its
     // keys pressed.
     if (!options.stlPath.empty()) {

@@ -22,19 +22,7 @@ using namespace std::chrono_literals;
 
 const std::string kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n";
 
-struct Finished {
-    std::optional<int> status;
-    std::string out, err;
-};
-
-Finished runViewer(const std::vector<std::string>& args) {
-    ViewerProcess process(args, "");
-    Finished run;
-    run.status = process.waitForExit(60s);
-    run.out = process.standardOutput();
-    run.err = process.standardError();
-    return run;
-}
+using Finished = FinishedRun;
 
 std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

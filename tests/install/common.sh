@@ -39,7 +39,7 @@ key_names() {
 }
 
 # The key map in that form: the keys the manual page and --help must list.
-key_map=$(printf '%s\n' r v b Space h 8 2 6 4 9 1 5 + - p l q d s z a Tab 0 Esc Left Right Down Up PgUp PgDn Home F1 '?' f F11 '[' ']' '{' '}' m c t k F12 F9 |
+key_map=$(printf '%s\n' r v b Space h 8 2 6 4 9 1 5 + - p l q d s z a Tab 0 Esc Left Right Down Up PgUp PgDn Home F1 '?' f F11 '[' ']' '{' '}' m c t k y F12 F9 |
     key_names)
 
 # What the mouse does, as the manual page and --help name it.

@@ -124,3 +124,12 @@ bool ViewerProcess::waitForOutput(const std::string& text, std::chrono::millisec
     }
     return true;
 }
+
+FinishedRun runViewer(const std::vector<std::string>& args) {
+    ViewerProcess process(args, "");
+    FinishedRun run;
+    run.status = process.waitForExit(std::chrono::seconds(60));
+    run.out = process.standardOutput();
+    run.err = process.standardError();
+    return run;
+}

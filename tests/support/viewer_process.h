@@ -63,3 +63,11 @@ private:
 
 // The binary under test.
 std::string viewerBinary();
+
+// A run of the viewer without a display, waited for (a minute at most), and
+// what it wrote.
+struct FinishedRun {
+    std::optional<int> status;
+    std::string out, err;
+};
+FinishedRun runViewer(const std::vector<std::string>& args);

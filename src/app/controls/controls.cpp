@@ -53,6 +53,7 @@ void restoreStartingView(ViewState& view, bool mapView) {
     start.primaryGeneration = view.primaryGeneration;
     start.primaryPyramid = view.primaryPyramid;
     start.heightPyramid = view.heightPyramid;
+    start.layers = view.layers;
     if (mapView) {
         start.mapView = true;
         start.spinZ = 0;
@@ -96,6 +97,7 @@ KeyRequest applyKey(ViewState& view, unsigned char key) {
     case '}': raiseLight(view, kLightRaise); break;
     case 'm': toggleMultidirectionalLight(view); break;
     case 'k': toggleLegend(view); break;
+    case 'y': view.layersShown = !view.layersShown; break;
     case 'q': view.centerX -= panStep(view); break;
     case 'd': view.centerX += panStep(view); break;
     case 's': view.centerY -= panStep(view); break;

@@ -52,6 +52,7 @@ const std::vector<KeyEntry>& keyTable() {
         {{characterKey('c')}, "colours: own, terrain, viridis, grey, file"},
         {{characterKey('t')}, "stretched relief / true scale"},
         {{characterKey('k')}, "show / hide the legend"},
+        {{characterKey('y')}, "show / hide the layers of --layer"},
         {{characterKey('a')}, "fit the whole picture in the window"},
         {{characterKey('\t')}, "map view (still, whole, rigid) / turning view"},
         {{characterKey('0')}, "back to the start: the view, the angle and the tilt"},

@@ -114,6 +114,15 @@ bool takeMaxError(Options& options, const char* value, std::string& reason) {
     return takeMillimetres(value, true, options.solid.maxErrorMm, reason);
 }
 
+bool takeLayer(Options& options, const char* value, std::string& reason) {
+    if (*value == 0) {
+        reason = "needs a file name";
+        return false;
+    }
+    options.layers.push_back(value);
+    return true;
+}
+
 // A built-in ramp's name or a colour file, read once the options are.
 bool takeRamp(Options& options, const char* value, std::string& reason) {
     if (*value == 0) {
@@ -221,6 +230,9 @@ const std::vector<OptionEntry>& optionTable() {
         {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk",
          takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},
+        {"layer", 0, "FILE", "drape the lines and places of a GPX, GeoJSON, KML, shapefile or\n"
+                             "GeoPackage file on the relief; any number of times (key y)",
+         takeLayer},
         {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
         {"width", 0, "MM", "the solid's longest side, in millimetres (100)", takeWidth},
         {"base", 0, "MM", "the solid under the relief's lowest point, in millimetres (2)", takeBase},

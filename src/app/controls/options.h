@@ -38,6 +38,8 @@ struct Options {
     bool trueScale = false;
     std::string ramp;
     Light light;
+    // --layer FILE, any number of times: vector files draped on the relief.
+    std::vector<std::string> layers;
     // The pictures, in order.
     std::vector<std::string> pictures;
     // The program's name followed by GLUT's own options (-display NAME,
