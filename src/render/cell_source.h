@@ -6,6 +6,9 @@
 #include "grid/pixel_grid.h"
 #include "render/light.h"
 
+// The divisor of z a run starts with, and the stretched relief goes back to.
+constexpr double kStartHeightDivisor = 16;
+
 // What the cells of a frame are made of: every value their positions,
 // colours and layout follow, with the values a run starts with. The cached
 // arrays are built from this alone and kept while it stays the same,
@@ -19,7 +22,7 @@ struct CellSource {
     // Grid cells per drawing unit; divides x, y and z.
     double cellsPerUnit = 128;
     // Further divisor of z alone.
-    double heightDivisor = 16;
+    double heightDivisor = kStartHeightDivisor;
     // Cells span step x step samples; never below 1.
     int32_t step = 1;
     bool wireframe = false;

@@ -22,7 +22,7 @@ void walkFrame(const ReliefView& view, const FrameWalk& walk, Orientation& orien
                std::vector<glm::dmat3>* seenRows = nullptr) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
-    if (view.mapView) {
+    if (view.mode == ViewMode::Map) {
         const Orientation seen(seenInMapView(orientation.matrix()));
         if (seenRows) seenRows->assign(static_cast<size_t>(walk.rows), seen.matrix());
         for (int32_t row = 0; row < walk.rows; ++row) drawRow(row, seen);
@@ -66,7 +66,7 @@ void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& 
 // The level a frame draws: in the map view, that the window can show,
 // chosen from the viewport GL draws into; the view itself otherwise.
 int32_t drawnLevel(const ReliefView& view, const Orientation& orientation) {
-    if (!view.mapView) return 0;
+    if (view.mode != ViewMode::Map) return 0;
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     return detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
@@ -76,7 +76,7 @@ int32_t drawnLevel(const ReliefView& view, const Orientation& orientation) {
 void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, LayerCache* layers,
                Culling culling) {
     const int32_t level = drawnLevel(view, orientation);
-    const ReliefView drawn = view.mapView ? levelView(view, level) : view;
+    const ReliefView drawn = view.mode == ViewMode::Map ? levelView(view, level) : view;
     const FrameWalk walk = frameWalkOf(drawn);
     const bool withLayers = layers && view.layers && view.layersShown;
     std::vector<glm::dmat3> seenRows;
@@ -113,6 +113,6 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
 
 void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
     const int32_t level = drawnLevel(view, orientation);
-    const ReliefView drawn = view.mapView ? levelView(view, level) : view;
+    const ReliefView drawn = view.mode == ViewMode::Map ? levelView(view, level) : view;
     drawCellByCell(drawn, frameWalkOf(drawn), orientation);
 }

@@ -17,7 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using Finished = FinishedRun;
 
 std::string lastLine(const std::string& text) {
     const size_t end = text.size() && text.back() == '\n' ? text.size() - 1 : text.size();

@@ -87,7 +87,7 @@ protected:
         ReliefView view = startingReliefView(grid, nullptr);
         view.cellsPerUnit = 50;
         view.spinZ = 0;
-        view.mapView = mapView;
+        view.mode = mapView ? ViewMode::Map : ViewMode::Turning;
         view.layers = &layers;
         return view;
     }
