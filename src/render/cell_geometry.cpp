@@ -16,7 +16,7 @@ double drawnHeight(const CellSource& view, const PixelGrid& heights, int32_t i, 
 
 glm::dvec3 pointPosition(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j) {
     const double x = (1 / view.cellsPerUnit) * (j - view.centerX);
-    const double y = (1 / view.cellsPerUnit) * (i - view.centerY);
+    const double y = (1 / view.cellsPerUnit) * (view.rowSpacing * (i - view.centerY));
     const double z = (255 - drawnHeight(view, heights, i, j)) / (view.heightDivisor * view.cellsPerUnit);
     return {x, y, z};
 }

@@ -15,9 +15,9 @@ glm::dmat4 layerMatrix(const CellSource& drawn, const glm::dmat3& seen, double l
     const double depth = 1 / (drawn.heightDivisor * drawn.cellsPerUnit);
     glm::dmat4 toDrawing(1.0);
     toDrawing[0][0] = unit;
-    toDrawing[1][1] = unit;
+    toDrawing[1][1] = drawn.rowSpacing * unit;
     toDrawing[2][2] = -depth;
-    toDrawing[3] = glm::dvec4(-drawn.centerX * unit, -drawn.centerY * unit, 255 * depth, 1);
+    toDrawing[3] = glm::dvec4(-drawn.centerX * unit, -drawn.centerY * drawn.rowSpacing * unit, 255 * depth, 1);
     glm::dmat4 lifted(1.0);
     lifted[3][2] = -lift;
     return lifted * glm::dmat4(seen) * toDrawing;

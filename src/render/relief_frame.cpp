@@ -70,7 +70,7 @@ int32_t drawnLevel(const ReliefView& view, const Orientation& orientation) {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     return detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
-                       mapLevels(view));
+                       mapLevels(view), view.rowSpacing);
 }
 
 void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, LayerCache* layers,
