@@ -113,12 +113,17 @@ TEST_F(LayerFrameTest, TheLinesPixelsLieOnTheProjectionOfItsPointsInBothViews) {
         const char* name;
         bool mapView;
         double spinZ;
+        double rowSpacing;
     };
-    const Case cases[] = {{"picture view", false, 0}, {"turning rows", false, 0.3}, {"map view", true, 0}};
+    const Case cases[] = {{"picture view", false, 0, 1},
+                          {"turning rows", false, 0.3, 1},
+                          {"map view", true, 0, 1},
+                          {"rows further apart than columns", true, 0, 1.4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ReliefView view = viewOf(c.mapView);
         view.spinZ = c.spinZ;
+        view.rowSpacing = c.rowSpacing;
         Orientation orientation = tilted();
         const auto seenOnRow = [&, start = orientation.matrix()](double row) {
             if (c.mapView) return seenInMapView(start);
