@@ -6,6 +6,7 @@
 #include <getopt.h>
 
 #include "app/controls/output_pattern.h"
+#include "mesh/mesh_format.h"
 
 namespace {
 
@@ -81,6 +82,16 @@ bool takeStl(Options& options, const char* value, std::string& reason) {
         return false;
     }
     options.stlPath = value;
+    return true;
+}
+
+bool takeMesh(Options& options, const char* value, std::string& reason) {
+    MeshFormat format;
+    if (!meshFormatOf(value, format)) {
+        reason = std::string("needs ") + kMeshFormatsWanted + ", not '" + value + "'";
+        return false;
+    }
+    options.meshPath = value;
     return true;
 }
 
@@ -239,6 +250,9 @@ const std::vector<OptionEntry>& optionTable() {
          takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},
         {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
+        {"mesh", 0, "OUT", "write the relief's top for other tools and exit, by OUT's\n"
+                           "extension: .glb, .gltf, .ply, or .obj with a .mtl and a .png beside it",
+         takeMesh},
         {"width", 0, "MM", "the solid's longest side, in millimetres (100)", takeWidth},
         {"base", 0, "MM", "the solid under the relief's lowest point, in millimetres (2)", takeBase},
         {"max-error", 0, "MM", "simplify the solid's top to within MM of every point (0: keep all)",
@@ -328,9 +342,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
                   "' needs --output";
         return false;
     }
+    // Each of these runs without a window, and a run does one of them.
     const std::pair<const char*, bool> runs[] = {
         {"--output", !options.output.empty()}, {"--stl", !options.stlPath.empty()},
-        {"--profile", !options.profilePath.empty()}};
+        {"--profile", !options.profilePath.empty()}, {"--mesh", !options.meshPath.empty()}};
     const char* first = nullptr;
     for (const auto& [name, asked] : runs) {
         if (!asked) continue;

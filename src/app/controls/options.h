@@ -34,6 +34,9 @@ struct Options {
     // --stl OUT: the solid of the relief is written to OUT instead of
     // showing it; --width, --base and --max-error shape it, and F9's too.
     std::string stlPath;
+    // --mesh OUT: the relief's top is written to OUT as a mesh for other
+    // tools, shaped by the solid's options, instead of showing it.
+    std::string meshPath;
     SolidOptions solid;
     // --profile LINE OUT.csv: the heights along LINE are written to OUT.csv
     // instead of showing the relief.
