@@ -152,13 +152,14 @@ PixelGrid modelOf(int32_t width, int32_t height, double gx, double gy, double lo
     return grid;
 }
 
-// Pixels of another ground width than height draw the heights at the
-// geometric mean of their sides, whichever side is the longer.
-TEST(TrueScale, ThePixelsGroundSidesGiveTheDivisorThroughTheirGeometricMean) {
+// Pixels of another ground height than width stand their rows that much
+// further apart, the columns staying a unit apart: the heights are drawn in
+// the pixel's ground width, whatever its height.
+TEST(TrueScale, ThePixelsGroundWidthGivesTheDivisorWhateverItsHeight) {
     const struct {
         double gx, gy, divisor;
-    } cases[] = {{30, 30, 255.0 * 30 / 100}, {30, 10, 255.0 * std::sqrt(300.0) / 100},
-                 {10, 30, 255.0 * std::sqrt(300.0) / 100}, {90, 10, 255.0 * 30 / 100}};
+    } cases[] = {{30, 30, 255.0 * 30 / 100}, {30, 10, 255.0 * 30 / 100}, {10, 30, 255.0 * 10 / 100},
+                 {90, 10, 255.0 * 90 / 100}};
     for (const auto& c : cases) {
         double divisor = 0;
         std::string why;
