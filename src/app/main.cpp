@@ -167,8 +167,11 @@ int main(int argc, char** argv) {
     }
     const bool twoFiles = pictures.size() == 2;
     GridStore& grids = viewer.grids;
-    if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
-        return EXIT_FAILURE;
+    viewer.primaryTiles = pictureSource(options, 0).tiles;
+    for (size_t k = 0; k < (twoFiles ? 2 : 1); ++k) {
+        const StartLoad loaded = loadOrReport(viewer, k == 0 ? grids.first : grids.second, pictureSource(options, k));
+        if (loaded != StartLoad::Read) return loaded == StartLoad::TileRefused ? kBadOptionStatus : EXIT_FAILURE;
+    }
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
     if (!options.profilePath.empty())
         return runProfileExport(twoFiles ? grids.second : grids.first, options.profileLine, options.profilePath);
