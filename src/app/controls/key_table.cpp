@@ -138,6 +138,8 @@ const std::vector<KeyEntry>& keyTable() {
          "show / hide the place and height under the pointer"},
         {{{characterKey('x'), changes([](ViewState& view) { view.marks = GroundMarks{}; })}},
          "clear the measure between the points clicked"},
+        {{{characterKey('y'), changes([](ViewState& view) { view.layersShown = !view.layersShown; })}},
+         "show / hide the layers of --layer"},
         {{{characterKey('a'), asks(KeyRequest::Fit)}}, "fit the whole picture in the window"},
         {{{characterKey('\t'), asks(KeyRequest::ToggleMapView)}}, "map view (still, whole, rigid) / turning view"},
         {{{characterKey('0'), restart}}, "back to the start: the view, the angle and the tilt"},
