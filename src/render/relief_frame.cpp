@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "grid/row_bands.h"
+
 #include "render/cell_drawing.h"
 #include "render/cell_geometry.h"
 #include "render/frame_walk.h"
@@ -78,7 +80,9 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
     // by cell. The grids the drawn view leaves out, such as the picture a
     // coarser level was made from, count in that budget as well.
     if (!cells.update(drawn, walk, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn))) {
-        drawCellByCell(drawn, walk, orientation);
+        ReliefView lit = drawn;
+        lit.daylightField = cells.daylightField();
+        drawCellByCell(lit, walk, orientation);
         return;
     }
     cells.beginRows();
@@ -88,6 +92,8 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
 }
 
 void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
-    const ReliefView drawn = drawnView(view, orientation);
+    ReliefView drawn = drawnView(view, orientation);
+    DaylightCache daylight;
+    drawn.daylightField = daylight.update(drawn, everyCore());
     drawCellByCell(drawn, frameWalkOf(drawn), orientation);
 }

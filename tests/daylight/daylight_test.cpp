@@ -10,17 +10,9 @@
 #include "daylight/ground_lines.h"
 #include "daylight/sky_view.h"
 #include "grid/pixel_grid.h"
+#include "support/fixtures.h"
 
 namespace {
-
-// An elevation grid whose fine height at (row, column) is height(row, column).
-PixelGrid elevationGrid(int32_t width, int32_t height, const std::function<double(int32_t, int32_t)>& heightAt) {
-    PixelGrid grid = makePixelGrid(width, height);
-    grid.fineHeights.resize(grid.samples.size());
-    for (int32_t i = 0; i < height; ++i)
-        for (int32_t j = 0; j < width; ++j) grid.fineHeights[grid.indexOf(i, j)] = static_cast<float>(heightAt(i, j));
-    return grid;
-}
 
 // A square tower 10 high, columns and rows 20 to 27, on flat ground.
 constexpr int32_t kTowerLow = 20, kTowerHigh = 27, kTowerHeight = 10;

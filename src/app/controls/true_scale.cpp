@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "read/heights_note.h"
+#include "terrain/height_unit.h"
 
 namespace {
 
@@ -14,16 +15,6 @@ constexpr double kLadder[] = {1.0 / 100, 1.0 / 50, 1.0 / 20, 1.0 / 10, 1.0 / 5, 
 constexpr int kSteps = static_cast<int>(std::size(kLadder));
 
 }  // namespace
-
-double metresPerHeightUnit(const std::string& unit) {
-    const char* const feet[] = {"ft", "foot", "feet", "international foot"};
-    const char* const surveyFeet[] = {"us-ft", "ftUS", "US survey foot", "US survey feet"};
-    for (const char* name : feet)
-        if (unit == name) return 0.3048;
-    for (const char* name : surveyFeet)
-        if (unit == name) return 1200.0 / 3937;
-    return 1;
-}
 
 bool trueScaleDivisor(const PixelGrid& heights, double& divisor, std::string& why) {
     if (!heights.isElevation()) {

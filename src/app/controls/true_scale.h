@@ -3,13 +3,10 @@
 #include <string>
 
 #include "grid/pixel_grid.h"
+#include "terrain/height_unit.h"
 
 // The relief at true scale: heights in the same ground units as the grid's
 // x and y, so that a slope of 1 in 10 is drawn as one.
-
-// The heights' unit in metres: metres when unstated or unknown, feet
-// (international and US survey) by their names.
-double metresPerHeightUnit(const std::string& unit);
 
 // Whether heights has a true scale, and the heightDivisor that draws it at
 // exaggeration 1: 255 g / ((high - low) m), g the geometric mean of the
