@@ -20,6 +20,7 @@
 
 #include "app/window/heap.h"
 #include "app/window/window.h"
+#include "grid/usable_cores.h"
 #include "terrain/colour_ramp.h"
 #include "render/cell_arrays.h"
 #include "render/map_view.h"
@@ -330,7 +331,7 @@ double benchBuild(unsigned& threads) {
     const PixelGrid grid = landscape(kSize);
     const ReliefView view = startingReliefView(grid, nullptr);
     const FrameWalk walk = frameWalkOf(view);
-    threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = usableCores();
     auto timeBuild = [&](unsigned n) {
         double best = 1e300;
         for (int k = 0; k < 2; ++k) {
@@ -406,7 +407,7 @@ struct MapFigures {
 
 MapFigures benchMapView() {
     MapFigures figures;
-    figures.threads = std::max(1u, std::thread::hardware_concurrency());
+    figures.threads = usableCores();
     double at1024[2] = {0, 0};
     for (int32_t size : {1024, 2048, 4096, 8192}) {
         const PixelGrid grid = landscape(size);
@@ -418,14 +419,14 @@ MapFigures benchMapView() {
             Orientation start;
             start.rotate(60, {1, 0, 0});
             ReliefView map = startingReliefView(grid, nullptr);
-            map.mapView = true;
+            map.mode = ViewMode::Map;
             map.primaryPyramid = &pyramid;
             map.spinX = map.spinY = 0;
             map.spinZ = 0.005;  // a degree a frame
             map.wireframe = wire;
             fitView(map, start.matrix());
             ReliefView picture = map;
-            picture.mapView = false;
+            picture.mode = ViewMode::Turning;
             picture.primaryPyramid = nullptr;
             picture.spinZ = 0;
             fitView(picture, start.matrix());

@@ -14,6 +14,7 @@
 #include "app/window/legend.h"
 #include "app/controls/options.h"
 #include "app/offline/output_run.h"
+#include "app/offline/profile_run.h"
 #include "app/window/renderer_threads.h"
 #include "app/offline/solid_run.h"
 #include "app/console/standard_streams.h"
@@ -168,6 +169,8 @@ int main(int argc, char** argv) {
     if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
         return EXIT_FAILURE;
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
+    if (!options.profilePath.empty())
+        return runProfileExport(twoFiles ? grids.second : grids.first, options.profileLine, options.profilePath);
     // A solid to print needs no window: the command line's view, its
     // keys pressed.
     if (!options.stlPath.empty()) {
@@ -175,7 +178,7 @@ int main(int argc, char** argv) {
         return runSolidExport(viewer.view, options.solid, options.stlPath);
     }
     std::string reason;
-    if (!fitRendererToAddressSpace(reason)) {
+    if (!sizeRendererThreads(reason)) {
         viewer.errorConsole.write("reliefscope: " + reason + "\n");
         return EXIT_FAILURE;
     }

@@ -32,8 +32,9 @@ void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& re
 // The solid of the relief as it stands, named after the first picture.
 void startSolid(Viewer& viewer) {
     const std::string stem = pictureStem(viewer.view.primaryPath);
-    if (!viewer.solid.start(viewer.view, viewer.solidOptions, stem))
-        viewer.errorConsole.write(fileMessageLine(stem + "-NNN.stl", "a solid is still being written"));
+    std::string reason;
+    if (!viewer.solid.start(viewer.view, viewer.solidOptions, stem, reason))
+        viewer.errorConsole.write(fileMessageLine(stem + "-NNN.stl", reason));
 }
 
 void takeFinishedSolid(Viewer& viewer) {
@@ -45,7 +46,7 @@ void takeFinishedSolid(Viewer& viewer) {
 // which always opens so.
 void restoreOrientation(Viewer& viewer) {
     viewer.orientation = startingOrientation();
-    if (viewer.view.mapView) fitView(viewer.view, viewer.orientation.matrix());
+    if (viewer.view.mode == ViewMode::Map) fitView(viewer.view, viewer.orientation.matrix());
 }
 
 // What a key asks beyond the view's change, but the end of the run.
@@ -57,7 +58,7 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
     case KeyRequest::Reload: startReload(viewer); break;
     case KeyRequest::ResetOrientation: restoreOrientation(viewer); break;
     case KeyRequest::ToggleMapView:
-        restoreStartingView(view, !view.mapView);
+        restoreStartingView(view, view.mode == ViewMode::Map ? ViewMode::Turning : ViewMode::Map);
         restoreOrientation(viewer);
         break;
     case KeyRequest::WriteSolid: startSolid(viewer); break;
@@ -93,8 +94,11 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
     const GridStore& grids = viewer.grids;
     ViewState& view = viewer.view;
     view = startingView(grids.first, options.pictures.size() == 2 ? &grids.second : nullptr, options.pictures.front());
-    view.shaded = view.shadedAtStart = options.shade;
-    startTerrain(view, options.ramp, fileRamp, options.light, options.trueScale);
+    view.shaded = view.start.shaded = options.shade;
+    const ScaleAtStart scale = options.trueScale   ? ScaleAtStart::TrueScale
+                               : options.stretched ? ScaleAtStart::Stretched
+                                                   : ScaleAtStart::Proportioned;
+    startTerrain(view, options.ramp, fileRamp, options.light, scale);
     const std::string note = view.message;
     startViewing(viewer, options.map);
     applyKeys(view, options.keys);
@@ -130,15 +134,18 @@ bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
     return draped;
 }
 
-void startReload(Viewer& viewer) {
-    viewer.loader.start(viewer.view.primaryPath, viewer.view.heightGrid);
+bool startReload(Viewer& viewer) {
+    std::string reason;
+    if (!viewer.loader.start(viewer.view.primaryPath, reason, viewer.view.heightGrid)) {
+        reportOnFile(viewer, viewer.view.primaryPath, reason);
+        return false;
+    }
     viewer.reloadBar.begin(ProgressBar::Clock::now());
+    return true;
 }
 
 bool followWatchedFile(Viewer& viewer) {
-    if (!viewer.watch.poll(FileWatch::Clock::now())) return false;
-    startReload(viewer);
-    return true;
+    return viewer.watch.poll(FileWatch::Clock::now()) && startReload(viewer);
 }
 
 void takeFinishedReload(Viewer& viewer) {
@@ -167,8 +174,8 @@ void startViewing(Viewer& viewer, bool mapView) {
         buildLevels(grids.heightLevels, *view.heightGrid);
         view.heightPyramid = &grids.heightLevels;
     }
-    view.mapViewAtStart = mapView || !heightSource(view).fineHeights.empty();
-    if (view.mapViewAtStart) restoreStartingView(view);
+    view.start.mode = mapView || !heightSource(view).fineHeights.empty() ? ViewMode::Map : ViewMode::Turning;
+    if (view.start.mode == ViewMode::Map) restoreStartingView(view);
     restoreOrientation(viewer);
 }
 

@@ -72,8 +72,9 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath);
 
 // Starts reading the first picture again in the background; one under way
-// is dropped.
-void startReload(Viewer& viewer);
+// is dropped. Where no thread can be had, says so and returns false, the
+// one under way going on.
+bool startReload(Viewer& viewer);
 
 // Under --watch: reloads the first picture once it has changed on disk and
 // settled. Never waits. Returns whether a reload started.

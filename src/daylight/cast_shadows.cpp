@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "daylight/degrees.h"
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 
 void castShadows(const PixelGrid& heights, const GroundProportions& ground, double azimuth, double altitude, int bit,
                  uint8_t* lit, unsigned threads) {
@@ -22,7 +22,7 @@ void castShadows(const PixelGrid& heights, const GroundProportions& ground, doub
     // way they run their points share cache lines.
     constexpr int32_t kLinesTogether = 32;
     const int32_t groups = (lines.count() + kLinesTogether - 1) / kLinesTogether;
-    inBands(groups, threadsFor(points, threads), [&](int32_t firstGroup, int32_t endGroup) {
+    inSlices(groups, threadsFor(points, threads), [&](int32_t firstGroup, int32_t endGroup) {
         for (int32_t group = firstGroup; group < endGroup; ++group) {
             const int32_t first = group * kLinesTogether, end = std::min(lines.count(), first + kLinesTogether);
             // The height each line's shadows reach at its last step.

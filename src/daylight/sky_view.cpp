@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ void skyView(const PixelGrid& heights, const GroundProportions& ground, double r
     for (int d = 0; d < directions / 2; ++d) {
         const GroundLines lines(heights.width, heights.height, 360.0 * d / directions, ground);
         const int32_t groups = (lines.count() + kLinesTogether - 1) / kLinesTogether;
-        inBands(groups, workers, [&](int32_t firstGroup, int32_t endGroup) {
+        inSlices(groups, workers, [&](int32_t firstGroup, int32_t endGroup) {
             std::vector<LinePoint> along[kLinesTogether];
             std::vector<float> sines[kLinesTogether];
             std::vector<LinePoint> back;

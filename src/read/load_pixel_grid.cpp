@@ -38,7 +38,7 @@ bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& redu
         !pictureBytesToRead(bytes.data(), bytes.size(), file.statedLength(), wanted, reason))
         return false;
     PixelGrid decoded;
-    // A regular bitmap's uncompressed rows are read a band at a time, with
+    // A regular bitmap's uncompressed rows are read a chunk at a time, with
     // no copy of the file in memory.
     BmpLayout layout;
     if (isBitmapFile(bytes.data(), bytes.size()) && file.isRegular() &&
@@ -46,7 +46,7 @@ bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& redu
                       reason) &&
         layout.encoding == PixelEncoding::Plain) {
         if (!decodePlainBmpFile(file.descriptor(), file.statedLength(), layout, decoded, reason, shortData,
-                                everyCore(), progress) ||
+                                usableCores(), progress) ||
             !refuseIfChanged(file, kind, reason))
             return false;
         // Bitmaps are never reduced.

@@ -22,7 +22,7 @@
 // threads; the grid is the same for any number.
 bool decodePicture(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
                    GridReduction& reduction, std::string& reason, ShortData shortData = ShortData::White,
-                   LoadProgress* progress = nullptr, unsigned threads = everyCore());
+                   LoadProgress* progress = nullptr, unsigned threads = usableCores());
 
 // Everything pictureBytesToRead looks at lies in a file's first
 // kPictureHeadBytes bytes.

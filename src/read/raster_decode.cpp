@@ -19,9 +19,9 @@
 #include "files/failure.h"
 #include "read/gdal_descriptor_file.h"
 #include "read/gdal_session.h"
-#include "read/raster_bands.h"
+#include "read/raster_slices.h"
 #include "read/tile_windows.h"
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 #include "files/load_progress.h"
 
 namespace {
@@ -133,7 +133,7 @@ bool readRowsDown(GDALDatasetH dataset, int32_t first, int32_t end, void* elemen
 // Runs work on the whole grid in parts, on up to `threads` threads.
 template <typename Work>
 void inGridParts(const PixelGrid& grid, unsigned threads, const Work& work) {
-    inBands(grid.height, threadsFor(grid.samples.size(), threads),
+    inSlices(grid.height, threadsFor(grid.samples.size(), threads),
             [&](int32_t first, int32_t end) { work(gridRows(grid, first, end)); });
 }
 
@@ -143,25 +143,25 @@ void inGridParts(const PixelGrid& grid, unsigned threads, const Work& work) {
 // or, for a raster read in one band, the whole grid in parts on up to
 // `threads` threads.
 template <typename Work>
-bool readAndWork(const RasterBands& bands, unsigned threads, const PixelGrid& grid, void* elements,
+bool readAndWork(const RasterSlices& bands, unsigned threads, const PixelGrid& grid, void* elements,
                  GDALDataType type, const std::array<int, 3>& bandList, int bandCount, size_t valueBytes,
                  const Work& work, std::string& warning, std::string& reason) {
-    const bool banded = bands.banded();
+    const bool sliced = bands.sliced();
     const auto readPart = [&](GDALDatasetH from, int32_t first, int32_t end, GDALRasterIOExtraArg* arguments) {
         std::array<int, 3> wanted = bandList;
         if (!readRowsDown(from, first, end, elements, grid, type, bandCount, wanted.data(), valueBytes, arguments))
             return false;
-        if (banded) work(gridPartOf(grid, first, end));
+        if (sliced) work(gridPartOf(grid, first, end));
         return true;
     };
     if (!bands.read(readPart, "cannot read the raster's values", warning, reason)) return false;
-    if (!banded) inGridParts(grid, threads, work);
+    if (!sliced) inGridParts(grid, threads, work);
     return true;
 }
 
 // Reads 8-bit bands straight into the samples' red, green and blue bytes
 // and works out each sample from them in place, band by band.
-bool readPicture(GDALDatasetH dataset, RasterKind kind, const RasterBands& bands, unsigned threads,
+bool readPicture(GDALDatasetH dataset, RasterKind kind, const RasterSlices& bands, unsigned threads,
                  PixelGrid& grid, std::string& reason) {
     const std::array<int, 3> colourBands = colourBandsOf(dataset);
     const int bandCount = kind == RasterKind::Colour ? 3 : 1;
@@ -245,13 +245,13 @@ void greyByTable(PixelGrid& grid, const ValueSpan& span, unsigned threads) {
 }
 
 // Reads the first band straight into the fine heights as floats, marking
-// the points without data band by band, then maps them onto 0..255 and
+// the points without data slice by slice, then maps them onto 0..255 and
 // greys the samples by them.
 // Colour bands wider than 8 bits, stretched together from their lowest
 // value to their highest onto 0..255, each band read twice: once for the
 // stretch, once for the colours, so that no more than one band's values are
 // held beside the grid.
-bool readWideColour(GDALDatasetH dataset, const RasterBands& bands, unsigned threads, PixelGrid& grid,
+bool readWideColour(GDALDatasetH dataset, const RasterSlices& bands, unsigned threads, PixelGrid& grid,
                     std::string& reason) {
     const std::array<int, 3> colourBands = colourBandsOf(dataset);
     std::vector<float> values(grid.samples.size());
@@ -278,7 +278,7 @@ bool readWideColour(GDALDatasetH dataset, const RasterBands& bands, unsigned thr
     return true;
 }
 
-bool readElevation(GDALDatasetH dataset, const RasterBands& bands, unsigned threads, PixelGrid& grid,
+bool readElevation(GDALDatasetH dataset, const RasterSlices& bands, unsigned threads, PixelGrid& grid,
                    std::string& reason) {
     GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
     grid.fineHeights.resize(grid.samples.size());
@@ -439,16 +439,16 @@ RasterOutcome decodeFile(const RasterFile& file, const std::string& name, PixelG
     if (!plausibleWork(work, file.length, reason)) return RasterOutcome::Refused;
     PixelGrid decoded;
     const RasterKind kind = kindOf(dataset.get());
-    const RasterBands rowBands(dataset.get(), file.path, name, factor, threads, progress);
+    const RasterSlices rowSlices(dataset.get(), file.path, name, factor, threads, progress);
     try {
         decoded = makeUnfilledPixelGrid(shrunk(width), shrunk(height));
         bool read = false;
         if (kind == RasterKind::Elevation)
-            read = readElevation(dataset.get(), rowBands, threads, decoded, reason);
+            read = readElevation(dataset.get(), rowSlices, threads, decoded, reason);
         else if (kind == RasterKind::WideColour)
-            read = readWideColour(dataset.get(), rowBands, threads, decoded, reason);
+            read = readWideColour(dataset.get(), rowSlices, threads, decoded, reason);
         else
-            read = readPicture(dataset.get(), kind, rowBands, threads, decoded, reason);
+            read = readPicture(dataset.get(), kind, rowSlices, threads, decoded, reason);
         if (!read) return RasterOutcome::Refused;
         // What the decoder says while it reads is about the data: a file cut
         // short, a checksum that fails.

@@ -7,7 +7,7 @@
 #include "read/bmp_decode.h"
 #include "grid/grid_reduction.h"
 #include "grid/pixel_grid.h"
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 
 class LoadProgress;
 
@@ -41,7 +41,7 @@ enum class RasterOutcome {
 // number.
 RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string& name, PixelGrid& grid,
                            GridReduction& reduction, std::string& reason, ShortData damaged = ShortData::White,
-                           LoadProgress* progress = nullptr, unsigned threads = everyCore());
+                           LoadProgress* progress = nullptr, unsigned threads = usableCores());
 
 // The same for a regular file open for reading as descriptor, which GDAL
 // reads in place, no further than length bytes: head holds its first
@@ -49,4 +49,4 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
 RasterOutcome decodeRasterFile(int descriptor, uint64_t length, const uint8_t* head, size_t headSize,
                                const std::string& name, PixelGrid& grid, GridReduction& reduction,
                                std::string& reason, ShortData damaged = ShortData::White,
-                               LoadProgress* progress = nullptr, unsigned threads = everyCore());
+                               LoadProgress* progress = nullptr, unsigned threads = usableCores());

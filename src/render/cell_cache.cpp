@@ -4,7 +4,7 @@
 
 #include <GL/gl.h>
 
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 #include "render/frame_walk.h"
 #include "render/same_fields.h"
 
@@ -20,7 +20,7 @@ size_t gridBytes(const PixelGrid& grid) { return bytesOf(grid.samples) + bytesOf
 // Small pictures are built faster than threads start.
 unsigned buildThreads(const FrameWalk& walk) {
     const double points = double(walk.drawnRows + 1) * double(walk.drawnColumns + 1);
-    return points < (1 << 16) ? 1 : everyCore();
+    return points < (1 << 16) ? 1 : usableCores();
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ bool CellCache::update(const CellSource& source, const FrameWalk& walk, size_t h
     release();
     const unsigned threads = buildThreads(walk);
     CellSource lit = source;
-    lit.daylightField = daylightField_ = daylight_.update(source, everyCore());
+    lit.daylightField = daylightField_ = daylight_.update(source, usableCores());
     try {
         CellLayout layout = cellLayoutOf(lit, walk, threads, start_);
         if (gridBytes(source) + heldBeside + layout.bytes() > budget_()) return false;

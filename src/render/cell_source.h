@@ -6,6 +6,9 @@
 #include "grid/pixel_grid.h"
 #include "render/light.h"
 
+// The divisor of z a run starts with, and the stretched relief goes back to.
+constexpr double kStartHeightDivisor = 16;
+
 struct DaylightField;
 
 // Light beyond each cell's slope, while the cells are shaded: the shadows the
@@ -31,7 +34,7 @@ struct CellSource {
     // Grid cells per drawing unit; divides x, y and z.
     double cellsPerUnit = 128;
     // Further divisor of z alone.
-    double heightDivisor = 16;
+    double heightDivisor = kStartHeightDivisor;
     // Cells span step x step samples; never below 1.
     int32_t step = 1;
     bool wireframe = false;

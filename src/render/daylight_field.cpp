@@ -7,7 +7,7 @@
 #include "daylight/cast_shadows.h"
 #include "daylight/sky_view.h"
 #include "render/same_fields.h"
-#include "terrain/height_unit.h"
+#include "grid/height_unit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "grid/row_bands.h"
+#include "grid/usable_cores.h"
 
 #include "render/cell_drawing.h"
 #include "render/cell_geometry.h"
@@ -21,7 +21,7 @@ template <typename DrawRow>
 void walkFrame(const ReliefView& view, const FrameWalk& walk, Orientation& orientation, DrawRow drawRow) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
-    if (view.mapView) {
+    if (view.mode == ViewMode::Map) {
         const Orientation seen(seenInMapView(orientation.matrix()));
         for (int32_t row = 0; row < walk.rows; ++row) drawRow(row, seen);
         orientation.turn(mapFrameTurn(view));
@@ -62,7 +62,7 @@ void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& 
 // The view a frame draws: in the map view, that of the level the window
 // can show, chosen from the viewport GL draws into.
 ReliefView drawnView(const ReliefView& view, const Orientation& orientation) {
-    if (!view.mapView) return view;
+    if (view.mode != ViewMode::Map) return view;
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int32_t k = detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
@@ -94,6 +94,6 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
 void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
     ReliefView drawn = drawnView(view, orientation);
     DaylightCache daylight;
-    drawn.daylightField = daylight.update(drawn, everyCore());
+    drawn.daylightField = daylight.update(drawn, usableCores());
     drawCellByCell(drawn, frameWalkOf(drawn), orientation);
 }

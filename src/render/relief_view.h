@@ -3,6 +3,13 @@
 #include "grid/grid_pyramid.h"
 #include "render/cell_source.h"
 
+// How the relief is seen: turning, its rows drawn one after another as the
+// spins turn them; or in the map view (render/map_view.h): one rigid body,
+// turned once a frame, drawn from the coarser levels of the grids where the
+// window cannot show their every sample, the cells coming from the source of
+// the level drawn (without pyramids, from the grids alone).
+enum class ViewMode { Turning, Map };
+
 // Everything a frame of the relief is drawn from, with the values a run
 // starts with: what its cells are made of, and the spins that turn them as
 // they are drawn. The frame only reads it.
@@ -11,11 +18,7 @@ struct ReliefView : CellSource {
     double spinX = 0;
     double spinY = 0;
     double spinZ = 0.01;
-    // The map view (render/map_view.h): one rigid body, turned once a frame,
-    // drawn from the coarser levels of the grids where the window cannot
-    // show their every sample; the cells come from the source of the level
-    // drawn. Without pyramids it draws the grids alone.
-    bool mapView = false;
+    ViewMode mode = ViewMode::Turning;
     const GridPyramid* primaryPyramid = nullptr;
     const GridPyramid* heightPyramid = nullptr;
 };

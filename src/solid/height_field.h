@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "solid/mesh_sink.h"
+
 // The relief a solid is made from: points on a square lattice, columns to
 // the right and rows towards the back (row 0 is the front edge, as the
 // bottom row of a picture is), each with a height, upwards positive, in the
@@ -16,6 +18,9 @@ struct HeightField {
     double spacing = 1;
     std::vector<float> heights;       // rows x columns
     std::vector<uint8_t> keptCells;   // (rows - 1) x (columns - 1), 1 where kept
+    // The colour each cell is painted, as keptCells is laid out; empty for
+    // a field without colours.
+    std::vector<MeshColour> cellColours;
 
     size_t pointIndex(int32_t row, int32_t column) const {
         return static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
@@ -27,6 +32,13 @@ struct HeightField {
     // edges.
     bool cellKept(int32_t row, int32_t column) const {
         if (row < 0 || column < 0 || row >= cellRows() || column >= cellColumns()) return false;
-        return keptCells[static_cast<size_t>(row) * static_cast<size_t>(cellColumns()) + static_cast<size_t>(column)] != 0;
+        return keptCells[cellIndex(row, column)] != 0;
+    }
+    size_t cellIndex(int32_t row, int32_t column) const {
+        return static_cast<size_t>(row) * static_cast<size_t>(cellColumns()) + static_cast<size_t>(column);
+    }
+    // The colour of a cell of the lattice, or nullptr without colours.
+    const MeshColour* cellColour(int32_t row, int32_t column) const {
+        return cellColours.empty() ? nullptr : &cellColours[cellIndex(row, column)];
     }
 };

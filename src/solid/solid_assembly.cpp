@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-SolidAssembler::SolidAssembler(const HeightField& field, const MillimetreFrame& frame, StlWriter& out)
+SolidAssembler::SolidAssembler(const HeightField& field, const MillimetreFrame& frame, MeshSink& out)
     : field_(field), frame_(frame), out_(out), wallEnds_(static_cast<size_t>(field.rows)) {}
 
 Point3f SolidAssembler::topPoint(LatticePoint p) const {
@@ -15,13 +15,17 @@ Point3f SolidAssembler::bottomPoint(int32_t row, int32_t column) const {
 }
 
 void SolidAssembler::topTriangle(LatticePoint a, LatticePoint b, LatticePoint c) {
-    out_.facet(topPoint(a), topPoint(b), topPoint(c));
-    wallIfOnEdge(a, b);
-    wallIfOnEdge(b, c);
-    wallIfOnEdge(c, a);
+    // A triangle lies over kept cells alone, the one under its centroid
+    // among them.
+    const MeshColour* colour =
+        field_.cellColour((a.row + b.row + c.row) / 3, (a.column + b.column + c.column) / 3);
+    out_.triangle(topPoint(a), topPoint(b), topPoint(c), colour);
+    wallIfOnEdge(a, b, colour);
+    wallIfOnEdge(b, c, colour);
+    wallIfOnEdge(c, a, colour);
 }
 
-void SolidAssembler::wallIfOnEdge(LatticePoint from, LatticePoint to) {
+void SolidAssembler::wallIfOnEdge(LatticePoint from, LatticePoint to, const MeshColour* colour) {
     // The kept cells lie on the left of a counter-clockwise side; the cell
     // on its right, next to the side's first unit, says whether the side is
     // on their edge. A side across cells (a diagonal) never is.
@@ -34,9 +38,9 @@ void SolidAssembler::wallIfOnEdge(LatticePoint from, LatticePoint to) {
         return;
     if (field_.cellKept(outside.row, outside.column)) return;
     const Point3f toTop = topPoint(to);
-    out_.facet(toTop, topPoint(from), bottomPoint(from.row, from.column));
+    out_.triangle(toTop, topPoint(from), bottomPoint(from.row, from.column), colour);
     if (from.row == to.row) {
-        out_.facet(toTop, bottomPoint(from.row, from.column), bottomPoint(to.row, to.column));
+        out_.triangle(toTop, bottomPoint(from.row, from.column), bottomPoint(to.row, to.column), colour);
         auto& ends = wallEnds_[static_cast<size_t>(from.row)];
         ends.push_back(from.column);
         ends.push_back(to.column);
@@ -47,7 +51,7 @@ void SolidAssembler::wallIfOnEdge(LatticePoint from, LatticePoint to) {
     // top's far end.
     const int32_t step = to.row > from.row ? 1 : -1;
     for (int32_t row = from.row; row != to.row; row += step)
-        out_.facet(toTop, bottomPoint(row, from.column), bottomPoint(row + step, from.column));
+        out_.triangle(toTop, bottomPoint(row, from.column), bottomPoint(row + step, from.column), colour);
 }
 
 std::vector<int32_t> SolidAssembler::bottomChain(int32_t line) const {
@@ -77,10 +81,10 @@ void SolidAssembler::bottomStrip(int32_t row, const std::vector<int32_t>& front,
         while (*f != end || *b != end) {
             const bool alongFront = *b == end || (*f != end && *(f + 1) <= *(b + 1));
             if (alongFront) {
-                out_.facet(bottomPoint(row, *f), bottomPoint(row + 1, *b), bottomPoint(row, *(f + 1)));
+                out_.triangle(bottomPoint(row, *f), bottomPoint(row + 1, *b), bottomPoint(row, *(f + 1)), nullptr);
                 ++f;
             } else {
-                out_.facet(bottomPoint(row, *f), bottomPoint(row + 1, *b), bottomPoint(row + 1, *(b + 1)));
+                out_.triangle(bottomPoint(row, *f), bottomPoint(row + 1, *b), bottomPoint(row + 1, *(b + 1)), nullptr);
                 ++b;
             }
         }

@@ -15,7 +15,7 @@ namespace {
 // what writing the points as floats may move the top by.
 constexpr double kFloatRoundingPerMm = 4e-6;
 
-void everyCell(const HeightField& field, SolidAssembler& solid) {
+void everyCell(const HeightField& field, const TopTriangleTaker& take) {
     for (int32_t r = 0; r < field.cellRows(); ++r)
         for (int32_t c = 0; c < field.cellColumns(); ++c) {
             if (!field.cellKept(r, c)) continue;
@@ -30,7 +30,7 @@ void everyCell(const HeightField& field, SolidAssembler& solid) {
                 const int64_t turn = int64_t{p[1].column - p[0].column} * (p[2].row - p[0].row) -
                                      int64_t{p[1].row - p[0].row} * (p[2].column - p[0].column);
                 if (turn < 0) std::swap(p[1], p[2]);
-                solid.topTriangle(p[0], p[1], p[2]);
+                take(p[0], p[1], p[2]);
             }
         }
 }
@@ -44,23 +44,33 @@ bool planSolid(HeightField&& field, const SolidOptions& options, SolidPlan& plan
     return millimetreFrameOf(plan.field, options, plan.frame);
 }
 
-bool writeSolidStl(const SolidPlan& plan, std::FILE* file, SolidFigures& figures, std::string& reason,
-                   const std::atomic<bool>* stop) {
+void eachTopTriangle(const SolidPlan& plan, const TopTriangleTaker& take, const std::atomic<bool>* stop) {
     const MillimetreFrame& frame = plan.frame;
-    StlWriter out(file, stop);
-    SolidAssembler solid(plan.field, frame, out);
     const double largest = std::max({frame.widthMm(), frame.depthMm(), frame.heightMm()});
     const double maxError = plan.options.maxErrorMm - kFloatRoundingPerMm * largest;
     if (plan.options.maxErrorMm > 0 && maxError > 0) {
-        // A stop meanwhile leaves part of a top, which the writer then
-        // refuses to finish.
         for (const TopTriangle& t : simplifiedTop(plan.field, maxError / frame.mmPerUnit, plan.largestTile, stop))
-            solid.topTriangle(t.a, t.b, t.c);
+            take(t.a, t.b, t.c);
     } else {
-        everyCell(plan.field, solid);
+        everyCell(plan.field, take);
     }
+}
+
+void assembleSolid(const SolidPlan& plan, MeshSink& out, const std::atomic<bool>* stop) {
+    SolidAssembler solid(plan.field, plan.frame, out);
+    eachTopTriangle(
+        plan, [&](LatticePoint a, LatticePoint b, LatticePoint c) { solid.topTriangle(a, b, c); }, stop);
     solid.finish();
+}
+
+bool writeSolidStl(const SolidPlan& plan, std::FILE* file, SolidFigures& figures, std::string& reason,
+                   const std::atomic<bool>* stop) {
+    StlWriter out(file, stop);
+    // A stop meanwhile leaves part of a top, which the writer then refuses
+    // to finish.
+    assembleSolid(plan, out, stop);
     if (!out.finish(reason)) return false;
+    const MillimetreFrame& frame = plan.frame;
     figures = {out.facets(), frame.widthMm(), frame.depthMm(), frame.heightMm()};
     return true;
 }

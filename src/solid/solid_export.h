@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "solid/height_field.h"
 #include "solid/millimetre_frame.h"
+#include "solid/mesh_sink.h"
 #include "solid/simplified_top.h"
 
 // The printed size of a solid and the facets it took.
@@ -28,12 +30,22 @@ struct SolidPlan {
 // Takes the field into a plan, or returns false when it keeps no cell.
 bool planSolid(HeightField&& field, const SolidOptions& options, SolidPlan& plan);
 
-// Writes the plan's solid as a binary STL to file, open for writing at its
-// start: the top two triangles a kept cell, the viewer's, or with
-// options.maxErrorMm above 0 the simplified network of solid/simplified_top.h
-// within that error (in millimetres, the STL's rounding to floats included);
-// walls down every edge of the kept cells and the flat bottom under them.
-// False with the reason when a write fails, or "stopped" once stop, when
-// given, has become true.
+// Hands take the triangles of the plan's top, in lattice points
+// counter-clockwise seen from above: two a kept cell, split as the viewer
+// splits them, or with options.maxErrorMm above 0 the simplified network of
+// solid/simplified_top.h within that error (in millimetres, the rounding of
+// the points to floats included). Once stop, when given, has become true,
+// what is handed may not be the whole top.
+using TopTriangleTaker = std::function<void(LatticePoint a, LatticePoint b, LatticePoint c)>;
+void eachTopTriangle(const SolidPlan& plan, const TopTriangleTaker& take, const std::atomic<bool>* stop = nullptr);
+
+// Hands out the plan's solid in millimetres: its top (eachTopTriangle),
+// walls down every edge of the kept cells and the flat bottom under them
+// (solid/solid_assembly.h).
+void assembleSolid(const SolidPlan& plan, MeshSink& out, const std::atomic<bool>* stop = nullptr);
+
+// Writes the plan's solid (assembleSolid) as a binary STL to file, open for
+// writing at its start. False with the reason when a write fails, or
+// "stopped" once stop, when given, has become true.
 bool writeSolidStl(const SolidPlan& plan, std::FILE* file, SolidFigures& figures, std::string& reason,
                    const std::atomic<bool>* stop = nullptr);

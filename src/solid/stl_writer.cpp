@@ -30,7 +30,7 @@ StlWriter::StlWriter(std::FILE* file, const std::atomic<bool>* stop) : file_(fil
     std::memcpy(buffer_.data(), kHeader, sizeof kHeader - 1);
 }
 
-void StlWriter::facet(const Point3f& a, const Point3f& b, const Point3f& c) {
+void StlWriter::triangle(const Point3f& a, const Point3f& b, const Point3f& c, const MeshColour*) {
     const double ux = double{b.x} - a.x, uy = double{b.y} - a.y, uz = double{b.z} - a.z;
     const double vx = double{c.x} - a.x, vy = double{c.y} - a.y, vz = double{c.z} - a.z;
     double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;

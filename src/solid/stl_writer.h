@@ -6,20 +6,19 @@
 #include <string>
 #include <vector>
 
-struct Point3f {
-    float x, y, z;
-};
+#include "solid/mesh_sink.h"
 
 // Writes a binary STL to a file open for writing at its start: the 80-byte
 // header, the facet count, then 50 bytes a facet (its unit normal, from the
 // right-hand rule over a, b, c, and its three corners, little-endian
 // floats). The count is written last, once the facets are known. When stop
-// is given and becomes true, writing ends with the reason "stopped".
-class StlWriter {
+// is given and becomes true, writing ends with the reason "stopped". STL
+// has no colours: a triangle's is passed over.
+class StlWriter : public MeshSink {
 public:
     explicit StlWriter(std::FILE* file, const std::atomic<bool>* stop = nullptr);
 
-    void facet(const Point3f& a, const Point3f& b, const Point3f& c);
+    void triangle(const Point3f& a, const Point3f& b, const Point3f& c, const MeshColour* colour) override;
     // Writes what is buffered and the count; false with the reason when any
     // write failed.
     bool finish(std::string& reason);

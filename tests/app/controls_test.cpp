@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ApplyKey, InTheMapViewZoomAndPanKeysScaleWithTheZoom) {
     const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
     ViewState view = startingView(grid, nullptr, "p.bmp");
-    view.mapView = true;
+    view.mode = ViewMode::Map;
     view.cellsPerUnit = 4096;
     const double centerX = view.centerX, centerY = view.centerY;
     // One press at 4096 cells a unit does what it does at 128: 10 / 128 of
@@ -170,11 +170,11 @@ TEST(ApplyKey, ZeroRestoresTheStartingViewAndTheAngle) {
 TEST(ApplyKey, ZeroShadesARunStartedShadedAgain) {
     const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
     ViewState view = startingView(grid, nullptr, "p.bmp");
-    view.shaded = view.shadedAtStart = true;
+    view.shaded = view.start.shaded = true;
     applyKey(view, 'h');
     applyKey(view, '0');
     EXPECT_TRUE(view.shaded);
-    EXPECT_TRUE(view.shadedAtStart);
+    EXPECT_TRUE(view.start.shaded);
 }
 
 TEST(ApplyKey, QuestionMarkTogglesTheKeyMapWhichZeroLeavesAsItIs) {
@@ -219,7 +219,7 @@ TEST(ApplySpecialKey, ActsAsTheLetterItStandsFor) {
 // A reload as the viewer makes it, in the background, waited for.
 bool reloadPrimaryGrid(ViewState& view, GridStore& grids, std::string& reason) {
     BackgroundLoader loader;
-    loader.start(view.primaryPath);
+    if (!loader.start(view.primaryPath, reason)) return false;
     std::optional<FinishedLoad> finished;
     while (!(finished = loader.takeFinished())) std::this_thread::yield();
     if (!finished->read) {

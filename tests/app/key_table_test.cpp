@@ -42,7 +42,8 @@ bool acts(const PixelGrid& grid, Apply apply) {
 std::set<std::string> keysListed() {
     std::set<std::string> listed;
     for (const KeyEntry& entry : keyTable())
-        for (const Key& key : entry.keys) EXPECT_TRUE(listed.insert(keyName(key)).second) << keyName(key);
+        for (const KeyBinding& binding : entry.keys)
+            EXPECT_TRUE(listed.insert(keyName(binding.key)).second) << keyName(binding.key);
     return listed;
 }
 
@@ -63,7 +64,7 @@ TEST(KeyTable, ListsExactlyTheKeysTheViewerActsOn) {
 
 TEST(KeyTable, NamesKeysAsHelpShowsThem) {
     const struct {
-        Key key;
+        KeyPress key;
         std::string name;
     } cases[] = {{characterKey('8'), "8"}, {characterKey(' '), "space"}, {characterKey(27), "Esc"},
                  {characterKey('\t'), "Tab"}, {specialKey(SpecialKey::F1), "F1"}, {specialKey(SpecialKey::F12), "F12"},

@@ -31,11 +31,11 @@ TEST(MapKeys, TabOpensTheMapViewFittedAndStillAndTabAgainTheFreshPictureView) {
     Viewer viewer;
     startOn(viewer, grid, false);
     const ViewState fresh = viewer.view;
-    EXPECT_FALSE(fresh.mapView);
+    EXPECT_EQ(fresh.mode, ViewMode::Turning);
     moveAway(viewer);
     EXPECT_EQ(handleKey(viewer, '\t'), KeyRequest::ToggleMapView);
     const ViewState& map = viewer.view;
-    EXPECT_TRUE(map.mapView);
+    EXPECT_EQ(map.mode, ViewMode::Map);
     EXPECT_EQ(map.spinX, 0);
     EXPECT_EQ(map.spinY, 0);
     EXPECT_EQ(map.spinZ, 0);
@@ -53,7 +53,7 @@ TEST(MapKeys, TabOpensTheMapViewFittedAndStillAndTabAgainTheFreshPictureView) {
     moveAway(viewer);
     handleKey(viewer, '\t');
     const ViewState& back = viewer.view;
-    EXPECT_FALSE(back.mapView);
+    EXPECT_EQ(back.mode, ViewMode::Turning);
     EXPECT_EQ(back.spinZ, fresh.spinZ);
     EXPECT_EQ(back.cellsPerUnit, fresh.cellsPerUnit);
     EXPECT_EQ(back.centerX, fresh.centerX);
@@ -68,15 +68,15 @@ TEST(MapKeys, AnElevationRasterStartsInTheMapViewShadedAndZeroReturnsThere) {
     Viewer viewer;
     startOn(viewer, grid, false);
     const ViewState start = viewer.view;
-    EXPECT_TRUE(start.mapView);
-    EXPECT_TRUE(start.mapViewAtStart);
+    EXPECT_EQ(start.mode, ViewMode::Map);
+    EXPECT_EQ(start.start.mode, ViewMode::Map);
     EXPECT_TRUE(start.shaded);
     EXPECT_EQ(start.spinZ, 0);
     moveAway(viewer);
     handleKey(viewer, '\t');
-    EXPECT_FALSE(viewer.view.mapView);
+    EXPECT_EQ(viewer.view.mode, ViewMode::Turning);
     EXPECT_EQ(handleKey(viewer, '0'), KeyRequest::ResetOrientation);
-    EXPECT_TRUE(viewer.view.mapView);
+    EXPECT_EQ(viewer.view.mode, ViewMode::Map);
     EXPECT_TRUE(viewer.view.shaded);
     EXPECT_EQ(viewer.view.cellsPerUnit, start.cellsPerUnit);
     EXPECT_EQ(viewer.view.centerY, start.centerY);
@@ -101,7 +101,7 @@ TEST(MapKeys, AFitsAtTheStartUpTiltInEitherView) {
         EXPECT_EQ(viewer.view.spinX, before.spinX);
         EXPECT_EQ(viewer.view.step, before.step);
         EXPECT_EQ(viewer.view.wireframe, before.wireframe);
-        EXPECT_EQ(viewer.view.mapView, map);
+        EXPECT_EQ(viewer.view.mode == ViewMode::Map, map);
     }
 }
 

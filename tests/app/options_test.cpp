@@ -100,6 +100,7 @@ TEST(ParseOptions, TakesTheTerrainOptions) {
         bool trueScale;
         std::string ramp;
         double azimuth, altitude;
+        bool stretched = false;
     } cases[] = {
         {{"a.tif"}, false, "", 315, 45},
         {{"--true-scale", "a.tif"}, true, "", 315, 45},
@@ -108,12 +109,14 @@ TEST(ParseOptions, TakesTheTerrainOptions) {
         {{"--light", "90,30", "a.tif"}, false, "", 90, 30},
         {{"--light=-45,90", "a.tif"}, false, "", 315, 90},
         {{"--light", "720.5,5", "--true-scale", "--ramp", "grey"}, true, "grey", 0.5, 5},
+        {{"a.tif", "--stretched"}, false, "", 315, 45, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const Parsed parsed = parse(c.args);
         ASSERT_TRUE(parsed.ok) << parsed.problem;
         EXPECT_EQ(parsed.options.trueScale, c.trueScale);
+        EXPECT_EQ(parsed.options.stretched, c.stretched);
         EXPECT_EQ(parsed.options.ramp, c.ramp);
         EXPECT_EQ(parsed.options.light.azimuth, c.azimuth);
         EXPECT_EQ(parsed.options.light.altitude, c.altitude);
@@ -154,6 +157,8 @@ TEST(ParseOptions, RefusesUnknownOptionsAndMissingValuesNamingThem) {
         {{"--ramp", ""}, "reliefscope: option '--ramp': needs a ramp's name (terrain, viridis, grey) or a colour "
                          "file"},
         {{"--true-scale=1"}, "reliefscope: option '--true-scale' takes no value"},
+        {{"--stretched", "a.tif", "--true-scale"}, "reliefscope: options '--true-scale' and '--stretched' cannot go "
+                                                   "together"},
         // The first fault is named, even before a help option.
         {{"--bogus", "--help"}, "reliefscope: unknown option '--bogus'"},
     };

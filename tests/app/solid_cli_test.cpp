@@ -22,20 +22,6 @@ using namespace std::chrono_literals;
 
 const std::string kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n";
 
-struct Finished {
-    std::optional<int> status;
-    std::string out, err;
-};
-
-Finished runViewer(const std::vector<std::string>& args) {
-    ViewerProcess process(args, "");
-    Finished run;
-    run.status = process.waitForExit(60s);
-    run.out = process.standardOutput();
-    run.err = process.standardError();
-    return run;
-}
-
 std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -121,6 +107,18 @@ TEST(SolidCommandLine, TrueScaleGivesTheGroundsProportions) {
         const Finished run = runViewer({"--stl", out, "--true-scale", "--keys", keys, file});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NEAR(boundsOf(readStl(out)).high[2], height, 1e-3) << keys;
+    }
+    // Without an option, a model rising 28 m over 3000 m of ground prints
+    // at true scale times 3, as it opens.
+    dem.value = [](int, int32_t, int32_t j) { return 28.0 * j / 99; };
+    const std::string gentle = writeRasterFile(dir, "gentle.tif", "GTiff", dem);
+    for (const auto& [option, height] : {std::pair{"--true-scale", 2 + 28.0 / 2970 * 100},
+                                         std::pair{"--stretched", 2 + 255.0 / 16 / 99 * 100},
+                                         std::pair{"--shade", 2 + 3 * 28.0 / 2970 * 100}}) {
+        const std::string out = dir.path(std::string("gentle") + option + ".stl");
+        const Finished run = runViewer({"--stl", out, option, gentle});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NEAR(boundsOf(readStl(out)).high[2], height, 1e-3) << option;
     }
 }
 

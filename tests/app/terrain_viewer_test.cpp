@@ -20,7 +20,7 @@ std::string writeHills(const TempDir& dir) {
 
 TEST_F(ViewerTest, TerrainKeysEachChangeThePictureAndPrintTheirLine) {
     const std::string hills = writeHills(dir);
-    start({hills});
+    start({"--stretched", hills});
     EXPECT_TRUE(errorBecomes("reliefscope: " + hills + ": heights 1 to 600 m, pixel 30 x 30 m\n"))
         << viewer->standardError();
     XClient::Picture before = settledPicture();

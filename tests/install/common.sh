@@ -38,9 +38,13 @@ key_names() {
     awk 'length($0) > 1 { $0 = tolower($0) } { print }' | LC_ALL=C sort
 }
 
-# The key map in that form: the keys the manual page and --help must list.
-key_map=$(printf '%s\n' r v b Space h 8 2 6 4 9 1 5 + - p l q d s z a Tab 0 Esc Left Right Down Up PgUp PgDn Home F1 '?' f F11 '[' ']' '{' '}' m c t k F12 F9 |
-    key_names)
+# The key map in that form, as the README's table of keys lists it: the keys
+# --help (the viewer's own key table) and the manual page must list, so that
+# a key added to one of the three alone fails. A row's first cell names its
+# keys, parted by " / ", ", " or " or ".
+key_map=$(awk '/^### Keys/ { keys = 1; next } keys && /^#/ { exit }
+    keys && /^\| / && !/^\| Key \|/ { split($0, cells, " \\| "); print substr(cells[1], 3) }' "$source_dir/README.md" |
+    sed 's# / #\n#g; s#, #\n#g; s# or #\n#g' | key_names)
 
 # What the mouse does, as the manual page and --help name it.
 mouse_actions="left drag

@@ -243,14 +243,14 @@ const Scene kScenes[] = {
     {"map view of a coarser level",
      [](const Fixtures& f) {
          return changed(base(f.rolling), [&](ReliefView& v) {
-             v.mapView = true, v.primaryPyramid = &f.rollingLevels, v.cellsPerUnit = 500, v.shaded = true;
+             v.mode = ViewMode::Map, v.primaryPyramid = &f.rollingLevels, v.cellsPerUnit = 500, v.shaded = true;
          });
      },
      {0x3bd46f8b9e73c001, 0xe5ec2c7cb9c99a89, 0xa356af190e86a383}},
     {"map view of colours over heights with holes, wire",
      [](const Fixtures& f) {
          return changed(base(f.rolling, &f.elevation), [&](ReliefView& v) {
-             v.mapView = true, v.primaryPyramid = &f.rollingLevels, v.heightPyramid = &f.elevationLevels;
+             v.mode = ViewMode::Map, v.primaryPyramid = &f.rollingLevels, v.heightPyramid = &f.elevationLevels;
              v.cellsPerUnit = 400, v.wireframe = true;
          });
      },

@@ -39,7 +39,7 @@ protected:
 
     ReliefView mapOf(const PixelGrid& grid, const GridPyramid* pyramid = nullptr) {
         ReliefView view = startingReliefView(grid, nullptr);
-        view.mapView = true;
+        view.mode = ViewMode::Map;
         view.primaryPyramid = pyramid;
         return view;
     }
@@ -259,7 +259,7 @@ TEST_F(MapViewTest, FitPutsTheWholePictureInTheWindowWithTheLongerSideAtTheMargi
                                                 << (map ? " in the map view" : " in the picture view"));
                 const PixelGrid grid = solidGrid(shape.width, shape.height, 255, 255, 255);
                 ReliefView view = startingReliefView(grid, nullptr);
-                view.mapView = map;
+                view.mode = map ? ViewMode::Map : ViewMode::Turning;
                 view.cellsPerUnit = zoom;
                 view.centerX = -77;
                 const glm::dmat3 m = tilted().matrix();
@@ -279,7 +279,7 @@ TEST_F(MapViewTest, FitKeepsEveryHeightInside) {
     // A rough picture, deep where it is dark, turned about z as well.
     const PixelGrid grid = noisyGrid(50, 30, 4);
     ReliefView view = startingReliefView(grid, nullptr);
-    view.mapView = true;
+    view.mode = ViewMode::Map;
     view.heightDivisor = 0.5;
     const glm::dmat3 seen = seenInMapView(tilted(40).matrix());
     fitView(view, tilted(40).matrix());

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <stdexcept>
 
+#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,6 +48,15 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::st
             setrlimit(RLIMIT_AS, &limit);
         }
         if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+        if (streams.processLimit > 0) {
+            const rlimit limit{streams.processLimit, streams.processLimit};
+            setrlimit(RLIMIT_NPROC, &limit);
+            // A user no other process has: this one's number, far above
+            // any account's.
+            const uid_t spareUser = 3000000 + static_cast<uid_t>(getpid());
+            if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(spareUser) != 0 || setuid(spareUser) != 0))
+                _exit(126);
+        }
         if (display.empty())
             unsetenv("DISPLAY");
         else
@@ -123,4 +133,13 @@ bool ViewerProcess::waitForOutput(const std::string& text, std::chrono::millisec
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+Finished runViewer(const std::vector<std::string>& args) {
+    ViewerProcess process(args, "");
+    Finished run;
+    run.status = process.waitForExit(std::chrono::seconds(60));
+    run.out = process.standardOutput();
+    run.err = process.standardError();
+    return run;
 }

@@ -20,6 +20,11 @@ struct ViewerStreams {
     // And the limit on its address space it starts under, in bytes (0: the
     // test's own), as `ulimit -v` sets it.
     size_t addressSpaceLimit = 0;
+    // The limit on its user's processes and threads (0: the test's own), as
+    // `ulimit -u` sets it. The superuser is not held to it, so a test run
+    // as root starts the viewer as a user of its own, with no other
+    // process: the viewer's files must be open to every user.
+    size_t processLimit = 0;
 };
 
 // The reliefscope binary run as a child process with its standard output and
@@ -38,6 +43,7 @@ public:
     // -1 if it was ended by a signal.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
     bool running();
+    pid_t pid() const { return pid_; }
     // Stops and continues the process. Input sent while it is stopped waits
     // in its connection and is all taken between the same two frames.
     void pause();
@@ -60,6 +66,14 @@ private:
     std::thread stdoutReader_;
     std::thread stderrReader_;
 };
+
+// A run of the viewer without a display, to its end within a minute: its
+// exit status and what it wrote.
+struct Finished {
+    std::optional<int> status;
+    std::string out, err;
+};
+Finished runViewer(const std::vector<std::string>& args);
 
 // The binary under test.
 std::string viewerBinary();

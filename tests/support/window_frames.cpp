@@ -10,7 +10,7 @@ std::vector<uint8_t> windowFrame(const PixelGrid& colours, const PixelGrid* heig
                                  const std::string& keys, int n, int size) {
     prepareFrameContext(size);
     ViewState view = startingView(colours, heights, "p.bmp");
-    view.shaded = view.shadedAtStart = shade;
+    view.shaded = view.start.shaded = shade;
     applyKeys(view, keys);
     Orientation orientation = startingOrientation();
     CellCache cells;

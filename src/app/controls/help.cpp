@@ -32,6 +32,7 @@ std::string optionRows() {
         std::string name = option.shortName ? std::string("-") + option.shortName + ", " : "";
         name += std::string("--") + option.name;
         if (option.valueName) name += std::string(" ") + option.valueName;
+        if (option.secondValueName) name += std::string(" ") + option.secondValueName;
         rows.emplace_back(name, option.help);
     }
     return columns(rows, 13);
@@ -41,7 +42,7 @@ Rows keyRows() {
     Rows rows;
     for (const KeyEntry& entry : keyTable()) {
         std::string names;
-        for (const Key& key : entry.keys) names += (names.empty() ? "" : " / ") + keyName(key);
+        for (const KeyBinding& binding : entry.keys) names += (names.empty() ? "" : " / ") + keyName(binding.key);
         rows.emplace_back(names, entry.help);
     }
     return rows;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "app/controls/view_state.h"
 
 // The keys GLUT reports apart from characters, with GLUT's own codes (the
 // window checks that they agree).
@@ -11,26 +14,38 @@ enum class SpecialKey : int {
 };
 
 // A key as the callbacks receive it: a character, or a special key.
-struct Key {
+struct KeyPress {
     bool special;
     int code;
 };
-constexpr Key characterKey(unsigned char c) { return {false, c}; }
-constexpr Key specialKey(SpecialKey k) { return {true, static_cast<int>(k)}; }
-bool operator==(const Key& a, const Key& b);
+constexpr KeyPress characterKey(unsigned char c) { return {false, c}; }
+constexpr KeyPress specialKey(SpecialKey k) { return {true, static_cast<int>(k)}; }
+bool operator==(const KeyPress& a, const KeyPress& b);
 
 // How help names a key: the character itself, "space", "Esc", "Tab", "F12",
 // "Up", "PgUp"...
-std::string keyName(Key key);
+std::string keyName(KeyPress key);
+
+// What a key asks of the program beyond the view changes its action makes.
+enum class KeyRequest { None, Reload, Quit, ResetOrientation, ToggleMapView, ToggleFullScreen, Fit, SaveFrame, WriteSolid };
+
+// What a key does: changes the view, and says what else it asks for.
+using KeyAction = std::function<KeyRequest(ViewState&)>;
+
+struct KeyBinding {
+    KeyPress key;
+    KeyAction action;
+};
 
 // One line of the key map: the keys it describes (a pair such as 8 / 2 on
-// one line) and what they do.
+// one line), each with what it does, and the line's text.
 struct KeyEntry {
-    std::vector<Key> keys;
+    std::vector<KeyBinding> keys;
     const char* help;
 };
-// Every key the viewer acts on, in the order help lists them. A key added to
-// applyKey or applySpecialKey gets its line here.
+// Every key the viewer acts on, in the order help lists them: applyKey runs
+// a key through this table, and help and the key map print it, so a key
+// does what its line says or nothing.
 const std::vector<KeyEntry>& keyTable();
 
 // What one mouse action does.

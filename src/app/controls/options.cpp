@@ -114,6 +114,19 @@ bool takeMaxError(Options& options, const char* value, std::string& reason) {
     return takeMillimetres(value, true, options.solid.maxErrorMm, reason);
 }
 
+bool takeProfileLine(Options& options, const char* value, std::string& reason) {
+    return parseProfileLine(value, options.profileLine, reason);
+}
+
+bool takeProfilePath(Options& options, const char* value, std::string& reason) {
+    if (*value == 0) {
+        reason = "needs a file name after the line";
+        return false;
+    }
+    options.profilePath = value;
+    return true;
+}
+
 // A built-in ramp's name or a colour file, read once the options are.
 bool takeRamp(Options& options, const char* value, std::string& reason) {
     if (*value == 0) {
@@ -156,15 +169,16 @@ const GlutOption* glutOptionNamed(const char* arg) {
     return nullptr;
 }
 
-// Whether arg is one of the program's options that takes its value from the
-// next argument.
-bool takesNextArgument(const char* arg) {
+// How many of the arguments after arg are its values, when arg is one of
+// the program's options that takes them from there.
+int valuesFollowing(const char* arg) {
     for (const OptionEntry& entry : optionTable()) {
         if (!entry.valueName) continue;
-        if (arg[0] == '-' && arg[1] == '-' && std::strcmp(arg + 2, entry.name) == 0) return true;
-        if (entry.shortName && arg[0] == '-' && arg[1] == entry.shortName && arg[2] == 0) return true;
+        const bool named = (arg[0] == '-' && arg[1] == '-' && std::strcmp(arg + 2, entry.name) == 0) ||
+                           (entry.shortName && arg[0] == '-' && arg[1] == entry.shortName && arg[2] == 0);
+        if (named) return entry.secondValueName ? 2 : 1;
     }
-    return false;
+    return 0;
 }
 
 // Moves GLUT's options out of args into glut, up to a "--".
@@ -175,7 +189,8 @@ bool separateGlutOptions(std::vector<std::string>& args, std::vector<std::string
         const GlutOption* option = glutOptionNamed(args[k].c_str());
         if (!option) {
             kept.push_back(args[k]);
-            if (takesNextArgument(args[k].c_str()) && k + 1 < args.size()) kept.push_back(args[++k]);
+            for (int values = valuesFollowing(args[k].c_str()); values > 0 && k + 1 < args.size(); --values)
+                kept.push_back(args[++k]);
             continue;
         }
         glut.push_back(args[k]);
@@ -212,8 +227,10 @@ const std::vector<OptionEntry>& optionTable() {
          takeOutput},
         {"size", 0, "WxH", "the frames' size (640x640; from 16x16 to 8192x8192)", takeSize},
         {"frames", 0, "N", "the frames to draw, as the window draws them (1)", takeFrames},
-        {"true-scale", 0, nullptr, "start at true scale, heights as long as the ground (as key t does)",
+        {"true-scale", 0, nullptr, "start at true scale, heights exactly as long as the ground",
          takeSwitch<&Options::trueScale>},
+        {"stretched", 0, nullptr, "start with the heights stretched from lowest to highest (as key t does)",
+         takeSwitch<&Options::stretched>},
         {"ramp", 0, "NAME|FILE", "colour by height: terrain, viridis, grey, or a colour file's stops (key c)",
          takeRamp},
         {"light", 0, "AZ,ALT", "the light's azimuth and altitude in degrees (315,45)", takeLight},
@@ -226,6 +243,9 @@ const std::vector<OptionEntry>& optionTable() {
         {"base", 0, "MM", "the solid under the relief's lowest point, in millimetres (2)", takeBase},
         {"max-error", 0, "MM", "simplify the solid's top to within MM of every point (0: keep all)",
          takeMaxError},
+        {"profile", 0, "X1,Y1,X2,Y2", "write the heights along the line, in map coordinates (px:C1,R1,C2,R2\n"
+                                      "in pixels), to OUT.csv, and exit",
+         takeProfileLine, "OUT.csv", takeProfilePath},
         {"help", 'h', nullptr, "print this help and exit", takeHelp},
         {"version", 0, nullptr, "print the version and exit", takeVersion},
     };
@@ -290,7 +310,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
             if (index >= 0 ? &candidate == &table[static_cast<size_t>(index)] : candidate.shortName == code)
                 entry = &candidate;
         std::string reason;
-        if (!entry->take(options, optarg, reason)) {
+        if (entry->secondValueName && optind >= count) {
+            problem = "reliefscope: option '--" + std::string(entry->name) + "' needs " + entry->secondValueName +
+                      " after " + entry->valueName;
+            return false;
+        }
+        if (!entry->take(options, optarg, reason) ||
+            (entry->secondValueName && !entry->takeSecond(options, list[optind++], reason))) {
             problem = "reliefscope: option '--" + std::string(entry->name) + "': " + reason;
             return false;
         }
@@ -302,8 +328,20 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
                   "' needs --output";
         return false;
     }
-    if (!options.output.empty() && !options.stlPath.empty()) {
-        problem = "reliefscope: options '--output' and '--stl' cannot go together";
+    const std::pair<const char*, bool> runs[] = {
+        {"--output", !options.output.empty()}, {"--stl", !options.stlPath.empty()},
+        {"--profile", !options.profilePath.empty()}};
+    const char* first = nullptr;
+    for (const auto& [name, asked] : runs) {
+        if (!asked) continue;
+        if (first) {
+            problem = std::string("reliefscope: options '") + first + "' and '" + name + "' cannot go together";
+            return false;
+        }
+        first = name;
+    }
+    if (options.trueScale && options.stretched) {
+        problem = "reliefscope: options '--true-scale' and '--stretched' cannot go together";
         return false;
     }
     return true;

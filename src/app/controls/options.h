@@ -5,6 +5,7 @@
 
 #include "render/light.h"
 #include "solid/solid_options.h"
+#include "survey/ground_profile.h"
 
 // What the command line asks for besides showing pictures.
 enum class InfoRequest { None, Help, Version };
@@ -34,8 +35,15 @@ struct Options {
     // showing it; --width, --base and --max-error shape it, and F9's too.
     std::string stlPath;
     SolidOptions solid;
-    // --true-scale, --ramp NAME or FILE, --light AZ,ALT.
+    // --profile LINE OUT.csv: the heights along LINE are written to OUT.csv
+    // instead of showing the relief.
+    ProfileLine profileLine;
+    std::string profilePath;
+    // --true-scale, --stretched, --ramp NAME or FILE, --light AZ,ALT. An
+    // elevation model with a ground size starts at true scale, exaggerated
+    // to show its relief, unless one of the first two says otherwise.
     bool trueScale = false;
+    bool stretched = false;
     std::string ramp;
     Light light;
     // The pictures, in order.
@@ -55,6 +63,10 @@ struct OptionEntry {
     // Takes the option (and its value) into options; on a value it refuses,
     // returns false with the reason.
     bool (*take)(Options& options, const char* value, std::string& reason);
+    // An option that takes a second value, the argument after the first:
+    // what it is called in --help and what takes it.
+    const char* secondValueName = nullptr;
+    bool (*takeSecond)(Options& options, const char* value, std::string& reason) = nullptr;
 };
 const std::vector<OptionEntry>& optionTable();
 

@@ -74,8 +74,7 @@ void startAtTrueScale(ViewState& view) {
     if (!viewTrueScaleDivisor(view, divisor, why)) return;
     view.stretchedDivisor = view.heightDivisor;
     view.trueScale = true;
-    view.exaggerationStep = unitExaggerationStep();
-    view.heightDivisor = divisor;
+    view.heightDivisor = divisor / exaggerationAt(view.exaggerationStep);
 }
 
 void toggleTrueScale(ViewState& view) {
@@ -93,7 +92,7 @@ void toggleTrueScale(ViewState& view) {
         return;
     }
     startAtTrueScale(view);
-    view.message = exaggerationLine(1);
+    view.message = exaggerationLine(exaggerationAt(view.exaggerationStep));
 }
 
 void stepRelief(ViewState& view, bool more) {
@@ -131,29 +130,34 @@ void toggleLegend(ViewState& view) {
 }
 
 void startTerrain(ViewState& view, const std::string& rampName, const ColourRamp* fileRamp, const Light& light,
-                  bool trueScale) {
+                  ScaleAtStart scale) {
     offerRamps(view, fileRamp);
     chooseRamp(view, rampName);
-    view.rampChoiceAtStart = view.rampChoice;
-    view.light = view.lightAtStart = light;
-    if (!trueScale) return;
-    view.trueScaleAtStart = true;
-    toggleTrueScale(view);
-    view.message.clear();
+    view.start.rampChoice = view.rampChoice;
+    view.light = view.start.light = light;
+    if (scale == ScaleAtStart::Stretched) return;
+    if (scale == ScaleAtStart::TrueScale) view.exaggerationStep = view.start.exaggerationStep = unitExaggerationStep();
     double divisor = 0;
     std::string why;
-    if (!viewTrueScaleDivisor(view, divisor, why)) view.message = "no true scale: " + why + "\n";
+    if (!viewTrueScaleDivisor(view, divisor, why)) {
+        if (scale == ScaleAtStart::TrueScale) view.message = "no true scale: " + why + "\n";
+        view.toldNoTrueScale = scale == ScaleAtStart::TrueScale;
+        return;
+    }
+    view.start.trueScale = true;
+    startAtTrueScale(view);
+    // The exaggeration chosen for the heights is news; the one asked for is not.
+    if (scale == ScaleAtStart::Proportioned) view.message = exaggerationLine(exaggerationAt(view.exaggerationStep));
 }
 
-void restoreTerrainStart(ViewState& start, const ViewState& was) {
-    start.ramps = was.ramps;
-    start.rampChoice = start.rampChoiceAtStart = was.rampChoiceAtStart;
-    showChoice(start);
-    start.light = start.lightAtStart = was.lightAtStart;
-    start.trueScaleAtStart = was.trueScaleAtStart;
-    if (start.trueScaleAtStart) startAtTrueScale(start);
-    start.toldNoTrueScale = was.toldNoTrueScale;
-    start.legendShown = was.legendShown;
+void restoreTerrainStart(ViewState& view) {
+    view.trueScale = false;
+    view.exaggerationStep = view.start.exaggerationStep;
+    view.stretchedDivisor = kStartHeightDivisor;
+    view.rampChoice = view.start.rampChoice;
+    showChoice(view);
+    view.light = view.start.light;
+    if (view.start.trueScale) startAtTrueScale(view);
 }
 
 std::string rampLine(const ViewState& view) {

@@ -27,7 +27,8 @@ void toggleTrueScale(ViewState& view);
 void stepRelief(ViewState& view, bool more);
 // Whether the view could be drawn at true scale, and at what divisor.
 bool viewTrueScaleDivisor(const ViewState& view, double& divisor, std::string& why);
-// Draws the view at true scale, exaggeration 1, if it can be.
+// Draws the view at true scale, at the exaggeration of
+// view.exaggerationStep, if it can be.
 void startAtTrueScale(ViewState& view);
 
 void turnLight(ViewState& view, double degrees);
@@ -36,16 +37,23 @@ void toggleMultidirectionalLight(ViewState& view);
 
 void toggleLegend(ViewState& view);
 
-// The run's start: colours by the ramp named (a built-in one, or fileRamp,
-// named by its path, offered after them), the light, and true scale when
-// asked for and possible; why it is not is left in view.message. Key 0
-// comes back to these.
-void startTerrain(ViewState& view, const std::string& rampName, const ColourRamp* fileRamp, const Light& light,
-                  bool trueScale);
+// How the relief's heights start: at true scale, where the heights have
+// one, exaggerated as proportionedExaggerationStep says (the default) or
+// exactly (--true-scale); or stretched from lowest to highest
+// (--stretched).
+enum class ScaleAtStart { Proportioned, TrueScale, Stretched };
 
-// What key 0 brings back of these: the ramp, the light and the scale the
-// run started with; the ramps offered, the legend and what was said stay.
-void restoreTerrainStart(ViewState& start, const ViewState& was);
+// The run's start: colours by the ramp named (a built-in one, or fileRamp,
+// named by its path, offered after them), the light, and the scale. At
+// true scale the exaggeration's line is left in view.message; where
+// --true-scale cannot be, why. They are kept in view.start, which key 0
+// comes back to.
+void startTerrain(ViewState& view, const std::string& rampName, const ColourRamp* fileRamp, const Light& light,
+                  ScaleAtStart scale);
+
+// What a fresh start brings back of these: the ramp, the light and the
+// scale of view.start; the ramps offered, the legend and what was said stay.
+void restoreTerrainStart(ViewState& view);
 
 // The console's lines for the view's colours and light, newline included.
 std::string rampLine(const ViewState& view);

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "read/heights_note.h"
-#include "terrain/height_unit.h"
+#include "survey/grid_heights.h"
 
 namespace {
 
@@ -42,6 +42,25 @@ int unitExaggerationStep() {
 }
 
 int clampedExaggerationStep(int step) { return std::clamp(step, 0, kSteps - 1); }
+
+int proportionedExaggerationStep(const PixelGrid& heights) {
+    constexpr double kOpening[] = {1, 1.5, 2, 3, 5, 10};
+    constexpr double kLeastReliefToGround = 1.0 / 50;
+    double exaggeration = 1;
+    double divisor = 0;
+    std::string why;
+    if (trueScaleDivisor(heights, divisor, why)) {
+        const ElevationRange& range = heights.elevation;
+        const double relief = (range.high - range.low) * metresPerHeightUnit(range.unit);
+        const double ground =
+            std::max(heights.width * heights.groundScale.x, heights.height * heights.groundScale.y);
+        for (double candidate : kOpening) {
+            exaggeration = candidate;
+            if (relief * candidate >= kLeastReliefToGround * ground) break;
+        }
+    }
+    return static_cast<int>(std::find(std::begin(kLadder), std::end(kLadder), exaggeration) - kLadder);
+}
 
 std::string exaggerationLine(double exaggeration) {
     return "relief x" + shortNumber(exaggeration) + " of true scale\n";

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "grid/pixel_grid.h"
-#include "terrain/height_unit.h"
 
 // The relief at true scale: heights in the same ground units as the grid's
 // x and y, so that a slope of 1 in 10 is drawn as one.
@@ -19,6 +18,12 @@ bool trueScaleDivisor(const PixelGrid& heights, double& divisor, std::string& wh
 double exaggerationAt(int step);
 int unitExaggerationStep();
 int clampedExaggerationStep(int step);
+
+// The exaggeration a model with a true scale opens at: the smallest of 1,
+// 1.5, 2, 3, 5 and 10 that makes its relief at least 1/50 of its ground's
+// longer side, so that a wide flat country still shows its hills and a
+// mountain stays as steep as it stands. The step of 1 without a true scale.
+int proportionedExaggerationStep(const PixelGrid& heights);
 
 // "relief xF of true scale", F with at most two decimals.
 std::string exaggerationLine(double exaggeration);

@@ -8,36 +8,52 @@
 
 #include "render/relief_view.h"
 
+// What a fresh start of the view holds beyond the starting values: what the
+// command line asked for. It is kept whole at start (keepViewStart), and
+// key 0, Home and Tab bring it back whole (restoreStartingView), so that a
+// choice added here is restored wherever the view is.
+struct ViewStart {
+    // Shaded (--shade).
+    bool shaded = false;
+    // The map view (--map, or an elevation raster) or the turning view.
+    ViewMode mode = ViewMode::Turning;
+    // The ramp chosen (--ramp), -1 for the picture's own colours.
+    int rampChoice = -1;
+    // The light (--light).
+    Light light;
+    // True scale (an elevation model with a ground size, unless
+    // --stretched), and the exaggeration it opens at and t comes back to
+    // (--true-scale: 1).
+    bool trueScale = false;
+    int exaggerationStep = 0;
+};
+
 // The view parameters shared by the frame, which reads the relief's part,
 // and the controls, which change them. One instance lives for the whole run.
+// A fresh start (restoreStartingView) puts the relief's part and the angle
+// back to their starting values and keeps the rest, which belongs to the run.
 struct ViewState : ReliefView {
     // Running sum of spinX, one term per frame; the console shows it.
     double agx = 0;
+    // At true scale, heightDivisor is the true scale's over the exaggeration
+    // of exaggerationStep, which t comes back to from the stretched relief;
+    // stretchedDivisor is the one to go back to.
+    bool trueScale = false;
+    int exaggerationStep = 0;
+    double stretchedDivisor = kStartHeightDivisor;
+    // Which of the ramps colours the relief: -1 for the picture's own colours.
+    int rampChoice = -1;
+
+    ViewStart start;
     // The file that the reload key reads again.
     std::string primaryPath;
     // The window that Esc destroys.
     int windowId = 0;
-    // Whether the run started shaded (--shade), as key 0 shades it again.
-    bool shadedAtStart = false;
-    // Whether the run started in the map view (--map, or an elevation
-    // raster), as key 0 brings it back.
-    bool mapViewAtStart = false;
     // The key map drawn over the frame (F1 or ?).
     bool keyMapShown = false;
-
-    // The ramps c cycles through (app/terrain_controls.h), shared by the
-    // copies of the view so that ramp keeps pointing into them, and which
-    // one colours the relief: -1 for the picture's own colours.
+    // The ramps c cycles through (app/controls/terrain_controls.h), shared by
+    // the copies of the view so that ramp keeps pointing into them.
     std::shared_ptr<const std::vector<ColourRamp>> ramps;
-    int rampChoice = -1;
-    int rampChoiceAtStart = -1;
-    Light lightAtStart;
-    // At true scale, heightDivisor is the true scale's over the exaggeration
-    // of exaggerationStep; stretchedDivisor is the one to go back to.
-    bool trueScale = false;
-    bool trueScaleAtStart = false;
-    int exaggerationStep = 0;
-    double stretchedDivisor = 16;
     // Why there is no true scale is said once a run.
     bool toldNoTrueScale = false;
     // The legend drawn over the frame (k).

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <iterator>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "app/workers/grid_store.h"
+#include "files/failure.h"
 #include "files/file_settle.h"
 #include "read/load_notes.h"
 #include "read/load_pixel_grid.h"
@@ -32,6 +35,20 @@ struct BackgroundLoader::Job {
 private:
     void run(const std::string& path, const PixelGrid* heights) {
         result.path = path;
+        // Nothing may leave a thread but its end: a load that runs out of
+        // memory is refused as any other.
+        try {
+            load(path, heights);
+        } catch (const std::bad_alloc&) {
+            result.read = false;
+            result.grid = PixelGrid();
+            result.levels = GridPyramid();
+            result.reason = "not enough memory for the reload";
+        }
+        ended_.store(true, std::memory_order_release);
+    }
+
+    void load(const std::string& path, const PixelGrid* heights) {
         // Until the file read is the one that settled: one changed while it
         // was read, or replaced by another (renamed over it), is read again,
         // from its start, once it has settled in turn.
@@ -53,7 +70,6 @@ private:
             buildLevels(result.levels, result.grid);
             progress.advance(1);
         }
-        ended_.store(true, std::memory_order_release);
     }
 
     std::atomic<bool> waited_{false};
@@ -70,11 +86,18 @@ BackgroundLoader::~BackgroundLoader() {
     for (Job& job : jobs_) job.progress.requestStop();
 }
 
-void BackgroundLoader::start(const std::string& path, const PixelGrid* heights) {
-    if (!lastTaken_) jobs_.back().progress.requestStop();
+bool BackgroundLoader::start(const std::string& path, std::string& reason, const PixelGrid* heights) {
     reapDropped();
-    jobs_.emplace_back(path, heights);
+    try {
+        jobs_.emplace_back(path, heights);
+    } catch (const std::system_error& error) {
+        return fail(reason, "cannot start a thread for the reload: " + error.code().message());
+    } catch (const std::bad_alloc&) {
+        return fail(reason, "not enough memory for the reload");
+    }
+    if (!lastTaken_) std::prev(jobs_.end(), 2)->progress.requestStop();
     lastTaken_ = false;
+    return true;
 }
 
 std::optional<FinishedLoad> BackgroundLoader::takeFinished() {

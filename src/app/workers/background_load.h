@@ -42,7 +42,9 @@ public:
     // Starts reading path; with heights, the picture read is then made the
     // colours for them (draped by map position or paired by pixel), on the
     // worker too. heights must stay as it is until the load is taken.
-    void start(const std::string& path, const PixelGrid* heights = nullptr);
+    // Returns false, with reason, when no thread can be had for it: the load
+    // under way, if any, then goes on.
+    bool start(const std::string& path, std::string& reason, const PixelGrid* heights = nullptr);
 
     // What the load started last came to, once, when it has ended; nothing
     // while it runs or when there is none. Never waits.

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "files/file_settle.h"
+
 // Follows one file by its name through inotify on its folder, so that a
 // file rewritten in place, replaced by a rename onto its name, or deleted
 // and brought back are all seen. Nothing here waits: the event loop calls
@@ -13,7 +15,7 @@ public:
 
     // A change is reported once the file has been left alone for settle:
     // editors and exporters write in steps.
-    explicit FileWatch(Clock::duration settle = std::chrono::milliseconds(500)) : settle_(settle) {}
+    explicit FileWatch(Clock::duration settle = kSettleTime) : settle_(settle) {}
     ~FileWatch();
     FileWatch(const FileWatch&) = delete;
     FileWatch& operator=(const FileWatch&) = delete;

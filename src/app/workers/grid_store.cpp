@@ -2,12 +2,12 @@
 
 #include <new>
 
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 
 void buildLevels(GridPyramid& levels, const PixelGrid& grid) {
     levels = GridPyramid{};
     try {
-        levels = buildGridPyramid(grid, everyCore());
+        levels = buildGridPyramid(grid, usableCores());
     } catch (const std::bad_alloc&) {
         levels = GridPyramid{};
     }

@@ -18,9 +18,9 @@ struct GridStore {
     GridPyramid heightLevels;
 };
 
-// Builds levels from grid on every core, once the old levels are let go;
-// levels that do not fit in memory are left out, and the map view then
-// draws the whole grid.
+// Builds levels from grid on every core the process may use, once the old
+// levels are let go; levels that do not fit in memory are left out, and the
+// map view then draws the whole grid.
 void buildLevels(GridPyramid& levels, const PixelGrid& grid);
 
 // Makes reloaded, the first picture read again, the primary grid, releasing

@@ -1,4 +1,4 @@
-#include "terrain/height_unit.h"
+#include "grid/height_unit.h"
 
 double metresPerHeightUnit(const std::string& unit) {
     const char* const feet[] = {"ft", "foot", "feet", "international foot"};
