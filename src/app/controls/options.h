@@ -46,6 +46,11 @@ struct Options {
     bool stretched = false;
     std::string ramp;
     Light light;
+    // --shadows, --sky and --sky-radius R: the light casts shadows, the
+    // shade follows the sky each point sees out to R ground units.
+    bool shadows = false;
+    bool sky = false;
+    double skyRadius = 0;
     // The pictures, in order.
     std::vector<std::string> pictures;
     // The program's name followed by GLUT's own options (-display NAME,
