@@ -11,6 +11,7 @@
 #include "app/console/console_text.h"
 #include "app/window/heap.h"
 #include "app/controls/help.h"
+#include "app/window/layer_labels.h"
 #include "app/window/legend.h"
 #include "app/controls/options.h"
 #include "app/offline/mesh_run.h"
@@ -36,9 +37,12 @@ Viewer viewer;
 
 void onDisplay() {
     drawView(viewer);
-    if (viewer.view.legendShown) drawLegend(viewer.view, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
-    if (viewer.view.keyMapShown)
-        drawTextPanel(keyMapLines(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
+    drawLayerLabels(viewer.layerCache.labels(), width, height);
+    const std::string& readout = viewer.probe.readout;
+    const int strip = readout.empty() ? 0 : drawTextStrip(readout, width, height);
+    if (viewer.view.legendShown) drawLegend(viewer.view, width, height, strip);
+    if (viewer.view.keyMapShown) drawTextPanel(keyMapLines(), width, height);
     saveFrameIfAsked(viewer);
     glutSwapBuffers();
     if (viewStandsStill(viewer) && viewer.framesRunning) {
@@ -106,6 +110,16 @@ void onMotion(int x, int y) {
     handleMotion(viewer, x, y, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
 }
 
+// The pointer moving over the window without a button, and leaving it: the
+// read-out follows it.
+void onPassiveMotion(int x, int y) {
+    if (notePointer(viewer, x, y)) wakeFrames();
+}
+
+void onEntry(int state) {
+    if (state == GLUT_LEFT && notePointerLeft(viewer)) wakeFrames();
+}
+
 void registerCallbacks() {
     // Draws from the view, the grids, the orientation and the cell cache;
     // turns the orientation and advances the angle. As the idle callback
@@ -124,6 +138,8 @@ void registerCallbacks() {
     // Turns the orientation (left drag) or moves the view's centre (right
     // drag).
     glutMotionFunc(onMotion);
+    glutPassiveMotionFunc(onPassiveMotion);
+    glutEntryFunc(onEntry);
 }
 
 }  // namespace
@@ -177,6 +193,7 @@ int main(int argc, char** argv) {
         if (loaded != StartLoad::Read) return loaded == StartLoad::TileRefused ? kBadOptionStatus : EXIT_FAILURE;
     }
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
+    if (!loadLayers(viewer, options.layers, twoFiles)) return kBadOptionStatus;
     if (!options.profilePath.empty())
         return runProfileExport(twoFiles ? grids.second : grids.first, options.profileLine, options.profilePath);
     // A solid to print and a mesh need no window: the command line's view,

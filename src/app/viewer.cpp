@@ -16,6 +16,7 @@
 #include "terrain/map_drape.h"
 #include "render/relief_frame.h"
 #include "render/view_fit.h"
+#include "vectors/vector_file.h"
 
 namespace {
 
@@ -120,21 +121,67 @@ void takeFinishedSaves(Viewer& viewer) {
         (saved.written ? viewer.console : viewer.errorConsole).write(saved.line);
 }
 
+// The pixel x, y of the frame just drawn, with its depth; false outside the
+// frame.
+bool framePixelAt(int x, int y, FramePixel& pixel) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    pixel = {x, y, viewport[2], viewport[3], 1};
+    if (x < 0 || y < 0 || x >= pixel.width || y >= pixel.height) return false;
+    pixel.depth = readFrameDepth(x, y, pixel.height);
+    return true;
+}
+
+// What the frame just drawn answers: a click waiting for it, and the
+// read-out from the one pixel of its depth under the pointer; then the
+// marks are drawn into it.
+void askTheGround(Viewer& viewer) {
+    GroundProbe& probe = viewer.probe;
+    FramePixel pixel;
+    if (probe.clickPending && framePixelAt(probe.clickX, probe.clickY, pixel))
+        for (const std::string& line : clickOn(probe, viewer.view, pixel))
+            viewer.console.write(escapedForConsole(line) + "\n");
+    probe.clickPending = false;
+    probe.readout.clear();
+    if (viewer.view.readoutShown && probe.pointerInside && framePixelAt(probe.pointerX, probe.pointerY, pixel))
+        probe.readout = readoutUnder(probe, viewer.view, pixel);
+    drawGroundMarks(probe, viewer.view);
+}
+
 }  // namespace
 
 std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp) {
     const GridStore& grids = viewer.grids;
     ViewState& view = viewer.view;
     view = startingView(grids.first, options.pictures.size() == 2 ? &grids.second : nullptr, options.pictures.front());
-    view.shaded = view.start.shaded = options.shade;
+    view.daylight = view.start.daylight = {options.shadows, options.sky, options.skyRadius};
+    view.shaded = view.start.shaded = options.shade || options.shadows || options.sky;
     const ScaleAtStart scale = options.trueScale   ? ScaleAtStart::TrueScale
                                : options.stretched ? ScaleAtStart::Stretched
                                                    : ScaleAtStart::Proportioned;
     startTerrain(view, options.ramp, fileRamp, options.light, scale);
+    if (!grids.layers.empty()) view.layers = &grids.layers;
     const std::string note = view.message;
     startViewing(viewer, options.map);
+    view.readoutShown = options.probe;
     applyKeys(view, options.keys);
     return note;
+}
+
+bool loadLayers(Viewer& viewer, const std::vector<std::string>& paths, bool twoFiles) {
+    const PixelGrid& heights = twoFiles ? viewer.grids.second : viewer.grids.first;
+    for (const std::string& path : paths) {
+        LoadedLayer loaded;
+        std::string reason;
+        if (!loadVectorLayer(path, heights.georeferencing, heights.width, heights.height, loaded, reason)) {
+            reportOnFile(viewer, path, reason);
+            return false;
+        }
+        if (!loaded.note.empty()) reportOnFile(viewer, path, loaded.note);
+        reportOnFile(viewer, path, layerLoadText(loaded));
+        viewer.grids.layers.push_back(std::move(loaded.layer));
+    }
+    return true;
 }
 
 StartLoad loadOrReport(Viewer& viewer, PixelGrid& grid, const PictureSource& source, bool mayTile) {
@@ -223,7 +270,9 @@ void drawView(Viewer& viewer) {
     takeFinishedSaves(viewer);
     takeFinishedReload(viewer);
     followTiles(viewer);
-    renderFrame(viewer.view, viewer.orientation, viewer.cells);
+    viewer.probe.frameStart = viewer.orientation.matrix();
+    renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
+    askTheGround(viewer);
     viewer.console.write(advanceAngle(viewer.view));
     if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());
 }
@@ -252,9 +301,27 @@ void handleMouseButton(Viewer& viewer, int button, int state, int x, int y) {
     const std::string line = mouseLine(button, state, x, y);
     if (line.empty()) return;
     viewer.console.write(line);
-    applyMouseButton(viewer.drag, viewer.view, button, state, x, y);
+    if (!applyMouseButton(viewer.drag, viewer.view, button, state, x, y)) return;
+    GroundProbe& probe = viewer.probe;
+    probe.clickPending = true;
+    probe.clickX = x;
+    probe.clickY = y;
 }
 
 void handleMotion(Viewer& viewer, int x, int y, int width, int height) {
     applyDrag(viewer.drag, viewer.view, viewer.orientation, x, y, width, height);
+    notePointer(viewer, x, y);
+}
+
+bool notePointer(Viewer& viewer, int x, int y) {
+    GroundProbe& probe = viewer.probe;
+    probe.pointerInside = true;
+    probe.pointerX = x;
+    probe.pointerY = y;
+    return viewer.view.readoutShown;
+}
+
+bool notePointerLeft(Viewer& viewer) {
+    viewer.probe.pointerInside = false;
+    return viewer.view.readoutShown;
 }

@@ -12,12 +12,14 @@
 #include "app/workers/frame_saver.h"
 #include "app/workers/tiled_load.h"
 #include "app/workers/grid_store.h"
+#include "app/controls/ground_probe.h"
 #include "app/controls/mouse.h"
 #include "app/controls/options.h"
 #include "app/console/progress_bar.h"
 #include "app/controls/view_state.h"
 #include "terrain/colour_ramp.h"
 #include "render/cell_cache.h"
+#include "render/layer_cache.h"
 #include "render/orientation.h"
 
 // Everything the running viewer holds between events: the grids, the view
@@ -29,7 +31,10 @@ struct Viewer {
     ViewState view;
     Orientation orientation;
     CellCache cells;
+    LayerCache layerCache;
     DragState drag;
+    // The ground under the pointer, for the read-out and the clicks.
+    GroundProbe probe;
     ConsoleOutput console{STDOUT_FILENO};
     ConsoleOutput errorConsole{STDERR_FILENO};
     BackgroundLoader loader;
@@ -67,6 +72,12 @@ struct Viewer {
 // starts it (the map view after --map), then the keys of --keys. Returns
 // what starting the terrain has to say, for the console.
 std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp);
+
+// Reads the vector files of --layer onto the height grid, one line each on
+// the error console (what it holds, or that it lies outside the raster).
+// Returns false, with the line that names it, on the first that cannot be
+// read or placed.
+bool loadLayers(Viewer& viewer, const std::vector<std::string>& paths, bool twoFiles);
 
 // Reads the picture at path into grid; a refusal, or how a picture too
 // large for the grid is shown, goes to the error console. A long read shows
@@ -131,3 +142,8 @@ KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key);
 // a width x height window.
 void handleMouseButton(Viewer& viewer, int button, int state, int x, int y);
 void handleMotion(Viewer& viewer, int x, int y, int width, int height);
+
+// The pointer moved to x, y over the window, or left it. Returns whether a
+// frame must follow for the read-out to follow it.
+bool notePointer(Viewer& viewer, int x, int y);
+bool notePointerLeft(Viewer& viewer);

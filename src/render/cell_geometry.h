@@ -15,6 +15,11 @@
 // sample's H) lies below white.
 glm::dvec3 pointPosition(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j);
 
+// The height point (row i, column j) is drawn at, on the 0..255 scale of
+// fine heights: NaN where it has none and the cells touching it are left
+// out.
+double drawnHeight(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j);
+
 // A cell's colour: each channel times shade, clamped at 255, over 255 in
 // double and narrowed for GL. A shade of 1 leaves the channels as they are.
 struct CellColour {
@@ -77,4 +82,13 @@ int32_t shadedCellsOf(const CellSource& view, const PixelGrid& heights, int32_t 
 // near[k] and near[k + 1], B and D at far[k] and far[k + 1]: the positions
 // of two rows of points, so that a row of positions worked out once serves
 // the cells on both sides of it.
-void shadeCells(const glm::dvec3* near, const glm::dvec3* far, int32_t cells, const LightRig& rig, double* shades);
+// With daylight, the cells are those along grid row daylight->row, their
+// corners step apart, lit as daylight's field has it.
+struct DaylightRow {
+    const DaylightField* field;
+    int lights;
+    int32_t row;
+    int32_t step;
+};
+void shadeCells(const glm::dvec3* near, const glm::dvec3* far, int32_t cells, const LightRig& rig, double* shades,
+                const DaylightRow* daylight = nullptr);

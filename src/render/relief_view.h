@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "grid/grid_pyramid.h"
+#include "grid/vector_layer.h"
 #include "render/cell_source.h"
 
 class TiledGround;
@@ -26,6 +29,10 @@ struct ReliefView : CellSource {
     // A raster larger than the grid, which the map view draws from its
     // tiles instead of the grid that holds it reduced; none for the others.
     TiledGround* tiledGround = nullptr;
+    // Vector layers draped over the cells (render/layer_cache.h) while
+    // layersShown, in the primary grid's units; none when null.
+    const std::vector<VectorLayer>* layers = nullptr;
+    bool layersShown = true;
 };
 
 // The starting values, centred on the primary grid.

@@ -14,6 +14,7 @@
 #include "app/workers/grid_store.h"
 #include "app/controls/startup.h"
 #include "read/load_pixel_grid.h"
+#include "render/same_fields.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -177,6 +178,27 @@ TEST(ApplyKey, ZeroShadesARunStartedShadedAgain) {
     EXPECT_TRUE(view.start.shaded);
 }
 
+TEST(ApplyKey, OAndUCastShadowsAndLightBySkyShadingTheReliefAndZeroBringsBackTheStart) {
+    const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
+    for (bool startedOn : {false, true}) {
+        SCOPED_TRACE(startedOn);
+        ViewState view = startingView(grid, nullptr, "p.bmp");
+        view.daylight = view.start.daylight = {startedOn, startedOn, 40};
+        view.shaded = view.start.shaded = startedOn;
+        applyKey(view, 'o');
+        EXPECT_EQ(view.daylight.castShadows, !startedOn);
+        EXPECT_EQ(view.message, startedOn ? "shadows off\n" : "shadows on\n");
+        EXPECT_TRUE(view.shaded);
+        applyKey(view, 'u');
+        EXPECT_EQ(view.daylight.skyLight, !startedOn);
+        EXPECT_EQ(view.message, startedOn ? "sky light off\n" : "sky light on\n");
+        EXPECT_TRUE(view.shaded);
+        applyKey(view, '0');
+        EXPECT_TRUE(sameFields(view.daylight, Daylight{startedOn, startedOn, 40}));
+        EXPECT_EQ(view.shaded, startedOn);
+    }
+}
+
 TEST(ApplyKey, QuestionMarkTogglesTheKeyMapWhichZeroLeavesAsItIs) {
     const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
     ViewState view = startingView(grid, nullptr, "p.bmp");
@@ -302,6 +324,26 @@ TEST_F(ReloadTest, ThousandReloadsDoNotGrowMemory) {
     const size_t settled = residentBytes();
     for (int k = 0; k < 1000; ++k) ASSERT_TRUE(reloadPrimaryGrid(view, grids, reason)) << reason;
     EXPECT_LT(residentBytes(), settled + (8u << 20));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApplyKey, YShowsAndHidesTheLayersAndZeroShowsThemAgain) {
+    const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
+    const std::vector<VectorLayer> layers(1);
+    ViewState view = startingView(grid, nullptr, "p.bmp");
+    view.layers = &layers;
+    EXPECT_TRUE(view.layersShown);
+    EXPECT_EQ(applyKey(view, 'y'), KeyRequest::None);
+    EXPECT_FALSE(view.layersShown);
+    applyKey(view, 'y');
+    EXPECT_TRUE(view.layersShown);
+    applyKey(view, 'y');
+    applyKey(view, '0');
+    EXPECT_TRUE(view.layersShown);
+    EXPECT_EQ(view.layers, &layers);
 }
 
 }  // namespace

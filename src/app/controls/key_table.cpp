@@ -131,9 +131,17 @@ const std::vector<KeyEntry>& keyTable() {
           {characterKey('}'), changes([](ViewState& view) { raiseLight(view, kLightRaise); })}},
          "lower / raise the light 5 degrees"},
         {{{characterKey('m'), changes(toggleMultidirectionalLight)}}, "one light / four lights about it"},
+        {{{characterKey('o'), changes(toggleShadows)}}, "shadows cast by the light / none"},
+        {{{characterKey('u'), changes(toggleSkyLight)}}, "sky light: hollows darker by the sky they see / none"},
         {{{characterKey('c'), changes(cycleRamp)}}, "colours: own, terrain, viridis, grey, file"},
         {{{characterKey('t'), changes(toggleTrueScale)}}, "stretched relief / true scale"},
         {{{characterKey('k'), changes(toggleLegend)}}, "show / hide the legend"},
+        {{{characterKey('i'), changes([](ViewState& view) { view.readoutShown = !view.readoutShown; })}},
+         "show / hide the place and height under the pointer"},
+        {{{characterKey('x'), changes([](ViewState& view) { view.marks = GroundMarks{}; })}},
+         "clear the measure between the points clicked"},
+        {{{characterKey('y'), changes([](ViewState& view) { view.layersShown = !view.layersShown; })}},
+         "show / hide the layers of --layer"},
         {{{characterKey('a'), asks(KeyRequest::Fit)}}, "fit the whole picture in the window"},
         {{{characterKey('\t'), asks(KeyRequest::ToggleMapView)}}, "map view (still, whole, rigid) / turning view"},
         {{{characterKey('0'), restart}}, "back to the start: the view, the angle and the tilt"},
@@ -161,6 +169,7 @@ const std::vector<MouseEntry>& mouseTable() {
         {"left drag", "turn about the screen's axes, half a degree a pixel"},
         {"right drag", "move the picture with the pointer"},
         {"wheel", "zoom in / out, as + / -"},
+        {"left click", "tell the point; mark A, then B and measure"},
     };
     return table;
 }

@@ -125,6 +125,15 @@ bool takeMaxError(Options& options, const char* value, std::string& reason) {
     return takeMillimetres(value, true, options.solid.maxErrorMm, reason);
 }
 
+bool takeLayer(Options& options, const char* value, std::string& reason) {
+    if (*value == 0) {
+        reason = "needs a file name";
+        return false;
+    }
+    options.layers.push_back(value);
+    return true;
+}
+
 bool takeProfileLine(Options& options, const char* value, std::string& reason) {
     return parseProfileLine(value, options.profileLine, reason);
 }
@@ -174,6 +183,18 @@ bool takeMemory(Options& options, const char* value, std::string& reason) {
         return false;
     }
     options.memoryMib = static_cast<size_t>(mib);
+    return true;
+}
+
+// Ground units above 0.
+bool takeSkyRadius(Options& options, const char* value, std::string& reason) {
+    char* end = nullptr;
+    const double radius = std::strtod(value, &end);
+    if (end == value || *end != 0 || !std::isfinite(radius) || !(radius > 0)) {
+        reason = std::string("needs a radius above 0 in ground units, not '") + value + "'";
+        return false;
+    }
+    options.skyRadius = radius;
     return true;
 }
 
@@ -270,7 +291,14 @@ const std::vector<OptionEntry>& optionTable() {
         {"ramp", 0, "NAME|FILE", "colour by height: terrain, viridis, grey, or a colour file's stops (key c)",
          takeRamp},
         {"light", 0, "AZ,ALT", "the light's azimuth and altitude in degrees (315,45)", takeLight},
+        {"shadows", 0, nullptr, "shaded, the light casting shadows (as key o does)", takeSwitch<&Options::shadows>},
+        {"sky", 0, nullptr, "shaded, valleys darker by the sky they see (as key u does)", takeSwitch<&Options::sky>},
+        {"sky-radius", 0, "R", "how far sky light looks for the horizon, in ground units\n"
+                               "(metres, or a picture's pixels; a tenth of the longer side)",
+         takeSkyRadius},
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},
+        {"probe", 0, nullptr, "show the point under the pointer from the start (as key i does)",
+         takeSwitch<&Options::probe>},
         {"mosaic", 0, nullptr, "read the files after it, up to the next option, as tiles of one elevation\n"
                                "model, joined by their place on the map",
          takeMosaic},
@@ -279,9 +307,12 @@ const std::vector<OptionEntry>& optionTable() {
         {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk",
          takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},
+        {"layer", 0, "FILE", "drape the lines and places of a GPX, GeoJSON, KML, shapefile or\n"
+                             "GeoPackage file on the relief; any number of times (key y)",
+         takeLayer},
         {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
-        {"mesh", 0, "OUT", "write the relief's top for other tools and exit, by OUT's\n"
-                           "extension: .glb, .gltf, .ply, or .obj with a .mtl and a .png beside it",
+        {"mesh", 0, "OUT", "write the relief's top for other tools and exit, by OUT's extension:\n"
+                           ".glb, .gltf, .ply, .obj with a .mtl and a .png; .3mf: the solid in colour",
          takeMesh},
         {"width", 0, "MM", "the solid's longest side, in millimetres (100)", takeWidth},
         {"base", 0, "MM", "the solid under the relief's lowest point, in millimetres (2)", takeBase},

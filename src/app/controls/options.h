@@ -20,6 +20,9 @@ struct Options {
     bool watch = false;
     // --map: the run starts in the map view, as elevation rasters do.
     bool map = false;
+    // --probe: the read-out of the point under the pointer is shown from
+    // the start, as after i.
+    bool probe = false;
     // --keys: keys applied in order, through the keyboard's own actions,
     // before the first frame.
     std::string keys;
@@ -50,6 +53,13 @@ struct Options {
     bool stretched = false;
     std::string ramp;
     Light light;
+    // --shadows, --sky and --sky-radius R: the light casts shadows, the
+    // shade follows the sky each point sees out to R ground units.
+    bool shadows = false;
+    bool sky = false;
+    double skyRadius = 0;
+    // --layer FILE, any number of times: vector files draped on the relief.
+    std::vector<std::string> layers;
     // The pictures, in order; a mosaic stands among them as its first tile.
     std::vector<std::string> pictures;
     // --mosaic FILE...: the tiles of one elevation model, every file after

@@ -68,7 +68,7 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
         // Correctness before speed: each frame waits for the tiles it needs
         // at their detail, and none may be missing.
         if (!tilesRead(viewer, options)) return EXIT_FAILURE;
-        renderFrame(viewer.view, viewer.orientation, viewer.cells);
+        renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
         if (!pattern.numbered && frame < last) continue;
         const std::string path = outputPath(pattern, frame);
         const RgbPicture picture = readFramePixels(options.width, options.height, true);
