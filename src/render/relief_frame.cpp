@@ -19,7 +19,7 @@ template <typename DrawRow>
 void walkFrame(const ReliefView& view, const FrameWalk& walk, Orientation& orientation, DrawRow drawRow) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
-    if (view.mode == ViewMode::Map) {
+    if (drawsAsMap(view.mode)) {
         const Orientation seen(seenInMapView(orientation.matrix()));
         for (int32_t row = 0; row < walk.rows; ++row) drawRow(row, seen);
         orientation.turn(mapFrameTurn(view));
@@ -60,7 +60,7 @@ void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& 
 // The view a frame draws: in the map view, that of the level the window
 // can show, chosen from the viewport GL draws into.
 ReliefView drawnView(const ReliefView& view, const Orientation& orientation) {
-    if (view.mode != ViewMode::Map) return view;
+    if (!drawsAsMap(view.mode)) return view;
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int32_t k = detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],

@@ -246,6 +246,8 @@ const std::vector<OptionEntry>& optionTable() {
          takeRamp},
         {"light", 0, "AZ,ALT", "the light's azimuth and altitude in degrees (315,45)", takeLight},
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},
+        {"plan", 0, nullptr, "start in the plan view, the map seen straight down (as key T does)",
+         takeSwitch<&Options::plan>},
         {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk",
          takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},

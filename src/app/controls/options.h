@@ -19,6 +19,8 @@ struct Options {
     bool watch = false;
     // --map: the run starts in the map view, as elevation rasters do.
     bool map = false;
+    // --plan: the run starts in the map view's plan, seen straight down.
+    bool plan = false;
     // --keys: keys applied in order, through the keyboard's own actions,
     // before the first frame.
     std::string keys;
