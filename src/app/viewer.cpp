@@ -90,6 +90,20 @@ void takeFinishedSaves(Viewer& viewer) {
         (saved.written ? viewer.console : viewer.errorConsole).write(saved.line);
 }
 
+// The read-out of the frame just drawn, from the one pixel of its depth under
+// the pointer.
+void readGroundUnderPointer(Viewer& viewer) {
+    GroundProbe& probe = viewer.probe;
+    probe.readout.clear();
+    if (!viewer.view.readoutShown || !probe.pointerInside) return;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    FramePixel pixel{probe.pointerX, probe.pointerY, viewport[2], viewport[3], 1};
+    if (pixel.x < 0 || pixel.y < 0 || pixel.x >= pixel.width || pixel.y >= pixel.height) return;
+    pixel.depth = readFrameDepth(pixel.x, pixel.y, pixel.height);
+    probe.readout = readoutUnder(probe, viewer.view, pixel);
+}
+
 }  // namespace
 
 std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp) {
@@ -103,18 +117,19 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
     startTerrain(view, options.ramp, fileRamp, options.light, scale);
     const std::string note = view.message;
     startViewing(viewer, options.plan ? ViewMode::Plan : options.map ? ViewMode::Map : ViewMode::Turning);
+    view.readoutShown = options.probe;
     applyKeys(view, options.keys);
     return note;
 }
 
-bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
+StartLoad loadOrReport(Viewer& viewer, PixelGrid& grid, const PictureSource& source) {
     GridReduction reduction;
-    std::string reason;
+    LoadFailure failure;
     LoadProgress progress;
     // On a thread of its own, so that the bar can follow it; where no thread
     // can be had, here, when it is asked for, without a bar.
     std::future<bool> load = std::async(std::launch::async | std::launch::deferred, [&] {
-        return loadPixelGrid(grid, path, reduction, reason, LoadKind::StartUp, &progress);
+        return loadPicture(grid, source, reduction, failure, LoadKind::StartUp, &progress);
     });
     ProgressBar bar(viewer.errorConsole, errorIsTerminal(), ProgressBar::Placement::OwnLine);
     bar.begin(ProgressBar::Clock::now());
@@ -122,11 +137,11 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
         bar.show(progress.fraction(), ProgressBar::Clock::now());
     bar.finish();
     if (!load.get()) {
-        reportOnFile(viewer, path, reason);
-        return false;
+        reportOnFile(viewer, failure.path, failure.reason);
+        return failure.tileRefused ? StartLoad::TileRefused : StartLoad::Failed;
     }
-    reportLoad(viewer, path, reduction, grid);
-    return true;
+    reportLoad(viewer, source.path, reduction, grid);
+    return StartLoad::Read;
 }
 
 bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath) {
@@ -138,7 +153,7 @@ bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
 
 bool startReload(Viewer& viewer) {
     std::string reason;
-    if (!viewer.loader.start(viewer.view.primaryPath, reason, viewer.view.heightGrid)) {
+    if (!viewer.loader.start(PictureSource{viewer.view.primaryPath, viewer.primaryTiles}, reason, viewer.view.heightGrid)) {
         reportOnFile(viewer, viewer.view.primaryPath, reason);
         return false;
     }
@@ -213,7 +228,9 @@ void drawView(Viewer& viewer) {
     takeFinishedSolid(viewer);
     takeFinishedSaves(viewer);
     takeFinishedReload(viewer);
+    viewer.probe.frameStart = viewer.orientation.matrix();
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
+    readGroundUnderPointer(viewer);
     viewer.console.write(advanceAngle(viewer.view));
     if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());
 }
@@ -245,4 +262,18 @@ void handleMouseButton(Viewer& viewer, int button, int state, int x, int y) {
 
 void handleMotion(Viewer& viewer, int x, int y, int width, int height) {
     applyDrag(viewer.drag, viewer.view, viewer.orientation, x, y, width, height);
+    notePointer(viewer, x, y);
+}
+
+bool notePointer(Viewer& viewer, int x, int y) {
+    GroundProbe& probe = viewer.probe;
+    probe.pointerInside = true;
+    probe.pointerX = x;
+    probe.pointerY = y;
+    return viewer.view.readoutShown;
+}
+
+bool notePointerLeft(Viewer& viewer) {
+    viewer.probe.pointerInside = false;
+    return viewer.view.readoutShown;
 }

@@ -12,6 +12,7 @@
 #include "app/workers/file_watch.h"
 #include "app/workers/frame_saver.h"
 #include "app/workers/grid_store.h"
+#include "app/controls/ground_probe.h"
 #include "app/controls/mouse.h"
 #include "app/controls/options.h"
 #include "app/console/progress_bar.h"
@@ -40,6 +41,8 @@ struct Viewer {
     Orientation orientation;
     CellCache cells;
     DragState drag;
+    // The ground under the pointer, for the read-out and the clicks.
+    GroundProbe probe;
     ConsoleOutput console{STDOUT_FILENO};
     ConsoleOutput errorConsole{STDERR_FILENO};
     BackgroundLoader loader;
@@ -47,6 +50,9 @@ struct Viewer {
     bool saveFramePending = false;
     // The first picture, followed on disk under --watch.
     FileWatch watch;
+    // The tiles of the mosaic that stands as the first picture, which the
+    // reload key reads again; empty for a single file.
+    std::vector<std::string> primaryTiles;
     // How far a reload has come, on a terminal.
     ProgressBar reloadBar{errorConsole, errorIsTerminal(),
                           errorSharesTheAngleLine() ? ProgressBar::Placement::AfterAngle
@@ -76,7 +82,10 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
 // Reads the picture at path into grid; a refusal, or how a picture too
 // large for the grid is shown, goes to the error console. A long read shows
 // its progress on a terminal.
-bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
+// What reading a picture at start-up came to: TileRefused for a mosaic's
+// tile refused for what it is, a mistake on the command line.
+enum class StartLoad { Read, Failed, TileRefused };
+StartLoad loadOrReport(Viewer& viewer, PixelGrid& grid, const PictureSource& source);
 
 // Makes colours the colour grid for heights: when both lie on the map, the
 // colours read onto the heights' pixels by map position; otherwise they are
@@ -137,3 +146,8 @@ KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key);
 // a width x height window.
 void handleMouseButton(Viewer& viewer, int button, int state, int x, int y);
 void handleMotion(Viewer& viewer, int x, int y, int width, int height);
+
+// The pointer moved to x, y over the window, or left it. Returns whether a
+// frame must follow for the read-out to follow it.
+bool notePointer(Viewer& viewer, int x, int y);
+bool notePointerLeft(Viewer& viewer);

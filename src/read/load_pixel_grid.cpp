@@ -79,3 +79,12 @@ bool loadPixelGrid(PixelGrid& grid, const std::string& path, std::string& reason
     GridReduction reduction;
     return loadPixelGrid(grid, path, reduction, reason, kind);
 }
+
+bool loadPicture(PixelGrid& grid, const PictureSource& source, GridReduction& reduction, LoadFailure& failure,
+                 LoadKind kind, LoadProgress* progress) {
+    if (source.isMosaic())
+        return loadMosaicGrid(grid, source.tiles, reduction, failure,
+                              kind == LoadKind::Reload ? ShortData::Refuse : ShortData::White, progress);
+    failure = LoadFailure{source.path, "", false};
+    return loadPixelGrid(grid, source.path, reduction, failure.reason, kind, progress);
+}

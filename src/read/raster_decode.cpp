@@ -1,4 +1,5 @@
 #include "read/raster_decode.h"
+#include "read/raster_dataset.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +20,7 @@
 #include "files/failure.h"
 #include "read/gdal_descriptor_file.h"
 #include "read/gdal_session.h"
+#include "read/raster_kind.h"
 #include "read/raster_slices.h"
 #include "read/tile_windows.h"
 #include "grid/row_slices.h"
@@ -41,41 +43,6 @@ constexpr int64_t kMaxBlockBytes = int64_t{256} << 20;
 static_assert(sizeof(Sample) == 4 && offsetof(Sample, r) == 0 && offsetof(Sample, g) == 1 &&
                   offsetof(Sample, b) == 2,
               "GDAL writes red, green and blue straight into the samples");
-
-// The bands that hold red, green and blue: those the file says hold them,
-// in whatever order it stores them (none when it does not name all
-// three), else the first three.
-std::array<int, 3> namedColourBands(GDALDatasetH dataset) {
-    std::array<int, 3> found{0, 0, 0};
-    const GDALColorInterp wanted[] = {GCI_RedBand, GCI_GreenBand, GCI_BlueBand};
-    for (int b = 1; b <= GDALGetRasterCount(dataset); ++b)
-        for (size_t k = 0; k < 3; ++k)
-            if (!found[k] && GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, b)) == wanted[k]) found[k] = b;
-    return found;
-}
-
-bool namesItsColours(GDALDatasetH dataset) {
-    const std::array<int, 3> named = namedColourBands(dataset);
-    return std::find(named.begin(), named.end(), 0) == named.end();
-}
-
-std::array<int, 3> colourBandsOf(GDALDatasetH dataset) {
-    return namesItsColours(dataset) ? namedColourBands(dataset) : std::array<int, 3>{1, 2, 3};
-}
-
-// WideColour: bands wider than 8 bits that the file names red, green and
-// blue, a colour picture all the same.
-enum class RasterKind { Grey, Palette, Colour, WideColour, Elevation };
-
-RasterKind kindOf(GDALDatasetH dataset) {
-    GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
-    const int bands = GDALGetRasterCount(dataset);
-    if (GDALGetRasterDataType(first) != GDT_Byte)
-        return namesItsColours(dataset) ? RasterKind::WideColour : RasterKind::Elevation;
-    if (GDALGetRasterColorInterpretation(first) == GCI_PaletteIndex && GDALGetRasterColorTable(first))
-        return RasterKind::Palette;
-    return bands >= 3 ? RasterKind::Colour : RasterKind::Grey;
-}
 
 std::array<Sample, 256> paletteOf(GDALColorTableH table) {
     std::array<Sample, 256> palette;
@@ -430,45 +397,8 @@ RasterOutcome decodeFile(const RasterFile& file, const std::string& name, PixelG
         reason = errors.firstFailure("not a raster file");
         return known ? RasterOutcome::Refused : RasterOutcome::NotRecognised;
     }
-    if (!isReadable(dataset.get(), reason)) return RasterOutcome::Refused;
-    const int64_t width = GDALGetRasterXSize(dataset.get()), height = GDALGetRasterYSize(dataset.get());
-    const int32_t factor = smallestReduction(width, height);
-    const auto shrunk = [&](int64_t side) { return reducedSide(side, factor); };
-    const double work =
-        bytesToDecode(layoutOf(dataset.get(), file.head, file.headSize, factor), shrunk(width), shrunk(height));
-    if (!plausibleWork(work, file.length, reason)) return RasterOutcome::Refused;
-    PixelGrid decoded;
-    const RasterKind kind = kindOf(dataset.get());
-    const RasterSlices rowSlices(dataset.get(), file.path, name, factor, threads, progress);
-    try {
-        decoded = makeUnfilledPixelGrid(shrunk(width), shrunk(height));
-        bool read = false;
-        if (kind == RasterKind::Elevation)
-            read = readElevation(dataset.get(), rowSlices, threads, decoded, reason);
-        else if (kind == RasterKind::WideColour)
-            read = readWideColour(dataset.get(), rowSlices, threads, decoded, reason);
-        else
-            read = readPicture(dataset.get(), kind, rowSlices, threads, decoded, reason);
-        if (!read) return RasterOutcome::Refused;
-        // What the decoder says while it reads is about the data: a file cut
-        // short, a checksum that fails.
-        if (!decoded.decodeWarning.empty() && damaged == ShortData::Refuse) {
-            reason = decoded.decodeWarning;
-            return RasterOutcome::Refused;
-        }
-    } catch (const std::bad_alloc&) {
-        reason = "not enough memory for a raster of " + std::to_string(shrunk(width)) + " x " +
-                 std::to_string(shrunk(height)) + " samples";
-        return RasterOutcome::Refused;
-    }
-    decoded.georeferencing = georeferencingOf(dataset.get());
-    decoded.georeferencing.transform =
-        transformForGrid(decoded.georeferencing.transform, static_cast<int32_t>(width), static_cast<int32_t>(height),
-                         decoded.width, decoded.height);
-    decoded.groundScale = groundPixelSize(decoded.georeferencing, decoded.height);
-    grid = std::move(decoded);
-    reduction = GridReduction{factor, static_cast<int32_t>(width), static_cast<int32_t>(height)};
-    return RasterOutcome::Read;
+    return decodeOpenRaster(dataset.get(), {file.path, name, file.head, file.headSize, file.length}, grid,
+                            reduction, reason, damaged, progress, threads);
 }
 
 }  // namespace
@@ -488,3 +418,47 @@ RasterOutcome decodeRasterFile(int descriptor, uint64_t length, const uint8_t* h
     return decodeFile({file.path(), file.made(), head, headSize, length}, name, grid, reduction, reason, damaged,
                       progress, threads);
 }
+
+RasterOutcome decodeOpenRaster(GDALDatasetH dataset, const OpenRaster& file, PixelGrid& grid, GridReduction& reduction,
+                               std::string& reason, ShortData damaged, LoadProgress* progress, unsigned threads) {
+    if (!isReadable(dataset, reason)) return RasterOutcome::Refused;
+    const int64_t width = GDALGetRasterXSize(dataset), height = GDALGetRasterYSize(dataset);
+    const int32_t factor = smallestReduction(width, height);
+    const auto shrunk = [&](int64_t side) { return reducedSide(side, factor); };
+    const double work =
+        bytesToDecode(layoutOf(dataset, file.head, file.headSize, factor), shrunk(width), shrunk(height));
+    if (!plausibleWork(work, file.length, reason)) return RasterOutcome::Refused;
+    PixelGrid decoded;
+    const RasterKind kind = kindOf(dataset);
+    const RasterSlices rowSlices(dataset, file.path, file.name, factor, threads, progress);
+    try {
+        decoded = makeUnfilledPixelGrid(shrunk(width), shrunk(height));
+        bool read = false;
+        if (kind == RasterKind::Elevation)
+            read = readElevation(dataset, rowSlices, threads, decoded, reason);
+        else if (kind == RasterKind::WideColour)
+            read = readWideColour(dataset, rowSlices, threads, decoded, reason);
+        else
+            read = readPicture(dataset, kind, rowSlices, threads, decoded, reason);
+        if (!read) return RasterOutcome::Refused;
+        // What the decoder says while it reads is about the data: a file cut
+        // short, a checksum that fails.
+        if (!decoded.decodeWarning.empty() && damaged == ShortData::Refuse) {
+            reason = decoded.decodeWarning;
+            return RasterOutcome::Refused;
+        }
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory for a raster of " + std::to_string(shrunk(width)) + " x " +
+                 std::to_string(shrunk(height)) + " samples";
+        return RasterOutcome::Refused;
+    }
+    decoded.georeferencing = georeferencingOf(dataset);
+    decoded.georeferencing.transform =
+        transformForGrid(decoded.georeferencing.transform, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                         decoded.width, decoded.height);
+    decoded.groundScale = groundPixelSize(decoded.georeferencing, decoded.height);
+    grid = std::move(decoded);
+    reduction = GridReduction{factor, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    return RasterOutcome::Read;
+}
+

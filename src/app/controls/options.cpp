@@ -164,6 +164,18 @@ bool takeLight(Options& options, const char* value, std::string& reason) {
     return true;
 }
 
+// The tiles follow, up to the next option; the mosaic stands where the
+// option does among the pictures.
+bool takeMosaic(Options& options, const char*, std::string& reason) {
+    if (options.mosaicGiven) {
+        reason = "is given once, every tile after it";
+        return false;
+    }
+    options.mosaicGiven = true;
+    options.mosaicAt = options.pictures.size();
+    return true;
+}
+
 // GLUT's own options: taken out before the program's are read, kept for
 // glutInit.
 struct GlutOption {
@@ -248,12 +260,17 @@ const std::vector<OptionEntry>& optionTable() {
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},
         {"plan", 0, nullptr, "start in the plan view, the map seen straight down (as key T does)",
          takeSwitch<&Options::plan>},
+        {"probe", 0, nullptr, "show the point under the pointer from the start (as key i does)",
+         takeSwitch<&Options::probe>},
+        {"mosaic", 0, nullptr, "read the files after it, up to the next option, as tiles of one elevation\n"
+                               "model, joined by their place on the map",
+         takeMosaic},
         {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk",
          takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},
         {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
-        {"mesh", 0, "OUT", "write the relief's top for other tools and exit, by OUT's\n"
-                           "extension: .glb, .gltf, .ply, or .obj with a .mtl and a .png beside it",
+        {"mesh", 0, "OUT", "write the relief's top for other tools and exit, by OUT's extension:\n"
+                           ".glb, .gltf, .ply, .obj with a .mtl and a .png; .3mf: the solid in colour",
          takeMesh},
         {"width", 0, "MM", "the solid's longest side, in millimetres (100)", takeWidth},
         {"base", 0, "MM", "the solid under the relief's lowest point, in millimetres (2)", takeBase},
@@ -293,11 +310,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
     opterr = 0;
     optind = 0;  // getopt starts afresh
     int index = -1;
+    // Files after --mosaic are its tiles until another option comes.
+    bool inMosaic = false;
     for (int code; options.info == InfoRequest::None &&
                    (code = getopt_long(count, list, shortOptions.c_str(), longOptions.data(), &index)) != -1;
          index = -1) {
         if (code == 1) {
-            options.pictures.push_back(optarg);
+            (inMosaic ? options.mosaic : options.pictures).push_back(optarg);
             continue;
         }
         // The token that named the option: the last one read, or the one
@@ -336,9 +355,18 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
             problem = "reliefscope: option '--" + std::string(entry->name) + "': " + reason;
             return false;
         }
+        inMosaic = entry->take == takeMosaic;
     }
     if (options.info != InfoRequest::None) return true;
-    for (int k = optind; k < count; ++k) options.pictures.push_back(list[k]);
+    for (int k = optind; k < count; ++k) (inMosaic ? options.mosaic : options.pictures).push_back(list[k]);
+    if (options.mosaicGiven) {
+        if (options.mosaic.empty()) {
+            problem = "reliefscope: option '--mosaic' needs at least one tile after it";
+            return false;
+        }
+        options.pictures.insert(options.pictures.begin() + static_cast<std::ptrdiff_t>(options.mosaicAt),
+                                options.mosaic.front());
+    }
     if (options.output.empty() && (options.sizeGiven || options.framesGiven)) {
         problem = std::string("reliefscope: option '") + (options.sizeGiven ? "--size" : "--frames") +
                   "' needs --output";
@@ -362,4 +390,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         return false;
     }
     return true;
+}
+
+PictureSource pictureSource(const Options& options, size_t k) {
+    if (options.mosaicGiven && k == options.mosaicAt) return {options.mosaic.front(), options.mosaic};
+    return {options.pictures[k], {}};
 }
