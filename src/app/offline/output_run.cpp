@@ -56,7 +56,7 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
     if (options.orbitGiven) viewer.view.spinX = viewer.view.spinY = viewer.view.spinZ = 0;
     for (int frame = 1; frame <= last; ++frame) {
         if (options.orbitGiven) viewer.orientation = orbitFrame(start, options.orbitDegrees, frame, last);
-        renderFrame(viewer.view, viewer.orientation, viewer.cells);
+        renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
         if (!pattern.numbered && frame < last) continue;
         const std::string path = outputPath(pattern, frame);
         const RgbPicture picture = readFramePixels(options.width, options.height, true);
