@@ -20,6 +20,8 @@ struct Options {
     bool watch = false;
     // --map: the run starts in the map view, as elevation rasters do.
     bool map = false;
+    // --plan: the run starts in the map view's plan, seen straight down.
+    bool plan = false;
     // --probe: the read-out of the point under the pointer is shown from
     // the start, as after i.
     bool probe = false;
@@ -35,6 +37,10 @@ struct Options {
     int frames = 1;
     bool sizeGiven = false;
     bool framesGiven = false;
+    // --orbit DEGREES: the frames turn the view that far about the relief's
+    // vertical axis, in equal steps, instead of spinning.
+    double orbitDegrees = 0;
+    bool orbitGiven = false;
     // --stl OUT: the solid of the relief is written to OUT instead of
     // showing it; --width, --base and --max-error shape it, and F9's too.
     std::string stlPath;

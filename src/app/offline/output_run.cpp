@@ -1,5 +1,6 @@
 #include "app/offline/output_run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "app/controls/output_pattern.h"
 #include "app/window/window.h"
 #include "render/map_view.h"
+#include "render/orientation.h"
 #include "render/relief_frame.h"
 #include "render/tiled_ground.h"
 
@@ -36,6 +38,15 @@ bool tilesRead(Viewer& viewer, const Options& options) {
     const std::vector<std::string> notes = viewer.tiled.stream().takeNotes();
     for (const std::string& note : notes) report(fileMessageLine(viewer.view.primaryPath, note));
     return notes.empty();
+}
+
+// Frame k of n of an orbit of the given degrees: the start turned
+// (k - 1) / n of the way about the model's vertical axis, the way the
+// window's spin turns it. A whole turn comes back to the start exactly, so
+// that frame n + 1 of a 360-degree orbit would be frame 1.
+Orientation orbitFrame(const Orientation& start, double degrees, int frame, int frames) {
+    const double turned = std::fmod((frame - 1) * degrees / frames, 360.0);
+    return Orientation(start.matrix() * rotationAbout(turned, {0, 0, 1}));
 }
 
 }  // namespace
@@ -64,7 +75,10 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
         report(fileMessageLine(viewer.view.primaryPath, "not read in tiles: " + *failure));
         return EXIT_FAILURE;
     }
+    const Orientation start = viewer.orientation;
+    if (options.orbitGiven) viewer.view.spinX = viewer.view.spinY = viewer.view.spinZ = 0;
     for (int frame = 1; frame <= last; ++frame) {
+        if (options.orbitGiven) viewer.orientation = orbitFrame(start, options.orbitDegrees, frame, last);
         // Correctness before speed: each frame waits for the tiles it needs
         // at their detail, and none may be missing.
         if (!tilesRead(viewer, options)) return EXIT_FAILURE;
