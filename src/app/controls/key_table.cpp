@@ -4,6 +4,7 @@
 
 #include "app/controls/controls.h"
 #include "app/controls/terrain_controls.h"
+#include "app/controls/water_controls.h"
 
 namespace {
 
@@ -136,6 +137,8 @@ const std::vector<KeyEntry>& keyTable() {
         {{{characterKey('k'), changes(toggleLegend)}}, "show / hide the legend"},
         {{{characterKey('i'), changes([](ViewState& view) { view.readoutShown = !view.readoutShown; })}},
          "show / hide the point under the pointer: place, height"},
+        {{{characterKey('w'), changes(raiseWater)}, {characterKey('W'), changes(lowerWater)}},
+         "raise / lower the water, a twentieth at a time"},
         {{{characterKey('y'), changes([](ViewState& view) { view.layersShown = !view.layersShown; })}},
          "show / hide the layers of --layer"},
         {{{characterKey('a'), asks(KeyRequest::Fit)}}, "fit the whole picture in the window"},

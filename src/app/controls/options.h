@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct Options {
     bool stretched = false;
     std::string ramp;
     Light light;
+    // --water LEVEL: the water level the run starts with, in the heights'
+    // unit.
+    std::optional<double> water;
     // --layer FILE, any number of times: vector files draped on the relief.
     std::vector<std::string> layers;
     // The pictures, in order; a mosaic stands among them as its first tile.
