@@ -57,6 +57,11 @@ struct Options {
     // --water LEVEL: the water level the run starts with, in the heights'
     // unit.
     std::optional<double> water;
+    // --shadows, --sky and --sky-radius R: the light casts shadows, the
+    // shade follows the sky each point sees out to R ground units.
+    bool shadows = false;
+    bool sky = false;
+    double skyRadius = 0;
     // --layer FILE, any number of times: vector files draped on the relief.
     std::vector<std::string> layers;
     // The pictures, in order; a mosaic stands among them as its first tile.
