@@ -138,7 +138,9 @@ const std::vector<KeyEntry>& keyTable() {
         {{{characterKey('t'), changes(toggleTrueScale)}}, "stretched relief / true scale"},
         {{{characterKey('k'), changes(toggleLegend)}}, "show / hide the legend"},
         {{{characterKey('i'), changes([](ViewState& view) { view.readoutShown = !view.readoutShown; })}},
-         "show / hide the point under the pointer: place, height"},
+         "show / hide the place and height under the pointer"},
+        {{{characterKey('x'), changes([](ViewState& view) { view.marks = GroundMarks{}; })}},
+         "clear the measure between the points clicked"},
         {{{characterKey('w'), changes(raiseWater)}, {characterKey('W'), changes(lowerWater)}},
          "raise / lower the water, a twentieth at a time"},
         {{{characterKey('y'), changes([](ViewState& view) { view.layersShown = !view.layersShown; })}},
@@ -170,6 +172,7 @@ const std::vector<MouseEntry>& mouseTable() {
         {"left drag", "turn about the screen's axes, half a degree a pixel"},
         {"right drag", "move the picture with the pointer"},
         {"wheel", "zoom in / out, as + / -"},
+        {"left click", "tell the point; mark A, then B and measure"},
     };
     return table;
 }
