@@ -5,7 +5,7 @@
 #include "render/cell_band.h"
 
 CellArrays buildCellArrays(const CellSource& source, CellLayout layout, unsigned threads,
-                           const ThreadStarter& start) {
+                           const ThreadStarter& start, const std::atomic<bool>* stop) {
     CellArrays arrays;
     if (layout.rows == 0) return arrays;
     arrays.rows = layout.rows;
@@ -18,7 +18,8 @@ CellArrays buildCellArrays(const CellSource& source, CellLayout layout, unsigned
     arrays.rowRuns = std::move(layout.rowRuns);
     const int32_t bands = bandsOf(arrays.rows, threads);
     const bool built = runBands(bands, threads, [&](int32_t band) {
-        fillBand(source, arrays, firstRowOfBand(arrays.rows, band, bands), firstRowOfBand(arrays.rows, band + 1, bands));
+        fillBand(source, arrays, firstRowOfBand(arrays.rows, band, bands), firstRowOfBand(arrays.rows, band + 1, bands),
+                 stop);
     }, start);
     if (!built) throw std::bad_alloc();
     return arrays;

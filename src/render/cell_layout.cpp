@@ -32,7 +32,7 @@ size_t CellLayout::bytes() const {
 }
 
 CellLayout cellLayoutOf(const CellSource& source, const FrameWalk& walk, unsigned threads,
-                        const ThreadStarter& start) {
+                        const ThreadStarter& start, const std::atomic<bool>* stop) {
     CellLayout layout;
     layout.wireframe = source.wireframe;
     if (walk.drawnRows == 0) return layout;
@@ -52,7 +52,8 @@ CellLayout cellLayoutOf(const CellSource& source, const FrameWalk& walk, unsigne
         const int32_t bands = bandsOf(layout.rows, threads);
         const bool counted = runBands(bands, threads, [&](int32_t band) {
             const int32_t end = firstRowOfBand(layout.rows, band + 1, bands);
-            for (int32_t row = firstRowOfBand(layout.rows, band, bands); row < end; ++row) {
+            for (int32_t row = firstRowOfBand(layout.rows, band, bands);
+                 row < end && !(stop && stop->load(std::memory_order_relaxed)); ++row) {
                 uint32_t runs = 0;
                 forEachRun(source, heights, row * s, layout.columns, [&](int32_t, int32_t) { ++runs; });
                 layout.rowRuns[static_cast<size_t>(row) + 1] = runs;

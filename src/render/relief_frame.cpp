@@ -77,12 +77,16 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
     // over the memory budget, or do not fit, is still shown, if slowly, cell
     // by cell. The grids the drawn view leaves out, such as the picture a
     // coarser level was made from, count in that budget as well.
-    if (!cells.update(drawn, walk, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn))) {
+    if (!cells.update(drawn, walk, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn), drawn.mode)) {
         drawCellByCell(drawn, walk, orientation);
         return;
     }
+    // While the arrays for a new view are built, those there are are drawn
+    // as their own view walked them.
+    ReliefView shown = drawn;
+    shown.mode = cells.shownMode();
     cells.beginRows();
-    walkFrame(drawn, walk, orientation,
+    walkFrame(shown, cells.shownWalk(), orientation,
               [&](int32_t row, const Orientation& under) { cells.drawRow(row, under, culling); });
     cells.endRows();
 }
