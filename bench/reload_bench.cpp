@@ -65,7 +65,10 @@ int main(int argc, char** argv) {
             showFrame(viewer);
             frameTime = std::min(frameTime, millisecondsSince(start));
         }
-        viewer.loader.start(path);
+        if (!viewer.loader.start(path, reason)) {
+            std::fprintf(stderr, "reload_bench: %s\n", reason.c_str());
+            return 1;
+        }
         // Frames while the reload runs, then the one that takes the new
         // picture in and builds its arrays, as any change of them does.
         Clock::time_point last = Clock::now();

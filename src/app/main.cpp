@@ -11,9 +11,12 @@
 #include "app/console/console_text.h"
 #include "app/window/heap.h"
 #include "app/controls/help.h"
+#include "app/window/layer_labels.h"
 #include "app/window/legend.h"
 #include "app/controls/options.h"
+#include "app/offline/mesh_run.h"
 #include "app/offline/output_run.h"
+#include "app/offline/profile_run.h"
 #include "app/window/renderer_threads.h"
 #include "app/offline/solid_run.h"
 #include "app/console/standard_streams.h"
@@ -34,9 +37,12 @@ Viewer viewer;
 
 void onDisplay() {
     drawView(viewer);
-    if (viewer.view.legendShown) drawLegend(viewer.view, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
-    if (viewer.view.keyMapShown)
-        drawTextPanel(keyMapLines(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
+    drawLayerLabels(viewer.layerCache.labels(), width, height);
+    const std::string& readout = viewer.probe.readout;
+    const int strip = readout.empty() ? 0 : drawTextStrip(readout, width, height);
+    if (viewer.view.legendShown) drawLegend(viewer.view, width, height, strip);
+    if (viewer.view.keyMapShown) drawTextPanel(keyMapLines(), width, height);
     saveFrameIfAsked(viewer);
     glutSwapBuffers();
     if (viewStandsStill(viewer) && viewer.framesRunning) {
@@ -104,6 +110,16 @@ void onMotion(int x, int y) {
     handleMotion(viewer, x, y, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
 }
 
+// The pointer moving over the window without a button, and leaving it: the
+// read-out follows it.
+void onPassiveMotion(int x, int y) {
+    if (notePointer(viewer, x, y)) wakeFrames();
+}
+
+void onEntry(int state) {
+    if (state == GLUT_LEFT && notePointerLeft(viewer)) wakeFrames();
+}
+
 void registerCallbacks() {
     // Draws from the view, the grids, the orientation and the cell cache;
     // turns the orientation and advances the angle. As the idle callback
@@ -122,6 +138,8 @@ void registerCallbacks() {
     // Turns the orientation (left drag) or moves the view's centre (right
     // drag).
     glutMotionFunc(onMotion);
+    glutPassiveMotionFunc(onPassiveMotion);
+    glutEntryFunc(onEntry);
 }
 
 }  // namespace
@@ -165,14 +183,21 @@ int main(int argc, char** argv) {
     }
     const bool twoFiles = pictures.size() == 2;
     GridStore& grids = viewer.grids;
-    if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
-        return EXIT_FAILURE;
+    viewer.primaryTiles = pictureSource(options, 0).tiles;
+    for (size_t k = 0; k < (twoFiles ? 2 : 1); ++k) {
+        const StartLoad loaded = loadOrReport(viewer, k == 0 ? grids.first : grids.second, pictureSource(options, k));
+        if (loaded != StartLoad::Read) return loaded == StartLoad::TileRefused ? kBadOptionStatus : EXIT_FAILURE;
+    }
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
-    // A solid to print needs no window: the command line's view, its
-    // keys pressed.
-    if (!options.stlPath.empty()) {
+    if (!loadLayers(viewer, options.layers, twoFiles)) return kBadOptionStatus;
+    if (!options.profilePath.empty())
+        return runProfileExport(twoFiles ? grids.second : grids.first, options.profileLine, options.profilePath);
+    // A solid to print and a mesh need no window: the command line's view,
+    // its keys pressed.
+    if (!options.stlPath.empty() || !options.meshPath.empty()) {
         startCommandLineView(viewer, options, rampFromFile ? &fileRamp : nullptr);
-        return runSolidExport(viewer.view, options.solid, options.stlPath);
+        return options.meshPath.empty() ? runSolidExport(viewer.view, options.solid, options.stlPath)
+                                        : runMeshExport(viewer.view, options.solid, options.meshPath);
     }
     std::string reason;
     if (!sizeRendererThreads(reason)) {

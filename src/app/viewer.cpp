@@ -16,6 +16,7 @@
 #include "terrain/map_drape.h"
 #include "render/relief_frame.h"
 #include "render/view_fit.h"
+#include "vectors/vector_file.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ void reportLoad(Viewer& viewer, const std::string& path, const GridReduction& re
 // The solid of the relief as it stands, named after the first picture.
 void startSolid(Viewer& viewer) {
     const std::string stem = pictureStem(viewer.view.primaryPath);
-    if (!viewer.solid.start(viewer.view, viewer.solidOptions, stem))
-        viewer.errorConsole.write(fileMessageLine(stem + "-NNN.stl", "a solid is still being written"));
+    std::string reason;
+    if (!viewer.solid.start(viewer.view, viewer.solidOptions, stem, reason))
+        viewer.errorConsole.write(fileMessageLine(stem + "-NNN.stl", reason));
 }
 
 void takeFinishedSolid(Viewer& viewer) {
@@ -87,6 +89,20 @@ void takeFinishedSaves(Viewer& viewer) {
         (saved.written ? viewer.console : viewer.errorConsole).write(saved.line);
 }
 
+// The read-out of the frame just drawn, from the one pixel of its depth under
+// the pointer.
+void readGroundUnderPointer(Viewer& viewer) {
+    GroundProbe& probe = viewer.probe;
+    probe.readout.clear();
+    if (!viewer.view.readoutShown || !probe.pointerInside) return;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    FramePixel pixel{probe.pointerX, probe.pointerY, viewport[2], viewport[3], 1};
+    if (pixel.x < 0 || pixel.y < 0 || pixel.x >= pixel.width || pixel.y >= pixel.height) return;
+    pixel.depth = readFrameDepth(pixel.x, pixel.y, pixel.height);
+    probe.readout = readoutUnder(probe, viewer.view, pixel);
+}
+
 }  // namespace
 
 std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp) {
@@ -94,21 +110,42 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
     ViewState& view = viewer.view;
     view = startingView(grids.first, options.pictures.size() == 2 ? &grids.second : nullptr, options.pictures.front());
     view.shaded = view.start.shaded = options.shade;
-    startTerrain(view, options.ramp, fileRamp, options.light, options.trueScale);
+    const ScaleAtStart scale = options.trueScale   ? ScaleAtStart::TrueScale
+                               : options.stretched ? ScaleAtStart::Stretched
+                                                   : ScaleAtStart::Proportioned;
+    startTerrain(view, options.ramp, fileRamp, options.light, scale);
+    if (!grids.layers.empty()) view.layers = &grids.layers;
     const std::string note = view.message;
     startViewing(viewer, options.map);
+    view.readoutShown = options.probe;
     applyKeys(view, options.keys);
     return note;
 }
 
-bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
+bool loadLayers(Viewer& viewer, const std::vector<std::string>& paths, bool twoFiles) {
+    const PixelGrid& heights = twoFiles ? viewer.grids.second : viewer.grids.first;
+    for (const std::string& path : paths) {
+        LoadedLayer loaded;
+        std::string reason;
+        if (!loadVectorLayer(path, heights.georeferencing, heights.width, heights.height, loaded, reason)) {
+            reportOnFile(viewer, path, reason);
+            return false;
+        }
+        if (!loaded.note.empty()) reportOnFile(viewer, path, loaded.note);
+        reportOnFile(viewer, path, layerLoadText(loaded));
+        viewer.grids.layers.push_back(std::move(loaded.layer));
+    }
+    return true;
+}
+
+StartLoad loadOrReport(Viewer& viewer, PixelGrid& grid, const PictureSource& source) {
     GridReduction reduction;
-    std::string reason;
+    LoadFailure failure;
     LoadProgress progress;
     // On a thread of its own, so that the bar can follow it; where no thread
     // can be had, here, when it is asked for, without a bar.
     std::future<bool> load = std::async(std::launch::async | std::launch::deferred, [&] {
-        return loadPixelGrid(grid, path, reduction, reason, LoadKind::StartUp, &progress);
+        return loadPicture(grid, source, reduction, failure, LoadKind::StartUp, &progress);
     });
     ProgressBar bar(viewer.errorConsole, errorIsTerminal(), ProgressBar::Placement::OwnLine);
     bar.begin(ProgressBar::Clock::now());
@@ -116,11 +153,11 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
         bar.show(progress.fraction(), ProgressBar::Clock::now());
     bar.finish();
     if (!load.get()) {
-        reportOnFile(viewer, path, reason);
-        return false;
+        reportOnFile(viewer, failure.path, failure.reason);
+        return failure.tileRefused ? StartLoad::TileRefused : StartLoad::Failed;
     }
-    reportLoad(viewer, path, reduction, grid);
-    return true;
+    reportLoad(viewer, source.path, reduction, grid);
+    return StartLoad::Read;
 }
 
 bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath) {
@@ -130,15 +167,18 @@ bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
     return draped;
 }
 
-void startReload(Viewer& viewer) {
-    viewer.loader.start(viewer.view.primaryPath, viewer.view.heightGrid);
+bool startReload(Viewer& viewer) {
+    std::string reason;
+    if (!viewer.loader.start(PictureSource{viewer.view.primaryPath, viewer.primaryTiles}, reason, viewer.view.heightGrid)) {
+        reportOnFile(viewer, viewer.view.primaryPath, reason);
+        return false;
+    }
     viewer.reloadBar.begin(ProgressBar::Clock::now());
+    return true;
 }
 
 bool followWatchedFile(Viewer& viewer) {
-    if (!viewer.watch.poll(FileWatch::Clock::now())) return false;
-    startReload(viewer);
-    return true;
+    return viewer.watch.poll(FileWatch::Clock::now()) && startReload(viewer);
 }
 
 void takeFinishedReload(Viewer& viewer) {
@@ -179,7 +219,9 @@ void drawView(Viewer& viewer) {
     takeFinishedSolid(viewer);
     takeFinishedSaves(viewer);
     takeFinishedReload(viewer);
-    renderFrame(viewer.view, viewer.orientation, viewer.cells);
+    viewer.probe.frameStart = viewer.orientation.matrix();
+    renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
+    readGroundUnderPointer(viewer);
     viewer.console.write(advanceAngle(viewer.view));
     if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());
 }
@@ -211,4 +253,18 @@ void handleMouseButton(Viewer& viewer, int button, int state, int x, int y) {
 
 void handleMotion(Viewer& viewer, int x, int y, int width, int height) {
     applyDrag(viewer.drag, viewer.view, viewer.orientation, x, y, width, height);
+    notePointer(viewer, x, y);
+}
+
+bool notePointer(Viewer& viewer, int x, int y) {
+    GroundProbe& probe = viewer.probe;
+    probe.pointerInside = true;
+    probe.pointerX = x;
+    probe.pointerY = y;
+    return viewer.view.readoutShown;
+}
+
+bool notePointerLeft(Viewer& viewer) {
+    viewer.probe.pointerInside = false;
+    return viewer.view.readoutShown;
 }

@@ -11,12 +11,14 @@
 #include "app/workers/file_watch.h"
 #include "app/workers/frame_saver.h"
 #include "app/workers/grid_store.h"
+#include "app/controls/ground_probe.h"
 #include "app/controls/mouse.h"
 #include "app/controls/options.h"
 #include "app/console/progress_bar.h"
 #include "app/controls/view_state.h"
 #include "terrain/colour_ramp.h"
 #include "render/cell_cache.h"
+#include "render/layer_cache.h"
 #include "render/orientation.h"
 
 // Everything the running viewer holds between events: the grids, the view
@@ -28,7 +30,10 @@ struct Viewer {
     ViewState view;
     Orientation orientation;
     CellCache cells;
+    LayerCache layerCache;
     DragState drag;
+    // The ground under the pointer, for the read-out and the clicks.
+    GroundProbe probe;
     ConsoleOutput console{STDOUT_FILENO};
     ConsoleOutput errorConsole{STDERR_FILENO};
     BackgroundLoader loader;
@@ -36,6 +41,9 @@ struct Viewer {
     bool saveFramePending = false;
     // The first picture, followed on disk under --watch.
     FileWatch watch;
+    // The tiles of the mosaic that stands as the first picture, which the
+    // reload key reads again; empty for a single file.
+    std::vector<std::string> primaryTiles;
     // How far a reload has come, on a terminal.
     ProgressBar reloadBar{errorConsole, errorIsTerminal(),
                           errorSharesTheAngleLine() ? ProgressBar::Placement::AfterAngle
@@ -60,10 +68,19 @@ struct Viewer {
 // what starting the terrain has to say, for the console.
 std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp);
 
+// Reads the vector files of --layer onto the height grid, one line each on
+// the error console (what it holds, or that it lies outside the raster).
+// Returns false, with the line that names it, on the first that cannot be
+// read or placed.
+bool loadLayers(Viewer& viewer, const std::vector<std::string>& paths, bool twoFiles);
+
 // Reads the picture at path into grid; a refusal, or how a picture too
 // large for the grid is shown, goes to the error console. A long read shows
 // its progress on a terminal.
-bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
+// What reading a picture at start-up came to: TileRefused for a mosaic's
+// tile refused for what it is, a mistake on the command line.
+enum class StartLoad { Read, Failed, TileRefused };
+StartLoad loadOrReport(Viewer& viewer, PixelGrid& grid, const PictureSource& source);
 
 // Makes colours the colour grid for heights: when both lie on the map, the
 // colours read onto the heights' pixels by map position; otherwise they are
@@ -72,8 +89,9 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
 bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath);
 
 // Starts reading the first picture again in the background; one under way
-// is dropped.
-void startReload(Viewer& viewer);
+// is dropped. Where no thread can be had, says so and returns false, the
+// one under way going on.
+bool startReload(Viewer& viewer);
 
 // Under --watch: reloads the first picture once it has changed on disk and
 // settled. Never waits. Returns whether a reload started.
@@ -117,3 +135,8 @@ KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key);
 // a width x height window.
 void handleMouseButton(Viewer& viewer, int button, int state, int x, int y);
 void handleMotion(Viewer& viewer, int x, int y, int width, int height);
+
+// The pointer moved to x, y over the window, or left it. Returns whether a
+// frame must follow for the read-out to follow it.
+bool notePointer(Viewer& viewer, int x, int y);
+bool notePointerLeft(Viewer& viewer);

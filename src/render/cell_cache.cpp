@@ -9,7 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 #include "render/frame_walk.h"
 #include "render/same_fields.h"
 
@@ -222,6 +222,8 @@ bool CellCache::update(const CellSource& source, const FrameWalk& walk, size_t h
         startWorker(source, walk, heldBeside, mode);
     return showing_;
 }
+
+bool CellCache::showsLastUpdated() const { return showing_ && sameFields(shown_.key, key_); }
 
 void CellCache::beginRows() const {
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "grid/band_driver.h"
+#include "grid/slice_driver.h"
 #include "render/cell_arrays.h"
 #include "render/frame_walk.h"
 #include "render/memory_budget.h"
@@ -81,6 +81,8 @@ public:
     // before.
     const FrameWalk& shownWalk() const { return shown_.walk; }
     ViewMode shownMode() const { return shown_.mode; }
+    // Whether the arrays drawn are those of the source updated last.
+    bool showsLastUpdated() const;
     void rebuildOn(Rebuild rebuild) { rebuild_ = rebuild; }
     // Whether a build runs on a worker, which a frame must come to take in.
     bool building() const { return job_ != nullptr; }

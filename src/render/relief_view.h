@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "grid/grid_pyramid.h"
+#include "grid/vector_layer.h"
 #include "render/cell_source.h"
 
 // How the relief is seen: turning, its rows drawn one after another as the
@@ -21,6 +24,10 @@ struct ReliefView : CellSource {
     ViewMode mode = ViewMode::Turning;
     const GridPyramid* primaryPyramid = nullptr;
     const GridPyramid* heightPyramid = nullptr;
+    // Vector layers draped over the cells (render/layer_cache.h) while
+    // layersShown, in the primary grid's units; none when null.
+    const std::vector<VectorLayer>* layers = nullptr;
+    bool layersShown = true;
 };
 
 // The starting values, centred on the primary grid.
@@ -28,6 +35,7 @@ inline ReliefView startingReliefView(const PixelGrid& primaryGrid, const PixelGr
     ReliefView view;
     view.primaryGrid = &primaryGrid;
     view.heightGrid = heightGrid;
+    view.rowSpacing = groundRowSpacing(heightGrid ? *heightGrid : primaryGrid);
     view.centerX = primaryGrid.paddedWidth * 0.5;
     view.centerY = primaryGrid.height * 0.5;
     return view;

@@ -16,6 +16,12 @@
 
 namespace {
 
+// Starts a load that must start.
+void startLoad(BackgroundLoader& loader, const std::string& path, const PixelGrid* heights = nullptr) {
+    std::string reason;
+    ASSERT_TRUE(loader.start(path, reason, heights)) << reason;
+}
+
 FinishedLoad waitForLoad(BackgroundLoader& loader) {
     std::optional<FinishedLoad> finished;
     while (!(finished = loader.takeFinished())) std::this_thread::yield();
@@ -29,9 +35,9 @@ TEST(BackgroundLoader, OnlyTheLoadStartedLastGivesItsPicture) {
     BackgroundLoader loader;
     EXPECT_FALSE(loader.loading());
     EXPECT_FALSE(loader.takeFinished());
-    loader.start(first);
-    loader.start(first);
-    loader.start(last);
+    startLoad(loader, first);
+    startLoad(loader, first);
+    startLoad(loader, last);
     EXPECT_TRUE(loader.loading());
     const FinishedLoad finished = waitForLoad(loader);
     EXPECT_TRUE(finished.read) << finished.reason;
@@ -48,7 +54,7 @@ TEST(BackgroundLoader, APictureComesWithItsLevels) {
     TempDir dir;
     const PixelGrid picture = noisyGrid(70, 45, 3);
     BackgroundLoader loader;
-    loader.start(dir.writeBitmap("p.bmp", picture));
+    startLoad(loader, dir.writeBitmap("p.bmp", picture));
     const FinishedLoad finished = waitForLoad(loader);
     ASSERT_TRUE(finished.read) << finished.reason;
     const GridPyramid want = buildGridPyramid(finished.grid, 1);
@@ -79,7 +85,7 @@ TEST(BackgroundLoader, APictureForHeightsIsDrapedOrPairedOnTheWorker) {
     ASSERT_TRUE(drapeByMapPosition(loadedGrid(photoPath), heights, want, reason)) << reason;
 
     BackgroundLoader loader;
-    loader.start(photoPath, &heights);
+    startLoad(loader, photoPath, &heights);
     const FinishedLoad draped = waitForLoad(loader);
     ASSERT_TRUE(draped.read) << draped.reason;
     ASSERT_EQ(draped.grid.width, 8);
@@ -92,7 +98,7 @@ TEST(BackgroundLoader, APictureForHeightsIsDrapedOrPairedOnTheWorker) {
     EXPECT_EQ(draped.levels.coarser.front().width, 4);
     EXPECT_TRUE(draped.notes.empty());
 
-    loader.start(dir.writeBitmap("p.bmp", solidGrid(5, 4, 1, 2, 3)), &heights);
+    startLoad(loader, dir.writeBitmap("p.bmp", solidGrid(5, 4, 1, 2, 3)), &heights);
     const FinishedLoad paired = waitForLoad(loader);
     ASSERT_TRUE(paired.read) << paired.reason;
     EXPECT_EQ(paired.grid.width, 5);
@@ -102,7 +108,7 @@ TEST(BackgroundLoader, APictureForHeightsIsDrapedOrPairedOnTheWorker) {
 TEST(BackgroundLoader, ARefusalComesBackWithItsReason) {
     TempDir dir;
     BackgroundLoader loader;
-    loader.start(dir.path("absent.png"));
+    startLoad(loader, dir.path("absent.png"));
     const FinishedLoad finished = waitForLoad(loader);
     EXPECT_FALSE(finished.read);
     EXPECT_EQ(finished.reason, "cannot open: No such file or directory");
@@ -127,7 +133,7 @@ TEST(BackgroundLoader, FramesDrawnWhileALoadEndsShowTheOldPictureOrTheWholeNewOn
         return readColours(kSize);
     };
     const std::vector<uint8_t> old = frame();
-    viewer.loader.start(viewer.view.primaryPath);
+    startLoad(viewer.loader, viewer.view.primaryPath);
     std::vector<std::vector<uint8_t>> during;
     while (viewer.loader.loading()) during.push_back(frame());
     const std::vector<uint8_t> whole = frame();

@@ -219,7 +219,7 @@ TEST(ApplySpecialKey, ActsAsTheLetterItStandsFor) {
 // A reload as the viewer makes it, in the background, waited for.
 bool reloadPrimaryGrid(ViewState& view, GridStore& grids, std::string& reason) {
     BackgroundLoader loader;
-    loader.start(view.primaryPath);
+    if (!loader.start(view.primaryPath, reason)) return false;
     std::optional<FinishedLoad> finished;
     while (!(finished = loader.takeFinished())) std::this_thread::yield();
     if (!finished->read) {
@@ -302,6 +302,26 @@ TEST_F(ReloadTest, ThousandReloadsDoNotGrowMemory) {
     const size_t settled = residentBytes();
     for (int k = 0; k < 1000; ++k) ASSERT_TRUE(reloadPrimaryGrid(view, grids, reason)) << reason;
     EXPECT_LT(residentBytes(), settled + (8u << 20));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApplyKey, YShowsAndHidesTheLayersAndZeroShowsThemAgain) {
+    const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
+    const std::vector<VectorLayer> layers(1);
+    ViewState view = startingView(grid, nullptr, "p.bmp");
+    view.layers = &layers;
+    EXPECT_TRUE(view.layersShown);
+    EXPECT_EQ(applyKey(view, 'y'), KeyRequest::None);
+    EXPECT_FALSE(view.layersShown);
+    applyKey(view, 'y');
+    EXPECT_TRUE(view.layersShown);
+    applyKey(view, 'y');
+    applyKey(view, '0');
+    EXPECT_TRUE(view.layersShown);
+    EXPECT_EQ(view.layers, &layers);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/bomb_files.h"
@@ -372,6 +373,29 @@ TEST_F(HostileFileTest, AnAddressSpaceLimitIsMetWithFewerRendererThreadsOrOneLin
     const std::string error = run.standardError();
     EXPECT_EQ(error.rfind("reliefscope: an address-space limit of 300 MiB leaves too little", 0), 0u) << error;
     EXPECT_EQ(linesIn(error), 1u);
+}
+
+// Under a limit on processes that leaves no thread to start, the window
+// draws on its own thread, and each worker asked for is refused on one line.
+TEST_F(HostileFileTest, AProcessLimitDrawsOnOneThreadAndRefusesEachWorkerOnOneLine) {
+    const std::string path = settled(dir.writeBitmap("p.bmp", solidGrid(64, 64, kRed.r, kRed.g, kRed.b)));
+    ::chmod(dir.path("").c_str(), 0777);
+    ViewerStreams oneThread;
+    oneThread.processLimit = 1;
+    start({path}, oneThread, dir.path(""));
+    EXPECT_GT(coverageOf(drawnPicture(), kRed).matching, 1000u);
+    holdStill();
+    x.typeKey(window, "r");
+    const std::string reload = "reliefscope: " + path + ": cannot start a thread for the reload: Resource temporarily unavailable\n";
+    EXPECT_TRUE(errorBecomes(reload)) << viewer->standardError();
+    x.typeKey(window, "F9");
+    EXPECT_TRUE(errorBecomes(reload + "reliefscope: p-NNN.stl: cannot start a thread for the solid: Resource temporarily unavailable\n"))
+        << viewer->standardError();
+    expectAnsweringUntilEscape();
+    // Nor without a window.
+    ViewerProcess run({"--output", dir.path("out.png"), path}, "", oneThread, dir.path(""));
+    EXPECT_EQ(run.waitForExit(20s), 0) << run.standardError();
+    EXPECT_EQ(run.standardOutput(), "reliefscope: saved " + dir.path("out.png") + "\n");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(Legend, SaysTheColoursTheHeightsTheReliefAndTheLight) {
     TempDir dir;
     const PixelGrid dem = placedDem(dir);
     ViewState view = startingView(dem, nullptr, "dem.tif");
-    startTerrain(view, "terrain", nullptr, Light{}, true);
+    startTerrain(view, "terrain", nullptr, Light{}, ScaleAtStart::TrueScale);
     view.shaded = true;
     const std::vector<PanelLine> lines = legendLines(view);
     ASSERT_EQ(lines.size(), 4u);
@@ -60,7 +60,7 @@ TEST(Legend, DrawsTheRampAsABarFromLowToHighBesideTheText) {
     std::string error;
     ASSERT_TRUE(parseColourFile("0% 0 0 255\n100% 255 0 0\n", ramp, error)) << error;
     ramp.name = "blue to red";
-    startTerrain(view, "blue to red", &ramp, Light{}, false);
+    startTerrain(view, "blue to red", &ramp, Light{}, ScaleAtStart::Stretched);
     const std::vector<RampColour> bar = legendBar(view, 64);
     ASSERT_EQ(bar.size(), 64u);
     EXPECT_EQ(bar.front(), (RampColour{2, 0, 253}));

@@ -100,6 +100,7 @@ TEST(ParseOptions, TakesTheTerrainOptions) {
         bool trueScale;
         std::string ramp;
         double azimuth, altitude;
+        bool stretched = false;
     } cases[] = {
         {{"a.tif"}, false, "", 315, 45},
         {{"--true-scale", "a.tif"}, true, "", 315, 45},
@@ -108,12 +109,14 @@ TEST(ParseOptions, TakesTheTerrainOptions) {
         {{"--light", "90,30", "a.tif"}, false, "", 90, 30},
         {{"--light=-45,90", "a.tif"}, false, "", 315, 90},
         {{"--light", "720.5,5", "--true-scale", "--ramp", "grey"}, true, "grey", 0.5, 5},
+        {{"a.tif", "--stretched"}, false, "", 315, 45, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const Parsed parsed = parse(c.args);
         ASSERT_TRUE(parsed.ok) << parsed.problem;
         EXPECT_EQ(parsed.options.trueScale, c.trueScale);
+        EXPECT_EQ(parsed.options.stretched, c.stretched);
         EXPECT_EQ(parsed.options.ramp, c.ramp);
         EXPECT_EQ(parsed.options.light.azimuth, c.azimuth);
         EXPECT_EQ(parsed.options.light.altitude, c.altitude);
@@ -154,6 +157,8 @@ TEST(ParseOptions, RefusesUnknownOptionsAndMissingValuesNamingThem) {
         {{"--ramp", ""}, "reliefscope: option '--ramp': needs a ramp's name (terrain, viridis, grey) or a colour "
                          "file"},
         {{"--true-scale=1"}, "reliefscope: option '--true-scale' takes no value"},
+        {{"--stretched", "a.tif", "--true-scale"}, "reliefscope: options '--true-scale' and '--stretched' cannot go "
+                                                   "together"},
         // The first fault is named, even before a help option.
         {{"--bogus", "--help"}, "reliefscope: unknown option '--bogus'"},
     };
@@ -256,6 +261,51 @@ TEST(OptionTable, NamesEachOptionOnce) {
         for (const std::string& name : names) EXPECT_NE(name, option.name);
         names.push_back(option.name);
         EXPECT_TRUE(option.help && *option.help) << option.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParseOptions, AMosaicTakesTheFilesAfterItUpToTheNextOption) {
+    const struct {
+        Args args;
+        Args pictures;
+        Args tiles;
+        size_t at;
+    } cases[] = {
+        {{"--mosaic", "a.tif", "b.tif"}, {"a.tif"}, {"a.tif", "b.tif"}, 0},
+        {{"photo.jpg", "--mosaic", "a.tif", "b.tif", "--shade"}, {"photo.jpg", "a.tif"}, {"a.tif", "b.tif"}, 1},
+        {{"--mosaic", "a.tif", "--map", "heights.tif"}, {"a.tif", "heights.tif"}, {"a.tif"}, 0},
+        {{"--mosaic", "--", "-a.tif", "b.tif"}, {"-a.tif"}, {"-a.tif", "b.tif"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Parsed parsed = parse(c.args);
+        ASSERT_TRUE(parsed.ok) << parsed.problem;
+        EXPECT_EQ(parsed.options.pictures, c.pictures);
+        EXPECT_EQ(parsed.options.mosaic, c.tiles);
+        const PictureSource source = pictureSource(parsed.options, c.at);
+        EXPECT_EQ(source.path, c.tiles.front());
+        EXPECT_EQ(source.tiles, c.tiles);
+        for (size_t k = 0; k < c.pictures.size(); ++k)
+            if (k != c.at) {
+                EXPECT_FALSE(pictureSource(parsed.options, k).isMosaic());
+            }
+    }
+    const struct {
+        Args args;
+        const char* problem;
+    } refused[] = {
+        {{"--mosaic", "--shade", "a.tif"}, "reliefscope: option '--mosaic' needs at least one tile after it"},
+        {{"--mosaic", "a.tif", "--mosaic", "b.tif"},
+         "reliefscope: option '--mosaic': is given once, every tile after it"},
+    };
+    for (const auto& c : refused) {
+        const Parsed parsed = parse(c.args);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.problem, c.problem);
     }
 }
 

@@ -33,6 +33,25 @@ TEST(RendererThreads, AsManyAsFitUnderTheLimitAndNoMoreThanTheCores) {
     EXPECT_EQ(rendererThreadsThatFit(1024 * kMiB, 170 * kMiB, 15), 2);
 }
 
+TEST(RendererThreads, AsManyAsCanStartBesidesTheWorkersAndNoMoreThanTheCores) {
+    const struct {
+        uint64_t limit, running;
+        int cores, threads;
+    } cases[] = {
+        {1, 1, 15, 0},
+        {4, 1, 15, 0},
+        {5, 1, 15, 1},
+        {10, 3, 15, 4},
+        {100, 1, 15, 15},
+        {100, 1, 0, 1},
+        {50, 80, 15, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.limit << " processes, " << c.running << " running");
+        EXPECT_EQ(rendererThreadsThatStart(c.limit, c.running, c.cores), c.threads);
+    }
+}
+
 // The renderer's threads of a running viewer, which Mesa names so.
 int rendererThreadsOf(pid_t pid) {
     int threads = 0;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "grid/georeferencing.h"
 #include "support/fixtures.h"
 #include "support/raster_files.h"
 #include "support/stl_mesh.h"
@@ -21,20 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kUsageLine = "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n";
-
-struct Finished {
-    std::optional<int> status;
-    std::string out, err;
-};
-
-Finished runViewer(const std::vector<std::string>& args) {
-    ViewerProcess process(args, "");
-    Finished run;
-    run.status = process.waitForExit(60s);
-    run.out = process.standardOutput();
-    run.err = process.standardError();
-    return run;
-}
 
 std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -121,6 +108,37 @@ TEST(SolidCommandLine, TrueScaleGivesTheGroundsProportions) {
         const Finished run = runViewer({"--stl", out, "--true-scale", "--keys", keys, file});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NEAR(boundsOf(readStl(out)).high[2], height, 1e-3) << keys;
+    }
+    // Without an option, a model rising 28 m over 3000 m of ground prints
+    // at true scale times 3, as it opens.
+    dem.value = [](int, int32_t, int32_t j) { return 28.0 * j / 99; };
+    const std::string gentle = writeRasterFile(dir, "gentle.tif", "GTiff", dem);
+    for (const auto& [option, height] : {std::pair{"--true-scale", 2 + 28.0 / 2970 * 100},
+                                         std::pair{"--stretched", 2 + 255.0 / 16 / 99 * 100},
+                                         std::pair{"--shade", 2 + 3 * 28.0 / 2970 * 100}}) {
+        const std::string out = dir.path(std::string("gentle") + option + ".stl");
+        const Finished run = runViewer({"--stl", out, option, gentle});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NEAR(boundsOf(readStl(out)).high[2], height, 1e-3) << option;
+    }
+}
+
+// A geographic raster's footprint is its ground's: 0.01 degree pixels at
+// 60 degrees north are half as wide as they are high, simplified or not.
+TEST(SolidCommandLine, TheFootprintIsTheGrounds) {
+    TempDir dir;
+    RasterImage dem = bandOf(41, 21, RasterImage::Type::Float32, [](int32_t i, int32_t j) { return 10.0 * (i + j); });
+    dem.geoTransform = std::array<double, 6>{6, 0.01, 0, 60.105, 0, -0.01};
+    dem.crs = "EPSG:4326";
+    const std::string file = writeRasterFile(dir, "north.tif", "GTiff", dem);
+    const double across = 40 * metresPerDegreeOfLongitude(60), up = 20 * metresPerDegreeOfLatitude(60);
+    for (const char* error : {"0", "0.5"}) {
+        const std::string out = dir.path(std::string("north-") + error + ".stl");
+        const Finished run = runViewer({"--stl", out, "--max-error", error, file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Bounds bounds = boundsOf(readStl(out));
+        EXPECT_NEAR(bounds.high[0], 100 * across / std::max(across, up), 1e-3) << error;
+        EXPECT_NEAR(bounds.high[1], 100 * up / std::max(across, up), 1e-3) << error;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/controls/terrain_controls.h"
 #include "app/controls/true_scale.h"
 #include "app/viewer.h"
+#include "read/heights_note.h"
 #include "read/load_pixel_grid.h"
 #include "render/frame_context.h"
 #include "render/relief_frame.h"
@@ -85,7 +86,7 @@ TEST(TrueScale, TheHeightsFileGivesTheScaleAndKeyZeroTheModeTheRunStartedIn) {
     const PixelGrid dem = risingDem(dir);
     const PixelGrid picture = solidGrid(100, 100, 1, 2, 3);
     ViewState view = startingView(picture, &dem, "colours.bmp");
-    startTerrain(view, "", nullptr, Light{}, true);
+    startTerrain(view, "", nullptr, Light{}, ScaleAtStart::TrueScale);
     EXPECT_EQ(view.message, "");
     EXPECT_TRUE(view.trueScale);
     EXPECT_DOUBLE_EQ(view.heightDivisor, 255.0 * 30 / 297);
@@ -95,22 +96,26 @@ TEST(TrueScale, TheHeightsFileGivesTheScaleAndKeyZeroTheModeTheRunStartedIn) {
     EXPECT_TRUE(view.trueScale);
     EXPECT_EQ(said(view, 'p'), "relief x1.5 of true scale\n");
     ViewState plain = startingView(picture, &dem, "colours.bmp");
-    startTerrain(plain, "", nullptr, Light{}, false);
+    startTerrain(plain, "", nullptr, Light{}, ScaleAtStart::Stretched);
     said(plain, 't');
     said(plain, '0');
     EXPECT_FALSE(plain.trueScale);
     EXPECT_EQ(plain.heightDivisor, 16);
 }
 
-// The steepest slope of the frame's triangles, in drawing units, seen
-// straight down through an identity projection.
-double drawnSlope(const ViewState& view) {
-    constexpr int kViewport = 400;
+constexpr int kViewport = 400;
+
+// What a frame of the view draws under the orientation, through an
+// identity projection.
+std::vector<FedPrimitive> drawnUnder(const ViewState& view, Orientation orientation) {
     prepareFrameContext(kViewport);
-    const std::vector<FedPrimitive> drawn = captureFeedback([&] {
-        Orientation orientation;
-        renderFrameCellByCell(view, orientation);
-    });
+    return captureFeedback([&] { renderFrameCellByCell(view, orientation); });
+}
+
+// The steepest slope of the frame's triangles, in drawing units, seen
+// straight down.
+double drawnSlope(const ViewState& view) {
+    const std::vector<FedPrimitive> drawn = drawnUnder(view, Orientation{});
     double lowX = 1e9, highX = -1e9, zAtLow = 0, zAtHigh = 0;
     for (const FedPrimitive& primitive : drawn)
         for (const FedVertex& v : primitive.vertices) {
@@ -134,6 +139,148 @@ TEST(TrueScale, DrawsTheGroundsSlope) {
     EXPECT_NEAR(drawnSlope(view), 0.2, 1e-4);
 }
 
+// A model of width x height pixels of gx x gy m whose heights run from low
+// to high across, in unit.
+PixelGrid modelOf(int32_t width, int32_t height, double gx, double gy, double low, double high,
+                  const std::string& unit = "") {
+    PixelGrid grid = makePixelGrid(width, height);
+    grid.fineHeights.resize(grid.samples.size());
+    for (int32_t i = 0; i < height; ++i)
+        for (int32_t j = 0; j < width; ++j) grid.fineHeights[grid.indexOf(i, j)] = 255.0f * j / float(width - 1);
+    grid.elevation = ElevationRange{low, high, unit, true};
+    grid.groundScale = GroundScale{true, gx, gy, ""};
+    return grid;
+}
+
+// Pixels of another ground height than width stand their rows that much
+// further apart, the columns staying a unit apart: the heights are drawn in
+// the pixel's ground width, whatever its height.
+TEST(TrueScale, ThePixelsGroundWidthGivesTheDivisorWhateverItsHeight) {
+    const struct {
+        double gx, gy, divisor;
+    } cases[] = {{30, 30, 255.0 * 30 / 100}, {30, 10, 255.0 * 30 / 100}, {10, 30, 255.0 * 10 / 100},
+                 {90, 10, 255.0 * 90 / 100}};
+    for (const auto& c : cases) {
+        double divisor = 0;
+        std::string why;
+        ASSERT_TRUE(trueScaleDivisor(modelOf(50, 40, c.gx, c.gy, 0, 100), divisor, why)) << why;
+        EXPECT_DOUBLE_EQ(divisor, c.divisor) << c.gx << " x " << c.gy << " m";
+    }
+}
+
+TEST(TrueScale, AModelOpensAtTheSmallestExaggerationThatShowsItsRelief) {
+    const struct {
+        const char* name;
+        PixelGrid grid;
+        double exaggeration;
+    } cases[] = {
+        // 3000 m of ground want 60 m of relief.
+        {"steep enough", modelOf(100, 100, 30, 30, 0, 60), 1},
+        {"just short", modelOf(100, 100, 30, 30, 0, 59), 1.5},
+        {"the taller side counts", modelOf(20, 100, 30, 30, 0, 50), 1.5},
+        {"the ground's own pixel height", modelOf(100, 50, 30, 60, 0, 21), 3},
+        {"an 8192 x 8192 model of 30 m", modelOf(8192, 8192, 30, 30, 0, 1000), 5},
+        {"flat, at most 10", modelOf(1000, 1000, 30, 30, 0, 1), 10},
+        // 90 ft is 27.4 m, short of 30 m.
+        {"heights in feet", modelOf(50, 50, 30, 30, 0, 90, "ft"), 1.5},
+        {"no ground size", [] {
+             PixelGrid grid = modelOf(100, 100, 30, 30, 0, 1);
+             grid.groundScale = GroundScale{};
+             return grid;
+         }(), 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(exaggerationAt(proportionedExaggerationStep(c.grid)), c.exaggeration) << c.name;
+    EXPECT_EQ(exaggerationAt(proportionedExaggerationStep(solidGrid(4, 4, 1, 2, 3))), 1);
+}
+
+TEST(TrueScale, AModelWithAGroundSizeStartsAtTrueScaleExaggeratedAndTAndZeroComeBackToIt) {
+    // 6000 m across want 120 m of relief: 50 m times 3.
+    const PixelGrid dem = modelOf(200, 100, 30, 30, 0, 50);
+    const double trueDivisor = 255.0 * 30 / 50;
+    ViewState view = startingView(dem, nullptr, "dem.tif");
+    startTerrain(view, "", nullptr, Light{}, ScaleAtStart::Proportioned);
+    EXPECT_EQ(view.message, "relief x3 of true scale\n");
+    view.message.clear();
+    EXPECT_TRUE(view.trueScale);
+    EXPECT_DOUBLE_EQ(view.heightDivisor, trueDivisor / 3);
+    said(view, 't');
+    EXPECT_FALSE(view.trueScale);
+    EXPECT_EQ(view.heightDivisor, 16);
+    EXPECT_EQ(said(view, 't'), "relief x3 of true scale\n");
+    EXPECT_EQ(said(view, 'p'), "relief x5 of true scale\n");
+    said(view, 't');
+    EXPECT_EQ(said(view, 't'), "relief x5 of true scale\n");
+    said(view, '0');
+    EXPECT_TRUE(view.trueScale);
+    EXPECT_DOUBLE_EQ(view.heightDivisor, trueDivisor / 3);
+
+    ViewState exact = startingView(dem, nullptr, "dem.tif");
+    startTerrain(exact, "", nullptr, Light{}, ScaleAtStart::TrueScale);
+    EXPECT_EQ(exact.message, "");
+    EXPECT_DOUBLE_EQ(exact.heightDivisor, trueDivisor);
+    said(exact, 'p');
+    said(exact, '0');
+    EXPECT_DOUBLE_EQ(exact.heightDivisor, trueDivisor);
+
+    ViewState stretched = startingView(dem, nullptr, "dem.tif");
+    startTerrain(stretched, "", nullptr, Light{}, ScaleAtStart::Stretched);
+    EXPECT_FALSE(stretched.trueScale);
+    EXPECT_EQ(stretched.heightDivisor, 16);
+    EXPECT_EQ(said(stretched, 't'), "relief x3 of true scale\n");
+    said(stretched, '0');
+    EXPECT_FALSE(stretched.trueScale);
+
+    // Pictures and models without a ground size start stretched, saying nothing.
+    PixelGrid unplaced = modelOf(200, 100, 30, 30, 0, 50);
+    unplaced.groundScale = GroundScale{};
+    const PixelGrid picture = solidGrid(8, 8, 1, 2, 3);
+    for (const PixelGrid* grid : {static_cast<const PixelGrid*>(&unplaced), &picture}) {
+        ViewState plain = startingView(*grid, nullptr, "x");
+        startTerrain(plain, "", nullptr, Light{}, ScaleAtStart::Proportioned);
+        EXPECT_EQ(plain.message, "");
+        EXPECT_FALSE(plain.trueScale);
+        EXPECT_EQ(plain.heightDivisor, 16);
+    }
+}
+
+// The outline of the frame's triangles in window pixels, seen from the
+// south, level with the ground: its height over its width.
+double sideOutlineRatio(const ViewState& view) {
+    Orientation fromTheSouth;
+    fromTheSouth.rotate(-90, {1, 0, 0});
+    const std::vector<FedPrimitive> drawn = drawnUnder(view, fromTheSouth);
+    float lowX = 1e9f, highX = -1e9f, lowY = 1e9f, highY = -1e9f;
+    for (const FedPrimitive& primitive : drawn)
+        for (const FedVertex& v : primitive.vertices) {
+            lowX = std::min(lowX, v.x), highX = std::max(highX, v.x);
+            lowY = std::min(lowY, v.y), highY = std::max(highY, v.y);
+        }
+    return double(highY - lowY) / double(highX - lowX);
+}
+
+TEST(TrueScale, AConeOpensWithItsGroundsProportionsTimesTheExaggeration) {
+    TempDir dir;
+    // 41 x 41 pixels of 30 m, a cone of radius 600 m rising from the
+    // corners' level in the middle; 1230 m across want 24.6 m of relief.
+    const struct {
+        double height, exaggeration;
+    } cones[] = {{300, 1}, {20, 1.5}, {10, 3}, {6, 5}};
+    for (const auto& cone : cones) {
+        RasterImage image = bandOf(41, 41, RasterImage::Type::Float32, [&](int32_t i, int32_t j) {
+            return cone.height * std::max(0.0, 1 - std::hypot(i - 20, j - 20) / 20);
+        });
+        image.crs = "EPSG:32631";
+        image.geoTransform = std::array<double, 6>{500000, 30, 0, 5000000, 0, -30};
+        const PixelGrid grid = loadedGrid(writeRasterFile(dir, "cone.tif", "GTiff", image));
+        ViewState view = startingView(grid, nullptr, "cone.tif");
+        startTerrain(view, "", nullptr, Light{}, ScaleAtStart::Proportioned);
+        view.spinZ = 0;
+        EXPECT_EQ(view.message, "relief x" + shortNumber(cone.exaggeration) + " of true scale\n");
+        const double ratio = cone.height * cone.exaggeration / 1200;
+        EXPECT_NEAR(sideOutlineRatio(view), ratio, ratio * 0.005) << cone.height;
+    }
+}
+
 TEST(TerrainKeys, EachChangePrintsItsLine) {
     TempDir dir;
     const PixelGrid dem = risingDem(dir);
@@ -142,7 +289,7 @@ TEST(TerrainKeys, EachChangePrintsItsLine) {
     std::string error;
     ASSERT_TRUE(parseColourFile("0 0 0 0\n100% 9 9 9\n", file, error)) << error;
     file.name = "my\tramp.txt";
-    startTerrain(view, "viridis", &file, Light{200, 30, false}, false);
+    startTerrain(view, "viridis", &file, Light{200, 30, false}, ScaleAtStart::Stretched);
     EXPECT_EQ(view.ramp->name, "viridis");
     const struct {
         unsigned char key;
@@ -191,7 +338,7 @@ TEST(TerrainKeys, AReloadPutsTheSeaLevelAndTheTrueScaleWhereTheNewHeightsSay) {
     Viewer viewer;
     viewer.grids.first = loadedGrid(path);
     viewer.view = startingView(viewer.grids.first, nullptr, path);
-    startTerrain(viewer.view, "terrain", nullptr, Light{}, true);
+    startTerrain(viewer.view, "terrain", nullptr, Light{}, ScaleAtStart::TrueScale);
     applyKey(viewer.view, 'p');
     EXPECT_EQ(viewer.view.ramp->stops.front().value, -100);
     EXPECT_DOUBLE_EQ(viewer.view.heightDivisor, 255.0 * 30 / 200 / 1.5);

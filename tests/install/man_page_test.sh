@@ -66,5 +66,7 @@ reliefscope colours.bmp heights.bmp
 --base mm
 --max-error mm
 reliefscope: wrote out.stl: T triangles, W x D x H mm
+--profile x1,y1,x2,y2 out.csv
+reliefscope: wrote out.csv: N points
 TEXTS
 finish

@@ -3,12 +3,19 @@
 #include <csignal>
 #include <stdexcept>
 
+#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 std::string viewerBinary() { return RELIEFSCOPE_BINARY; }
+
+std::unique_ptr<ViewerProcess> runWithoutDisplay(const std::vector<std::string>& args) {
+    auto process = std::make_unique<ViewerProcess>(args, "");
+    process->waitForExit(std::chrono::minutes(2));
+    return process;
+}
 
 namespace {
 
@@ -47,6 +54,15 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::st
             setrlimit(RLIMIT_AS, &limit);
         }
         if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+        if (streams.processLimit > 0) {
+            const rlimit limit{streams.processLimit, streams.processLimit};
+            setrlimit(RLIMIT_NPROC, &limit);
+            // A user no other process has: this one's number, far above
+            // any account's.
+            const uid_t spareUser = 3000000 + static_cast<uid_t>(getpid());
+            if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(spareUser) != 0 || setuid(spareUser) != 0))
+                _exit(126);
+        }
         if (display.empty())
             unsetenv("DISPLAY");
         else
@@ -123,4 +139,13 @@ bool ViewerProcess::waitForOutput(const std::string& text, std::chrono::millisec
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+Finished runViewer(const std::vector<std::string>& args) {
+    ViewerProcess process(args, "");
+    Finished run;
+    run.status = process.waitForExit(std::chrono::seconds(60));
+    run.out = process.standardOutput();
+    run.err = process.standardError();
+    return run;
 }

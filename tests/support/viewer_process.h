@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ struct ViewerStreams {
     // And the limit on its address space it starts under, in bytes (0: the
     // test's own), as `ulimit -v` sets it.
     size_t addressSpaceLimit = 0;
+    // The limit on its user's processes and threads (0: the test's own), as
+    // `ulimit -u` sets it. The superuser is not held to it, so a test run
+    // as root starts the viewer as a user of its own, with no other
+    // process: the viewer's files must be open to every user.
+    size_t processLimit = 0;
 };
 
 // The reliefscope binary run as a child process with its standard output and
@@ -62,5 +68,17 @@ private:
     std::thread stderrReader_;
 };
 
+// A run of the viewer without a display, to its end within a minute: its
+// exit status and what it wrote.
+struct Finished {
+    std::optional<int> status;
+    std::string out, err;
+};
+Finished runViewer(const std::vector<std::string>& args);
+
 // The binary under test.
 std::string viewerBinary();
+
+// Runs the viewer with args and no display (as --output and --stl run) and
+// waits up to two minutes for its end.
+std::unique_ptr<ViewerProcess> runWithoutDisplay(const std::vector<std::string>& args);

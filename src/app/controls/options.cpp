@@ -6,6 +6,7 @@
 #include <getopt.h>
 
 #include "app/controls/output_pattern.h"
+#include "mesh/mesh_format.h"
 
 namespace {
 
@@ -84,6 +85,16 @@ bool takeStl(Options& options, const char* value, std::string& reason) {
     return true;
 }
 
+bool takeMesh(Options& options, const char* value, std::string& reason) {
+    MeshFormat format;
+    if (!meshFormatOf(value, format)) {
+        reason = std::string("needs ") + kMeshFormatsWanted + ", not '" + value + "'";
+        return false;
+    }
+    options.meshPath = value;
+    return true;
+}
+
 // Millimetres, the whole value a number; above 0 or from 0 on. Past a
 // kilometre the printed model's points would no longer be told apart as
 // floats.
@@ -114,6 +125,28 @@ bool takeMaxError(Options& options, const char* value, std::string& reason) {
     return takeMillimetres(value, true, options.solid.maxErrorMm, reason);
 }
 
+bool takeLayer(Options& options, const char* value, std::string& reason) {
+    if (*value == 0) {
+        reason = "needs a file name";
+        return false;
+    }
+    options.layers.push_back(value);
+    return true;
+}
+
+bool takeProfileLine(Options& options, const char* value, std::string& reason) {
+    return parseProfileLine(value, options.profileLine, reason);
+}
+
+bool takeProfilePath(Options& options, const char* value, std::string& reason) {
+    if (*value == 0) {
+        reason = "needs a file name after the line";
+        return false;
+    }
+    options.profilePath = value;
+    return true;
+}
+
 // A built-in ramp's name or a colour file, read once the options are.
 bool takeRamp(Options& options, const char* value, std::string& reason) {
     if (*value == 0) {
@@ -140,6 +173,18 @@ bool takeLight(Options& options, const char* value, std::string& reason) {
     return true;
 }
 
+// The tiles follow, up to the next option; the mosaic stands where the
+// option does among the pictures.
+bool takeMosaic(Options& options, const char*, std::string& reason) {
+    if (options.mosaicGiven) {
+        reason = "is given once, every tile after it";
+        return false;
+    }
+    options.mosaicGiven = true;
+    options.mosaicAt = options.pictures.size();
+    return true;
+}
+
 // GLUT's own options: taken out before the program's are read, kept for
 // glutInit.
 struct GlutOption {
@@ -156,15 +201,16 @@ const GlutOption* glutOptionNamed(const char* arg) {
     return nullptr;
 }
 
-// Whether arg is one of the program's options that takes its value from the
-// next argument.
-bool takesNextArgument(const char* arg) {
+// How many of the arguments after arg are its values, when arg is one of
+// the program's options that takes them from there.
+int valuesFollowing(const char* arg) {
     for (const OptionEntry& entry : optionTable()) {
         if (!entry.valueName) continue;
-        if (arg[0] == '-' && arg[1] == '-' && std::strcmp(arg + 2, entry.name) == 0) return true;
-        if (entry.shortName && arg[0] == '-' && arg[1] == entry.shortName && arg[2] == 0) return true;
+        const bool named = (arg[0] == '-' && arg[1] == '-' && std::strcmp(arg + 2, entry.name) == 0) ||
+                           (entry.shortName && arg[0] == '-' && arg[1] == entry.shortName && arg[2] == 0);
+        if (named) return entry.secondValueName ? 2 : 1;
     }
-    return false;
+    return 0;
 }
 
 // Moves GLUT's options out of args into glut, up to a "--".
@@ -175,7 +221,8 @@ bool separateGlutOptions(std::vector<std::string>& args, std::vector<std::string
         const GlutOption* option = glutOptionNamed(args[k].c_str());
         if (!option) {
             kept.push_back(args[k]);
-            if (takesNextArgument(args[k].c_str()) && k + 1 < args.size()) kept.push_back(args[++k]);
+            for (int values = valuesFollowing(args[k].c_str()); values > 0 && k + 1 < args.size(); --values)
+                kept.push_back(args[++k]);
             continue;
         }
         glut.push_back(args[k]);
@@ -212,20 +259,36 @@ const std::vector<OptionEntry>& optionTable() {
          takeOutput},
         {"size", 0, "WxH", "the frames' size (640x640; from 16x16 to 8192x8192)", takeSize},
         {"frames", 0, "N", "the frames to draw, as the window draws them (1)", takeFrames},
-        {"true-scale", 0, nullptr, "start at true scale, heights as long as the ground (as key t does)",
+        {"true-scale", 0, nullptr, "start at true scale, heights exactly as long as the ground",
          takeSwitch<&Options::trueScale>},
+        {"stretched", 0, nullptr, "start with the heights stretched from lowest to highest (as key t does)",
+         takeSwitch<&Options::stretched>},
         {"ramp", 0, "NAME|FILE", "colour by height: terrain, viridis, grey, or a colour file's stops (key c)",
          takeRamp},
         {"light", 0, "AZ,ALT", "the light's azimuth and altitude in degrees (315,45)", takeLight},
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},
+        {"probe", 0, nullptr, "show the point under the pointer from the start (as key i does)",
+         takeSwitch<&Options::probe>},
+        {"mosaic", 0, nullptr, "read the files after it, up to the next option, as tiles of one elevation\n"
+                               "model, joined by their place on the map",
+         takeMosaic},
         {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk",
          takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},
+        {"layer", 0, "FILE", "drape the lines and places of a GPX, GeoJSON, KML, shapefile or\n"
+                             "GeoPackage file on the relief; any number of times (key y)",
+         takeLayer},
         {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
+        {"mesh", 0, "OUT", "write the relief's top for other tools and exit, by OUT's extension:\n"
+                           ".glb, .gltf, .ply, .obj with a .mtl and a .png; .3mf: the solid in colour",
+         takeMesh},
         {"width", 0, "MM", "the solid's longest side, in millimetres (100)", takeWidth},
         {"base", 0, "MM", "the solid under the relief's lowest point, in millimetres (2)", takeBase},
         {"max-error", 0, "MM", "simplify the solid's top to within MM of every point (0: keep all)",
          takeMaxError},
+        {"profile", 0, "X1,Y1,X2,Y2", "write the heights along the line, in map coordinates (px:C1,R1,C2,R2\n"
+                                      "in pixels), to OUT.csv, and exit",
+         takeProfileLine, "OUT.csv", takeProfilePath},
         {"help", 'h', nullptr, "print this help and exit", takeHelp},
         {"version", 0, nullptr, "print the version and exit", takeVersion},
     };
@@ -257,11 +320,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
     opterr = 0;
     optind = 0;  // getopt starts afresh
     int index = -1;
+    // Files after --mosaic are its tiles until another option comes.
+    bool inMosaic = false;
     for (int code; options.info == InfoRequest::None &&
                    (code = getopt_long(count, list, shortOptions.c_str(), longOptions.data(), &index)) != -1;
          index = -1) {
         if (code == 1) {
-            options.pictures.push_back(optarg);
+            (inMosaic ? options.mosaic : options.pictures).push_back(optarg);
             continue;
         }
         // The token that named the option: the last one read, or the one
@@ -290,21 +355,54 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
             if (index >= 0 ? &candidate == &table[static_cast<size_t>(index)] : candidate.shortName == code)
                 entry = &candidate;
         std::string reason;
-        if (!entry->take(options, optarg, reason)) {
+        if (entry->secondValueName && optind >= count) {
+            problem = "reliefscope: option '--" + std::string(entry->name) + "' needs " + entry->secondValueName +
+                      " after " + entry->valueName;
+            return false;
+        }
+        if (!entry->take(options, optarg, reason) ||
+            (entry->secondValueName && !entry->takeSecond(options, list[optind++], reason))) {
             problem = "reliefscope: option '--" + std::string(entry->name) + "': " + reason;
             return false;
         }
+        inMosaic = entry->take == takeMosaic;
     }
     if (options.info != InfoRequest::None) return true;
-    for (int k = optind; k < count; ++k) options.pictures.push_back(list[k]);
+    for (int k = optind; k < count; ++k) (inMosaic ? options.mosaic : options.pictures).push_back(list[k]);
+    if (options.mosaicGiven) {
+        if (options.mosaic.empty()) {
+            problem = "reliefscope: option '--mosaic' needs at least one tile after it";
+            return false;
+        }
+        options.pictures.insert(options.pictures.begin() + static_cast<std::ptrdiff_t>(options.mosaicAt),
+                                options.mosaic.front());
+    }
     if (options.output.empty() && (options.sizeGiven || options.framesGiven)) {
         problem = std::string("reliefscope: option '") + (options.sizeGiven ? "--size" : "--frames") +
                   "' needs --output";
         return false;
     }
-    if (!options.output.empty() && !options.stlPath.empty()) {
-        problem = "reliefscope: options '--output' and '--stl' cannot go together";
+    // Each of these runs without a window, and a run does one of them.
+    const std::pair<const char*, bool> runs[] = {
+        {"--output", !options.output.empty()}, {"--stl", !options.stlPath.empty()},
+        {"--profile", !options.profilePath.empty()}, {"--mesh", !options.meshPath.empty()}};
+    const char* first = nullptr;
+    for (const auto& [name, asked] : runs) {
+        if (!asked) continue;
+        if (first) {
+            problem = std::string("reliefscope: options '") + first + "' and '" + name + "' cannot go together";
+            return false;
+        }
+        first = name;
+    }
+    if (options.trueScale && options.stretched) {
+        problem = "reliefscope: options '--true-scale' and '--stretched' cannot go together";
         return false;
     }
     return true;
+}
+
+PictureSource pictureSource(const Options& options, size_t k) {
+    if (options.mosaicGiven && k == options.mosaicAt) return {options.mosaic.front(), options.mosaic};
+    return {options.pictures[k], {}};
 }

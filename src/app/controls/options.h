@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "read/load_pixel_grid.h"
 #include "render/light.h"
 #include "solid/solid_options.h"
+#include "survey/ground_profile.h"
 
 // What the command line asks for besides showing pictures.
 enum class InfoRequest { None, Help, Version };
@@ -18,6 +20,9 @@ struct Options {
     bool watch = false;
     // --map: the run starts in the map view, as elevation rasters do.
     bool map = false;
+    // --probe: the read-out of the point under the pointer is shown from
+    // the start, as after i.
+    bool probe = false;
     // --keys: keys applied in order, through the keyboard's own actions,
     // before the first frame.
     std::string keys;
@@ -33,13 +38,31 @@ struct Options {
     // --stl OUT: the solid of the relief is written to OUT instead of
     // showing it; --width, --base and --max-error shape it, and F9's too.
     std::string stlPath;
+    // --mesh OUT: the relief's top is written to OUT as a mesh for other
+    // tools, shaped by the solid's options, instead of showing it.
+    std::string meshPath;
     SolidOptions solid;
-    // --true-scale, --ramp NAME or FILE, --light AZ,ALT.
+    // --profile LINE OUT.csv: the heights along LINE are written to OUT.csv
+    // instead of showing the relief.
+    ProfileLine profileLine;
+    std::string profilePath;
+    // --true-scale, --stretched, --ramp NAME or FILE, --light AZ,ALT. An
+    // elevation model with a ground size starts at true scale, exaggerated
+    // to show its relief, unless one of the first two says otherwise.
     bool trueScale = false;
+    bool stretched = false;
     std::string ramp;
     Light light;
-    // The pictures, in order.
+    // --layer FILE, any number of times: vector files draped on the relief.
+    std::vector<std::string> layers;
+    // The pictures, in order; a mosaic stands among them as its first tile.
     std::vector<std::string> pictures;
+    // --mosaic FILE...: the tiles of one elevation model, every file after
+    // the option up to the next option, and where the mosaic stands among
+    // the pictures.
+    bool mosaicGiven = false;
+    std::vector<std::string> mosaic;
+    size_t mosaicAt = 0;
     // The program's name followed by GLUT's own options (-display NAME,
     // -geometry WxH+X+Y, -iconic, ...) as given, for glutInit.
     std::vector<std::string> glutArguments;
@@ -55,6 +78,10 @@ struct OptionEntry {
     // Takes the option (and its value) into options; on a value it refuses,
     // returns false with the reason.
     bool (*take)(Options& options, const char* value, std::string& reason);
+    // An option that takes a second value, the argument after the first:
+    // what it is called in --help and what takes it.
+    const char* secondValueName = nullptr;
+    bool (*takeSecond)(Options& options, const char* value, std::string& reason) = nullptr;
 };
 const std::vector<OptionEntry>& optionTable();
 
@@ -70,6 +97,9 @@ constexpr int kMostFrames = 1000000;
 // without --output, returns false with the line that names it (without a
 // newline) in problem.
 bool parseOptions(int argc, char** argv, Options& options, std::string& problem);
+
+// The files picture k of the command line is read from.
+PictureSource pictureSource(const Options& options, size_t k);
 
 // The usage line, "Usage: reliefscope ...", newline included.
 extern const char* const kUsageLine;

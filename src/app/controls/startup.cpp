@@ -1,6 +1,7 @@
 #include "app/controls/startup.h"
 
 #include "app/controls/terrain_controls.h"
+#include "app/controls/true_scale.h"
 
 const char* const kUsageMessage = "faut balancer un fichier .bmp sur le programme\nque vous venez d'executer :)\n";
 
@@ -8,6 +9,7 @@ ViewState startingView(const PixelGrid& primaryGrid, const PixelGrid* heightGrid
     ViewState view;
     static_cast<ReliefView&>(view) = startingReliefView(primaryGrid, heightGrid);
     view.primaryPath = primaryPath;
+    view.exaggerationStep = view.start.exaggerationStep = proportionedExaggerationStep(heightSource(view));
     offerRamps(view, nullptr);
     return view;
 }

@@ -39,6 +39,7 @@ void offerRamps(ViewState& view, const ColourRamp* fileRamp) {
 
 void followNewHeights(ViewState& view) {
     offerRamps(view, nullptr);
+    view.rowSpacing = groundRowSpacing(heightSource(view));
     if (!view.trueScale) return;
     double divisor = 0;
     std::string why;
@@ -74,8 +75,7 @@ void startAtTrueScale(ViewState& view) {
     if (!viewTrueScaleDivisor(view, divisor, why)) return;
     view.stretchedDivisor = view.heightDivisor;
     view.trueScale = true;
-    view.exaggerationStep = unitExaggerationStep();
-    view.heightDivisor = divisor;
+    view.heightDivisor = divisor / exaggerationAt(view.exaggerationStep);
 }
 
 void toggleTrueScale(ViewState& view) {
@@ -93,7 +93,7 @@ void toggleTrueScale(ViewState& view) {
         return;
     }
     startAtTrueScale(view);
-    view.message = exaggerationLine(1);
+    view.message = exaggerationLine(exaggerationAt(view.exaggerationStep));
 }
 
 void stepRelief(ViewState& view, bool more) {
@@ -131,23 +131,29 @@ void toggleLegend(ViewState& view) {
 }
 
 void startTerrain(ViewState& view, const std::string& rampName, const ColourRamp* fileRamp, const Light& light,
-                  bool trueScale) {
+                  ScaleAtStart scale) {
     offerRamps(view, fileRamp);
     chooseRamp(view, rampName);
     view.start.rampChoice = view.rampChoice;
     view.light = view.start.light = light;
-    if (!trueScale) return;
-    view.start.trueScale = true;
-    toggleTrueScale(view);
-    view.message.clear();
+    if (scale == ScaleAtStart::Stretched) return;
+    if (scale == ScaleAtStart::TrueScale) view.exaggerationStep = view.start.exaggerationStep = unitExaggerationStep();
     double divisor = 0;
     std::string why;
-    if (!viewTrueScaleDivisor(view, divisor, why)) view.message = "no true scale: " + why + "\n";
+    if (!viewTrueScaleDivisor(view, divisor, why)) {
+        if (scale == ScaleAtStart::TrueScale) view.message = "no true scale: " + why + "\n";
+        view.toldNoTrueScale = scale == ScaleAtStart::TrueScale;
+        return;
+    }
+    view.start.trueScale = true;
+    startAtTrueScale(view);
+    // The exaggeration chosen for the heights is news; the one asked for is not.
+    if (scale == ScaleAtStart::Proportioned) view.message = exaggerationLine(exaggerationAt(view.exaggerationStep));
 }
 
 void restoreTerrainStart(ViewState& view) {
     view.trueScale = false;
-    view.exaggerationStep = 0;
+    view.exaggerationStep = view.start.exaggerationStep;
     view.stretchedDivisor = kStartHeightDivisor;
     view.rampChoice = view.start.rampChoice;
     showChoice(view);

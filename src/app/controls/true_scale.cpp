@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "read/heights_note.h"
+#include "survey/grid_heights.h"
 
 namespace {
 
@@ -14,16 +15,6 @@ constexpr double kLadder[] = {1.0 / 100, 1.0 / 50, 1.0 / 20, 1.0 / 10, 1.0 / 5, 
 constexpr int kSteps = static_cast<int>(std::size(kLadder));
 
 }  // namespace
-
-double metresPerHeightUnit(const std::string& unit) {
-    const char* const feet[] = {"ft", "foot", "feet", "international foot"};
-    const char* const surveyFeet[] = {"us-ft", "ftUS", "US survey foot", "US survey feet"};
-    for (const char* name : feet)
-        if (unit == name) return 0.3048;
-    for (const char* name : surveyFeet)
-        if (unit == name) return 1200.0 / 3937;
-    return 1;
-}
 
 bool trueScaleDivisor(const PixelGrid& heights, double& divisor, std::string& why) {
     if (!heights.isElevation()) {
@@ -40,7 +31,7 @@ bool trueScaleDivisor(const PixelGrid& heights, double& divisor, std::string& wh
         why = "the heights are flat";
         return false;
     }
-    divisor = 255 * std::sqrt(heights.groundScale.x * heights.groundScale.y) / span;
+    divisor = 255 * heights.groundScale.x / span;
     return true;
 }
 
@@ -51,6 +42,25 @@ int unitExaggerationStep() {
 }
 
 int clampedExaggerationStep(int step) { return std::clamp(step, 0, kSteps - 1); }
+
+int proportionedExaggerationStep(const PixelGrid& heights) {
+    constexpr double kOpening[] = {1, 1.5, 2, 3, 5, 10};
+    constexpr double kLeastReliefToGround = 1.0 / 50;
+    double exaggeration = 1;
+    double divisor = 0;
+    std::string why;
+    if (trueScaleDivisor(heights, divisor, why)) {
+        const ElevationRange& range = heights.elevation;
+        const double relief = (range.high - range.low) * metresPerHeightUnit(range.unit);
+        const double ground =
+            std::max(heights.width * heights.groundScale.x, heights.height * heights.groundScale.y);
+        for (double candidate : kOpening) {
+            exaggeration = candidate;
+            if (relief * candidate >= kLeastReliefToGround * ground) break;
+        }
+    }
+    return static_cast<int>(std::find(std::begin(kLadder), std::end(kLadder), exaggeration) - kLadder);
+}
 
 std::string exaggerationLine(double exaggeration) {
     return "relief x" + shortNumber(exaggeration) + " of true scale\n";

@@ -21,8 +21,11 @@ struct ViewStart {
     int rampChoice = -1;
     // The light (--light).
     Light light;
-    // True scale (--true-scale).
+    // True scale (an elevation model with a ground size, unless
+    // --stretched), and the exaggeration it opens at and t comes back to
+    // (--true-scale: 1).
     bool trueScale = false;
+    int exaggerationStep = 0;
 };
 
 // The view parameters shared by the frame, which reads the relief's part,
@@ -33,7 +36,8 @@ struct ViewState : ReliefView {
     // Running sum of spinX, one term per frame; the console shows it.
     double agx = 0;
     // At true scale, heightDivisor is the true scale's over the exaggeration
-    // of exaggerationStep; stretchedDivisor is the one to go back to.
+    // of exaggerationStep, which t comes back to from the stretched relief;
+    // stretchedDivisor is the one to go back to.
     bool trueScale = false;
     int exaggerationStep = 0;
     double stretchedDivisor = kStartHeightDivisor;
@@ -54,6 +58,9 @@ struct ViewState : ReliefView {
     bool toldNoTrueScale = false;
     // The legend drawn over the frame (k).
     bool legendShown = false;
+    // The read-out of the point under the pointer, on a strip at the
+    // window's bottom (i, --probe).
+    bool readoutShown = false;
     // The console line the last key leaves, for the caller to print.
     std::string message;
 };

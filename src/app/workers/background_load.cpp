@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <iterator>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "app/workers/grid_store.h"
+#include "files/failure.h"
 #include "files/file_settle.h"
 #include "read/load_notes.h"
 #include "read/load_pixel_grid.h"
@@ -12,7 +15,8 @@
 #include "terrain/map_drape.h"
 
 struct BackgroundLoader::Job {
-    Job(const std::string& path, const PixelGrid* heights) : worker([this, path, heights] { run(path, heights); }) {}
+    Job(const PictureSource& source, const PixelGrid* heights)
+        : worker([this, source, heights] { run(source, heights); }) {}
     ~Job() {
         progress.requestStop();
         worker.join();
@@ -30,8 +34,23 @@ struct BackgroundLoader::Job {
     bool waitedToSettle() const { return waited_.load(std::memory_order_acquire); }
 
 private:
-    void run(const std::string& path, const PixelGrid* heights) {
-        result.path = path;
+    void run(const PictureSource& source, const PixelGrid* heights) {
+        result.path = source.path;
+        // Nothing may leave a thread but its end: a load that runs out of
+        // memory is refused as any other.
+        try {
+            load(source, heights);
+        } catch (const std::bad_alloc&) {
+            result.read = false;
+            result.grid = PixelGrid();
+            result.levels = GridPyramid();
+            result.reason = "not enough memory for the reload";
+        }
+        ended_.store(true, std::memory_order_release);
+    }
+
+    void load(const PictureSource& source, const PixelGrid* heights) {
+        const std::string& path = source.path;
         // Until the file read is the one that settled: one changed while it
         // was read, or replaced by another (renamed over it), is read again,
         // from its start, once it has settled in turn.
@@ -42,8 +61,9 @@ private:
                 result.reason = LoadProgress::kStoppedReason;
                 break;
             }
-            result.read =
-                loadPixelGrid(result.grid, path, result.reduction, result.reason, LoadKind::Reload, &progress);
+            LoadFailure failure;
+            result.read = loadPicture(result.grid, source, result.reduction, failure, LoadKind::Reload, &progress);
+            if (!result.read) result.path = failure.path, result.reason = failure.reason;
             if (fileStateOf(path) == settled) break;
             result.read = false;
         }
@@ -53,7 +73,6 @@ private:
             buildLevels(result.levels, result.grid);
             progress.advance(1);
         }
-        ended_.store(true, std::memory_order_release);
     }
 
     std::atomic<bool> waited_{false};
@@ -70,11 +89,22 @@ BackgroundLoader::~BackgroundLoader() {
     for (Job& job : jobs_) job.progress.requestStop();
 }
 
-void BackgroundLoader::start(const std::string& path, const PixelGrid* heights) {
-    if (!lastTaken_) jobs_.back().progress.requestStop();
+bool BackgroundLoader::start(const std::string& path, std::string& reason, const PixelGrid* heights) {
+    return start(PictureSource{path, {}}, reason, heights);
+}
+
+bool BackgroundLoader::start(const PictureSource& source, std::string& reason, const PixelGrid* heights) {
     reapDropped();
-    jobs_.emplace_back(path, heights);
+    try {
+        jobs_.emplace_back(source, heights);
+    } catch (const std::system_error& error) {
+        return fail(reason, "cannot start a thread for the reload: " + error.code().message());
+    } catch (const std::bad_alloc&) {
+        return fail(reason, "not enough memory for the reload");
+    }
+    if (!lastTaken_) std::prev(jobs_.end(), 2)->progress.requestStop();
     lastTaken_ = false;
+    return true;
 }
 
 std::optional<FinishedLoad> BackgroundLoader::takeFinished() {

@@ -1,15 +1,27 @@
 #include "app/workers/background_solid.h"
 
+#include <new>
+#include <system_error>
+
+#include "files/failure.h"
+
 BackgroundSolid::~BackgroundSolid() { stop(); }
 
-bool BackgroundSolid::start(const ReliefView& view, const SolidOptions& options, const std::string& stem) {
-    if (job_) return false;
-    job_ = std::make_unique<Job>();
-    Job* job = job_.get();
-    job->worker = std::thread([job, view, options, stem] {
-        job->outcome = writeNumberedReliefSolid(view, options, stem, &job->stop);
-        job->ended.store(true, std::memory_order_release);
-    });
+bool BackgroundSolid::start(const ReliefView& view, const SolidOptions& options, const std::string& stem,
+                            std::string& reason) {
+    if (job_) return fail(reason, "a solid is still being written");
+    try {
+        auto job = std::make_unique<Job>();
+        job->worker = std::thread([job = job.get(), view, options, stem] {
+            job->outcome = writeNumberedReliefSolid(view, options, stem, &job->stop);
+            job->ended.store(true, std::memory_order_release);
+        });
+        job_ = std::move(job);
+    } catch (const std::system_error& error) {
+        return fail(reason, "cannot start a thread for the solid: " + error.code().message());
+    } catch (const std::bad_alloc&) {
+        return fail(reason, "not enough memory for the solid");
+    }
     return true;
 }
 

@@ -23,8 +23,9 @@ public:
     BackgroundSolid(const BackgroundSolid&) = delete;
     BackgroundSolid& operator=(const BackgroundSolid&) = delete;
 
-    // Starts writing, or returns false when a solid is still under way.
-    bool start(const ReliefView& view, const SolidOptions& options, const std::string& stem);
+    // Starts writing; returns false, with reason, when a solid is still
+    // under way or no thread can be had for it.
+    bool start(const ReliefView& view, const SolidOptions& options, const std::string& stem, std::string& reason);
 
     // What the solid came to, once, when it has been written or has failed;
     // nothing while it is under way or when there is none. Never waits.

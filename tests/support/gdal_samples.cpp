@@ -1,0 +1,53 @@
+#include "support/gdal_samples.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <gdal.h>
+
+std::array<int, 2> GdalBand::pixelAt(double x, double y) const {
+    double inverse[6];
+    if (!GDALInvGeoTransform(const_cast<double*>(transform.data()), inverse)) return {-1, -1};
+    double column = 0, row = 0;
+    GDALApplyGeoTransform(inverse, x, y, &column, &row);
+    return {static_cast<int>(std::floor(column)), static_cast<int>(std::floor(row))};
+}
+
+std::array<double, 2> GdalBand::centreOf(double column, double row) const {
+    double x = 0, y = 0;
+    GDALApplyGeoTransform(const_cast<double*>(transform.data()), column + 0.5, row + 0.5, &x, &y);
+    return {x, y};
+}
+
+double GdalBand::bilinearAt(double column, double row) const {
+    const int c0 = static_cast<int>(std::floor(column)), r0 = static_cast<int>(std::floor(row));
+    double sum = 0;
+    for (int dr = 0; dr <= 1; ++dr)
+        for (int dc = 0; dc <= 1; ++dc) {
+            const double share = (dc ? column - c0 : 1 - (column - c0)) * (dr ? row - r0 : 1 - (row - r0));
+            if (share == 0) continue;
+            const double value = at(c0 + dc, r0 + dr);
+            sum += hasNoData && value == noData ? NAN : share * value;
+        }
+    return sum;
+}
+
+GdalBand readGdalBand(const std::string& path) {
+    GDALAllRegister();
+    GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (!dataset) throw std::runtime_error("GDAL cannot open " + path);
+    GdalBand band;
+    band.width = GDALGetRasterXSize(dataset);
+    band.height = GDALGetRasterYSize(dataset);
+    GDALGetGeoTransform(dataset, band.transform.data());
+    GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
+    int hasNoData = 0;
+    band.noData = GDALGetRasterNoDataValue(first, &hasNoData);
+    band.hasNoData = hasNoData != 0;
+    band.values.resize(static_cast<size_t>(band.width) * band.height);
+    const CPLErr read = GDALRasterIO(first, GF_Read, 0, 0, band.width, band.height, band.values.data(), band.width,
+                                     band.height, GDT_Float64, 0, 0);
+    GDALClose(dataset);
+    if (read != CE_None) throw std::runtime_error("GDAL cannot read " + path);
+    return band;
+}
