@@ -100,10 +100,12 @@ void CellCache::releaseShown() {
 }
 
 CellCache::Outcome CellCache::build(const CellSource& source, const FrameWalk& walk, size_t heldBeside,
-                                    size_t besideArrays, const std::atomic<bool>* stop, Cells& cells) const {
+                                    size_t besideArrays, const std::atomic<bool>* stop, Cells& cells) {
     const unsigned threads = buildThreads(walk);
+    CellSource lit = source;
+    lit.daylightField = daylightField_ = daylight_.update(source, usableCores());
     try {
-        CellLayout layout = cellLayoutOf(source, walk, threads, start_, stop);
+        CellLayout layout = cellLayoutOf(lit, walk, threads, start_, stop);
         if (stop && *stop) return Outcome::Stopped;
         const size_t needed = gridBytes(source) + heldBeside + layout.bytes();
         const size_t budget = budget_();
@@ -113,7 +115,7 @@ CellCache::Outcome CellCache::build(const CellSource& source, const FrameWalk& w
         cells.key = keyOf(source);
         cells.walk = walk;
         cells.wireframe = source.wireframe;
-        cells.arrays = buildCellArrays(source, std::move(layout), threads, start_, stop);
+        cells.arrays = buildCellArrays(lit, std::move(layout), threads, start_, stop);
         cells.rowIndices = cells.wireframe ? wireRowIndices(cells.arrays.columns)
                                            : filledRowIndices(cells.arrays.columns, cells.arrays.pointsPerRow);
         cells.wireRow.positions.resize(wireValues);

@@ -16,6 +16,7 @@
 #include "render/orientation.h"
 #include "render/wire_entries.h"
 #include "render/cell_source.h"
+#include "render/daylight_field.h"
 #include "render/relief_view.h"
 
 // Whether a frame leaves out the cells that cannot reach the window. The
@@ -103,6 +104,10 @@ public:
     void endRows() const;
 
     const CellArrays& arrays() const { return shown_.arrays; }
+    // The daylight the last update's source asked for, worked out for it
+    // whether or not its arrays could be built; null when it asked for none,
+    // and while a build on a worker works it out.
+    const DaylightField* daylightField() const { return building() ? nullptr : daylightField_; }
     size_t bytesHeld() const;
 
 private:
@@ -136,8 +141,10 @@ private:
     // Builds cells for the source, over budget when the grids, heldBeside
     // and the new arrays take more than it; OverBudgetBeside when they only
     // do with besideArrays bytes of arrays held as well.
+    // The daylight the source asks for is worked out first, into the one
+    // field kept for the latest source: one build at a time reads it.
     Outcome build(const CellSource& source, const FrameWalk& walk, size_t heldBeside, size_t besideArrays,
-                  const std::atomic<bool>* stop, Cells& cells) const;
+                  const std::atomic<bool>* stop, Cells& cells);
     void buildHere(const CellSource& source, const FrameWalk& walk, size_t heldBeside, ViewMode mode);
     // A build on a worker, with what it came to.
     struct Job {
@@ -180,5 +187,7 @@ private:
         std::unique_ptr<std::atomic<bool>> ended;
     };
     std::vector<Release> releases_;
+    DaylightCache daylight_;
+    const DaylightField* daylightField_ = nullptr;
     uint64_t buildsTaken_ = 0;
 };

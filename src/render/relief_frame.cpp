@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "grid/usable_cores.h"
+
 #include "render/cell_drawing.h"
 #include "render/cell_geometry.h"
 #include "render/frame_walk.h"
@@ -87,7 +89,9 @@ void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cell
     // coarser level was made from, count in that budget as well.
     const bool cached = cells.update(drawn, walk, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn), drawn.mode);
     if (!cached) {
-        drawCellByCell(drawn, walk, orientation, seen);
+        ReliefView lit = drawn;
+        lit.daylightField = cells.daylightField();
+        drawCellByCell(lit, walk, orientation, seen);
     } else {
         // While the arrays for a new view are built, those there are are
         // drawn as their own view walked them, without the layers, which
@@ -119,6 +123,8 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
 
 void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
     const int32_t level = drawnLevel(view, orientation);
-    const ReliefView drawn = view.mode == ViewMode::Map ? levelView(view, level) : view;
+    ReliefView drawn = view.mode == ViewMode::Map ? levelView(view, level) : view;
+    DaylightCache daylight;
+    drawn.daylightField = daylight.update(drawn, usableCores());
     drawCellByCell(drawn, frameWalkOf(drawn), orientation);
 }
