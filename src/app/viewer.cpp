@@ -246,6 +246,8 @@ void takeFinishedReload(Viewer& viewer) {
     const bool tiled = viewer.view.tiledGround || viewer.tiled.making();
     viewer.view.tiledGround = nullptr;
     viewer.tiled.stop();
+    // The arrays being built read the grids and the ramps replaced here.
+    viewer.cells.stopBuilding();
     adoptReloadedGrid(viewer.view, viewer.grids, std::move(finished->grid));
     viewer.grids.primaryLevels = std::move(finished->levels);
     // The tiles are read afresh from the new file.
@@ -258,6 +260,7 @@ void takeFinishedReload(Viewer& viewer) {
 void startViewing(Viewer& viewer, ViewMode asked) {
     ViewState& view = viewer.view;
     GridStore& grids = viewer.grids;
+    viewer.cells.stopBuilding();
     buildLevels(grids.primaryLevels, *view.primaryGrid);
     view.primaryPyramid = &grids.primaryLevels;
     if (view.heightGrid) {
@@ -320,7 +323,7 @@ bool viewStandsStill(const Viewer& viewer) {
     const bool tilesComing =
         viewer.tiled.making() || (view.tiledGround && view.mode == ViewMode::Map && !view.tiledGround->lastFrameWhole());
     return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading() &&
-           !viewer.solid.writing() && !viewer.frameSaver.saving() && !tilesComing;
+           !viewer.solid.writing() && !viewer.frameSaver.saving() && !viewer.cells.building() && !tilesComing;
 }
 
 KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }
