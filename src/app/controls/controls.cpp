@@ -16,7 +16,7 @@ void restoreStartingView(ViewState& view, ViewMode mode) {
     view.agx = 0;
     view.shaded = view.start.shaded;
     view.mode = mode;
-    if (mode == ViewMode::Map) {
+    if (drawsAsMap(mode)) {
         view.spinZ = 0;
         view.shaded = view.shaded || !heightSource(view).fineHeights.empty();
     }

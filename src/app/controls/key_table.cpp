@@ -55,7 +55,7 @@ KeyAction spins(double ReliefView::*spin, double by) {
 
 KeyAction zooms(bool in) {
     return changes([in](ViewState& view) {
-        if (view.mode == ViewMode::Map)
+        if (drawsAsMap(view.mode))
             view.cellsPerUnit = in ? view.cellsPerUnit * kMapZoomIn : view.cellsPerUnit / kMapZoomIn;
         else
             view.cellsPerUnit += in ? -kZoomIncrement : kZoomIncrement;
@@ -65,7 +65,7 @@ KeyAction zooms(bool in) {
 KeyAction pans(double CellSource::*centre, double direction) {
     return changes([centre, direction](ViewState& view) {
         const double step =
-            view.mode == ViewMode::Map ? kPanIncrement * std::abs(view.cellsPerUnit) / kStartZoom : kPanIncrement;
+            drawsAsMap(view.mode) ? kPanIncrement * std::abs(view.cellsPerUnit) / kStartZoom : kPanIncrement;
         view.*centre += direction * step;
     });
 }
@@ -144,6 +144,7 @@ const std::vector<KeyEntry>& keyTable() {
          "show / hide the layers of --layer"},
         {{{characterKey('a'), asks(KeyRequest::Fit)}}, "fit the whole picture in the window"},
         {{{characterKey('\t'), asks(KeyRequest::ToggleMapView)}}, "map view (still, whole, rigid) / turning view"},
+        {{{characterKey('T'), asks(KeyRequest::TogglePlanView)}}, "plan view (the map straight down) / the tilt before"},
         {{{characterKey('0'), restart}}, "back to the start: the view, the angle and the tilt"},
         {{{characterKey('r'), asks(KeyRequest::Reload)}}, "reload the first picture"},
         {{{specialKey(SpecialKey::Left), panLeft}}, "move the centre 5 columns left, as q"},

@@ -303,6 +303,8 @@ const std::vector<OptionEntry>& optionTable() {
         {"shade-out", 0, "OUT.tif", "write the shade of every cell as a GeoTIFF of Float32 and exit",
          takeFileName<&Options::shadeOutPath>},
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},
+        {"plan", 0, nullptr, "start in the plan view, the map seen straight down (as key T does)",
+         takeSwitch<&Options::plan>},
         {"probe", 0, nullptr, "show the point under the pointer from the start (as key i does)",
          takeSwitch<&Options::probe>},
         {"mosaic", 0, nullptr, "read the files after it, up to the next option, as tiles of one elevation\n"

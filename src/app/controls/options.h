@@ -20,6 +20,8 @@ struct Options {
     bool watch = false;
     // --map: the run starts in the map view, as elevation rasters do.
     bool map = false;
+    // --plan: the run starts in the map view's plan, seen straight down.
+    bool plan = false;
     // --probe: the read-out of the point under the pointer is shown from
     // the start, as after i.
     bool probe = false;
