@@ -10,6 +10,7 @@
 #include "app/workers/frame_pixels.h"
 #include "app/controls/startup.h"
 #include "app/controls/terrain_controls.h"
+#include "app/controls/water_controls.h"
 #include "read/load_notes.h"
 #include "files/load_progress.h"
 #include "read/load_pixel_grid.h"
@@ -131,6 +132,7 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
                                                    : ScaleAtStart::Proportioned;
     startTerrain(view, options.ramp, fileRamp, options.light, scale);
     if (!grids.layers.empty()) view.layers = &grids.layers;
+    if (options.water) startWater(view, *options.water);
     const std::string note = view.message;
     startViewing(viewer, options.plan ? ViewMode::Plan : options.map ? ViewMode::Map : ViewMode::Turning);
     view.readoutShown = options.probe;

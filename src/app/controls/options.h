@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct Options {
     bool stretched = false;
     std::string ramp;
     Light light;
+    // --water LEVEL: the water level the run starts with, in the heights'
+    // unit.
+    std::optional<double> water;
     // --shadows, --sky and --sky-radius R: the light casts shadows, the
     // shade follows the sky each point sees out to R ground units.
     bool shadows = false;
