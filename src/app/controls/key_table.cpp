@@ -142,6 +142,8 @@ const std::vector<KeyEntry>& keyTable() {
          "clear the measure between the points clicked"},
         {{{characterKey('y'), changes([](ViewState& view) { view.layersShown = !view.layersShown; })}},
          "show / hide the layers of --layer"},
+        {{{characterKey('n'), changes([](ViewState& view) { view.contoursShown = !view.contoursShown; })}},
+         "show / hide contour lines"},
         {{{characterKey('a'), asks(KeyRequest::Fit)}}, "fit the whole picture in the window"},
         {{{characterKey('\t'), asks(KeyRequest::ToggleMapView)}}, "map view (still, whole, rigid) / turning view"},
         {{{characterKey('0'), restart}}, "back to the start: the view, the angle and the tilt"},
