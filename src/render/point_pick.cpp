@@ -68,7 +68,7 @@ PickedPoint holeOnSight(const ReliefView& view, const Sight& sight) {
 
 std::vector<glm::dmat3> frameRowMatrices(const ReliefView& view, const glm::dmat3& frameStart) {
     const auto rows = static_cast<size_t>(std::max<int32_t>(frameWalkOf(view).rows, 1));
-    if (view.mode == ViewMode::Map) return std::vector<glm::dmat3>(rows, seenInMapView(frameStart));
+    if (drawsAsMap(view.mode)) return std::vector<glm::dmat3>(rows, seenInMapView(frameStart));
     const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
     std::vector<glm::dmat3> matrices(rows, frameStart);
     for (size_t k = 1; k < matrices.size(); ++k) matrices[k] = matrices[k - 1] * turn;
@@ -90,7 +90,7 @@ PickedPoint pickedPoint(const ReliefView& view, const glm::dmat3& frameStart, co
     // Where nothing is drawn, the row is found where the line of sight
     // crosses the plane halfway between white and black.
     const double middleZ = drawnZ(view, 127.5);
-    const bool map = view.mode == ViewMode::Map;
+    const bool map = drawsAsMap(view.mode);
     const std::vector<glm::dmat3> rows = frameRowMatrices(view, frameStart);
     double bestMismatch = std::numeric_limits<double>::infinity();
     PickedPoint picked;

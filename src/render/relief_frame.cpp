@@ -24,7 +24,7 @@ void walkFrame(const ReliefView& view, const FrameWalk& walk, Orientation& orien
                std::vector<glm::dmat3>* seenRows = nullptr) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
-    if (view.mode == ViewMode::Map) {
+    if (drawsAsMap(view.mode)) {
         const Orientation seen(seenInMapView(orientation.matrix()));
         if (seenRows) seenRows->assign(static_cast<size_t>(walk.rows), seen.matrix());
         for (int32_t row = 0; row < walk.rows; ++row) drawRow(row, seen);
@@ -68,7 +68,7 @@ void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& 
 void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, LayerCache* layers,
                Culling culling) {
     const int32_t level = drawnLevel(view, orientation);
-    const ReliefView drawn = view.mode == ViewMode::Map ? levelView(view, level) : view;
+    const ReliefView drawn = drawsAsMap(view.mode) ? levelView(view, level) : view;
     const FrameWalk walk = frameWalkOf(drawn);
     const bool withLayers = layers && view.layers && view.layersShown;
     std::vector<glm::dmat3> seenRows;
@@ -77,18 +77,24 @@ void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cell
     // over the memory budget, or do not fit, is still shown, if slowly, cell
     // by cell. The grids the drawn view leaves out, such as the picture a
     // coarser level was made from, count in that budget as well.
-    if (!cells.update(drawn, walk, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn))) {
+    const bool cached = cells.update(drawn, walk, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn), drawn.mode);
+    if (!cached) {
         ReliefView lit = drawn;
         lit.daylightField = cells.daylightField();
         drawCellByCell(lit, walk, orientation, seen);
     } else {
+        // While the arrays for a new view are built, those there are are
+        // drawn as their own view walked them, without the layers, which
+        // follow the new view.
+        ReliefView shown = drawn;
+        shown.mode = cells.shownMode();
         cells.beginRows();
         walkFrame(
-            drawn, walk, orientation,
+            shown, cells.shownWalk(), orientation,
             [&](int32_t row, const Orientation& under) { cells.drawRow(row, under, culling); }, seen);
         cells.endRows();
     }
-    if (withLayers)
+    if (withLayers && (!cached || cells.showsLastUpdated()))
         layers->draw(*view.layers, drawn, walk, level, seenRows);
     else if (layers)
         layers->clearLabels();
@@ -97,7 +103,7 @@ void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cell
 }  // namespace
 
 int32_t drawnLevel(const ReliefView& view, const Orientation& orientation) {
-    if (view.mode != ViewMode::Map) return 0;
+    if (!drawsAsMap(view.mode)) return 0;
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     return detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
@@ -115,7 +121,7 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
 
 void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
     const int32_t level = drawnLevel(view, orientation);
-    ReliefView drawn = view.mode == ViewMode::Map ? levelView(view, level) : view;
+    ReliefView drawn = drawsAsMap(view.mode) ? levelView(view, level) : view;
     DaylightCache daylight;
     drawn.daylightField = daylight.update(drawn, usableCores());
     drawCellByCell(drawn, frameWalkOf(drawn), orientation);

@@ -55,7 +55,7 @@ struct Frame {
 void drawFrameOf(Viewer& viewer, const std::string& path, ViewMode mode, const std::string& keys, double turn) {
     viewer.grids.first = loadedGrid(path);
     viewer.view = startingView(viewer.grids.first, nullptr, path);
-    startViewing(viewer, mode == ViewMode::Map);
+    startViewing(viewer, mode);
     if (viewer.view.mode != mode) handleKey(viewer, '\t');
     applyKeys(viewer.view, keys);
     viewer.orientation.turnOnScreen(rotationAbout(turn, {0, 1, 0}));
@@ -75,7 +75,7 @@ FramePixel pixelOf(const Viewer& viewer, int32_t u, int32_t v, int32_t heightFro
     if (heightFrom)
         position.z = (pointPosition(view, heights, i - heightFrom, u).z + pointPosition(view, heights, i + heightFrom, u).z) / 2;
     glm::dmat3 under = viewer.probe.frameStart;
-    if (view.mode == ViewMode::Map) {
+    if (drawsAsMap(view.mode)) {
         under = seenInMapView(under);
     } else {
         const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
@@ -182,7 +182,7 @@ TEST(GroundProbe, APictureTellsItsLevels) {
     Viewer viewer;
     viewer.grids.first = grid;
     viewer.view = startingView(viewer.grids.first, nullptr, "p.bmp");
-    startViewing(viewer, false);
+    startViewing(viewer, ViewMode::Turning);
     handleKey(viewer, 'a');
     prepareFrameContext(kSize);
     viewer.probe.frameStart = viewer.orientation.matrix();

@@ -281,6 +281,7 @@ TEST(ParseOptions, RefusesEveryBadSizeCountAndName) {
     // The size and the count are the output's.
     EXPECT_EQ(parse({"--size", "64x64", "a.bmp"}).problem, "reliefscope: option '--size' needs --output");
     EXPECT_EQ(parse({"a.bmp", "--frames", "3"}).problem, "reliefscope: option '--frames' needs --output");
+    EXPECT_EQ(parse({"a.bmp", "--orbit", "360"}).problem, "reliefscope: option '--orbit' needs --output");
     EXPECT_EQ(parse({"a.bmp", "--stl", "a.stl", "--output", "a.png"}).problem,
               "reliefscope: options '--output' and '--stl' cannot go together");
 }
@@ -337,6 +338,22 @@ TEST(ParseOptions, AMosaicTakesTheFilesAfterItUpToTheNextOption) {
         EXPECT_FALSE(parsed.ok);
         EXPECT_EQ(parsed.problem, c.problem);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParseOptions, TakesLayersInOrderAndAWaterLevel) {
+    const Parsed parsed = parse({"--layer", "a.gpx", "dem.tif", "--water", "-12.5", "--layer=b c.shp"});
+    ASSERT_TRUE(parsed.ok) << parsed.problem;
+    EXPECT_EQ(parsed.options.layers, (Args{"a.gpx", "b c.shp"}));
+    EXPECT_EQ(parsed.options.water, -12.5);
+    EXPECT_EQ(parse({"dem.tif"}).options.water, std::nullopt);
+    for (const char* bad : {"", "high", "12m", "nan", "inf"})
+        EXPECT_EQ(parse({"--water", bad, "dem.tif"}).problem,
+                  std::string("reliefscope: option '--water': needs a height in the heights' unit, not '") + bad + "'");
+    EXPECT_EQ(parse({"--layer", "", "dem.tif"}).problem, "reliefscope: option '--layer': needs a file name");
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/fixtures.h"
 #include "support/png_file.h"
+#include "support/raster_files.h"
 #include "support/viewer_process.h"
 #include "support/window_frames.h"
 
@@ -128,12 +130,78 @@ TEST_F(OutputTest, ATurntableWritesEveryFrameUnderItsNumber) {
     EXPECT_EQ(readPng(dir.path("turn-01.png")).rgb, first);
 }
 
+// An orbit turns the start-up view in equal steps about the relief's
+// vertical axis from the start-up view: the frames of a whole turn over 4
+// are the first four of 450 degrees over 5, whose fifth, the frame after a
+// whole turn, is the first again; in the turning view and in the map view.
+TEST_F(OutputTest, AnOrbitComesBackToItsFirstFrameAfterAWholeTurn) {
+    for (const bool map : {false, true}) {
+        SCOPED_TRACE(map ? "map view" : "turning view");
+        const std::string name = map ? "map" : "turn";
+        const auto frame = [&](const std::string& turn, int k) {
+            return readPng(dir.path(name + turn + "-" + std::to_string(k) + ".png")).rgb;
+        };
+        for (const auto& [turn, frames, degrees] : {std::tuple{"whole", "4", "360"}, std::tuple{"more", "5", "450"}}) {
+            std::vector<std::string> args = {"--output", dir.path(name + turn + "-%d.png"), "--frames", frames,
+                                             "--orbit", degrees, "--size", "96x96", coloursPath};
+            if (map) args.push_back("--map");
+            const auto process = run(args);
+            ASSERT_EQ(process->waitForExit(0s), 0) << process->standardError();
+        }
+        // The first frame is the start-up view, spins stopped.
+        std::vector<std::string> still = {"--output", dir.path(name + "still-1.png"), "--keys", "5", "--size", "96x96",
+                                          coloursPath};
+        if (map) still.push_back("--map");
+        ASSERT_EQ(run(still)->waitForExit(0s), 0);
+        EXPECT_EQ(frame("whole", 1), frame("still", 1));
+        for (int k = 1; k <= 4; ++k) EXPECT_EQ(frame("whole", k), frame("more", k)) << "frame " << k;
+        EXPECT_EQ(frame("more", 5), frame("whole", 1));
+        EXPECT_FALSE(frame("whole", 1).empty());
+        for (int k = 2; k <= 4; ++k) EXPECT_NE(frame("whole", k), frame("whole", 1)) << "frame " << k;
+    }
+}
+
 TEST_F(OutputTest, ATakenFrameNameStopsTheRunBeforeAnyIsWritten) {
     dir.writeBytes("spin3.png", {'o', 'l', 'd'});
     const auto process = run({"--output", dir.path("spin%d.png"), "--frames", "5", coloursPath});
     EXPECT_EQ(process->waitForExit(0s), 1);
     EXPECT_EQ(process->standardError(), "reliefscope: " + dir.path("spin3.png") + ": already exists\n");
     EXPECT_EQ(namesIn(dir.path("")), (std::set<std::string>{"colours.bmp", "heights.bmp", "spin3.png"}));
+}
+
+// The plan view seen through the real binary: a projected raster of
+// square 30 m pixels, 40 across and 20 up, all high but a low block at its
+// north-west corner, comes out twice as wide as tall with the block at the
+// top-left.
+TEST_F(OutputTest, ThePlanViewIsNorthUpWithSquarePixels) {
+    RasterImage dem = bandOf(40, 20, RasterImage::Type::Float32,
+                             [](int32_t row, int32_t column) { return row < 5 && column < 5 ? 50.0 : 100.0; });
+    dem.crs = "EPSG:32631";
+    dem.geoTransform = std::array<double, 6>{500000, 30, 0, 5000000, 0, -30};
+    const std::string file = writeRasterFile(dir, "dem.tif", "GTiff", dem);
+    const std::string out = dir.path("plan.png");
+    // Plain colours: grey by height, the block black as the background.
+    const auto process = run({"--output", out, "--size", "200x200", "--plan", "--keys", "h", file});
+    ASSERT_EQ(process->waitForExit(0s), 0) << process->standardError();
+    const PngPixels png = readPng(out);
+    ASSERT_EQ(png.width, 200);
+    int lowX = 200, highX = -1, lowY = 200, highY = -1;
+    int blockX = 0, blockY = 0, blockPixels = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            if (png.rgb[3 * (y * 200 + x)] < 128) continue;
+            lowX = std::min(lowX, x), highX = std::max(highX, x);
+            lowY = std::min(lowY, y), highY = std::max(highY, y);
+        }
+    for (int y = lowY; y <= highY; ++y)
+        for (int x = lowX; x <= highX; ++x)
+            if (png.rgb[3 * (y * 200 + x)] < 128) blockX += x, blockY += y, ++blockPixels;
+    ASSERT_GT(blockPixels, 0);
+    // 39 cells across, 19 up, the longer side fitted to 190 pixels.
+    EXPECT_NEAR(highX - lowX + 1, 190, 2);
+    EXPECT_NEAR(double(highX - lowX + 1) / (highY - lowY + 1), 39.0 / 19, 0.05);
+    EXPECT_LT(blockX / blockPixels, lowX + 20);
+    EXPECT_LT(blockY / blockPixels, lowY + 20);
 }
 
 TEST_F(OutputTest, BadOptionsAndUnwritableFilesEndTheRunOnOneLine) {
@@ -150,6 +218,8 @@ TEST_F(OutputTest, BadOptionsAndUnwritableFilesEndTheRunOnOneLine) {
         {{"--frames", "0"}, 2, "reliefscope: option '--frames': '0' is not a count of frames from 1 to 1000000\n" + usage},
         {{"--frames", "-1"}, 2, "reliefscope: option '--frames': '-1' is not a count of frames from 1 to 1000000\n" + usage},
         {{"--frames"}, 2, "reliefscope: option '--frames' needs a value\n" + usage},
+        {{"--orbit", "half"}, 2, "reliefscope: option '--orbit': needs a number of degrees, not 'half'\n" + usage},
+        {{"--orbit", "1e999"}, 2, "reliefscope: option '--orbit': needs a number of degrees, not '1e999'\n" + usage},
         {{"--output", dir.path("a%s.png")}, 2,
          "reliefscope: option '--output': '" + dir.path("a%s.png") + "' may hold one %d or %0Nd (N from 1 to 9) and no other %\n" + usage},
         {{"--output", dir.path("missing/out.png")}, 1,

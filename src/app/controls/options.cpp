@@ -77,12 +77,26 @@ bool takeFrames(Options& options, const char* value, std::string& reason) {
     return true;
 }
 
-bool takeStl(Options& options, const char* value, std::string& reason) {
+bool takeOrbit(Options& options, const char* value, std::string& reason) {
+    char* end = nullptr;
+    const double degrees = std::strtod(value, &end);
+    if (end == value || *end != 0 || !std::isfinite(degrees)) {
+        reason = std::string("needs a number of degrees, not '") + value + "'";
+        return false;
+    }
+    options.orbitDegrees = degrees;
+    options.orbitGiven = true;
+    return true;
+}
+
+// The name of a file to write, which cannot be empty.
+template <std::string Options::*path>
+bool takeFileName(Options& options, const char* value, std::string& reason) {
     if (*value == 0) {
         reason = "needs a file name";
         return false;
     }
-    options.stlPath = value;
+    options.*path = value;
     return true;
 }
 
@@ -124,6 +138,17 @@ bool takeBase(Options& options, const char* value, std::string& reason) {
 
 bool takeMaxError(Options& options, const char* value, std::string& reason) {
     return takeMillimetres(value, true, options.solid.maxErrorMm, reason);
+}
+
+bool takeWater(Options& options, const char* value, std::string& reason) {
+    char* end = nullptr;
+    const double level = std::strtod(value, &end);
+    if (end == value || *end != 0 || !std::isfinite(level)) {
+        reason = std::string("needs a height in the heights' unit, not '") + value + "'";
+        return false;
+    }
+    options.water = level;
+    return true;
 }
 
 bool takeLayer(Options& options, const char* value, std::string& reason) {
@@ -305,6 +330,9 @@ const std::vector<OptionEntry>& optionTable() {
          takeOutput},
         {"size", 0, "WxH", "the frames' size (640x640; from 16x16 to 8192x8192)", takeSize},
         {"frames", 0, "N", "the frames to draw, as the window draws them (1)", takeFrames},
+        {"orbit", 0, "DEGREES", "turn the frames that far about the relief's vertical axis, in equal\n"
+                                "steps at the view's tilt, instead of spinning (360 loops)",
+         takeOrbit},
         {"true-scale", 0, nullptr, "start at true scale, heights exactly as long as the ground",
          takeSwitch<&Options::trueScale>},
         {"stretched", 0, nullptr, "start with the heights stretched from lowest to highest (as key t does)",
@@ -317,7 +345,11 @@ const std::vector<OptionEntry>& optionTable() {
         {"sky-radius", 0, "R", "how far sky light looks for the horizon, in ground units\n"
                                "(metres, or a picture's pixels; a tenth of the longer side)",
          takeSkyRadius},
+        {"shade-out", 0, "OUT.tif", "write the shade of every cell as a GeoTIFF of Float32 and exit",
+         takeFileName<&Options::shadeOutPath>},
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},
+        {"plan", 0, nullptr, "start in the plan view, the map seen straight down (as key T does)",
+         takeSwitch<&Options::plan>},
         {"probe", 0, nullptr, "show the point under the pointer from the start (as key i does)",
          takeSwitch<&Options::probe>},
         {"mosaic", 0, nullptr, "read the files after it, up to the next option, as tiles of one elevation\n"
@@ -326,10 +358,12 @@ const std::vector<OptionEntry>& optionTable() {
         {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk",
          takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},
+        {"water", 0, "LEVEL", "start with water up to LEVEL, in the heights' unit (keys w, W)", takeWater},
         {"layer", 0, "FILE", "drape the lines and places of a GPX, GeoJSON, KML, shapefile or\n"
                              "GeoPackage file on the relief; any number of times (key y)",
          takeLayer},
-        {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
+        {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit",
+         takeFileName<&Options::stlPath>},
         {"mesh", 0, "OUT", "write the relief's top for other tools and exit, by OUT's extension:\n"
                            ".glb, .gltf, .ply, .obj with a .mtl and a .png; .3mf: the solid in colour",
          takeMesh},
@@ -434,16 +468,17 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         options.pictures.insert(options.pictures.begin() + static_cast<std::ptrdiff_t>(options.mosaicAt),
                                 options.mosaic.front());
     }
-    if (options.output.empty() && (options.sizeGiven || options.framesGiven)) {
-        problem = std::string("reliefscope: option '") + (options.sizeGiven ? "--size" : "--frames") +
-                  "' needs --output";
+    if (options.output.empty() && (options.sizeGiven || options.framesGiven || options.orbitGiven)) {
+        problem = std::string("reliefscope: option '") +
+                  (options.sizeGiven ? "--size" : options.framesGiven ? "--frames" : "--orbit") + "' needs --output";
         return false;
     }
     // Each of these runs without a window, and a run does one of them.
     const std::pair<const char*, bool> runs[] = {
         {"--output", !options.output.empty()}, {"--stl", !options.stlPath.empty()},
         {"--profile", !options.profilePath.empty()}, {"--mesh", !options.meshPath.empty()},
-        {"--contours-out", !options.contoursPath.empty()}};
+        {"--contours-out", !options.contoursPath.empty()},
+        {"--shade-out", !options.shadeOutPath.empty()}};
     const char* first = nullptr;
     for (const auto& [name, asked] : runs) {
         if (!asked) continue;

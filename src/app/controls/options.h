@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct Options {
     bool watch = false;
     // --map: the run starts in the map view, as elevation rasters do.
     bool map = false;
+    // --plan: the run starts in the map view's plan, seen straight down.
+    bool plan = false;
     // --probe: the read-out of the point under the pointer is shown from
     // the start, as after i.
     bool probe = false;
@@ -35,6 +38,10 @@ struct Options {
     int frames = 1;
     bool sizeGiven = false;
     bool framesGiven = false;
+    // --orbit DEGREES: the frames turn the view that far about the relief's
+    // vertical axis, in equal steps, instead of spinning.
+    double orbitDegrees = 0;
+    bool orbitGiven = false;
     // --stl OUT: the solid of the relief is written to OUT instead of
     // showing it; --width, --base and --max-error shape it, and F9's too.
     std::string stlPath;
@@ -59,11 +66,17 @@ struct Options {
     bool stretched = false;
     std::string ramp;
     Light light;
+    // --water LEVEL: the water level the run starts with, in the heights'
+    // unit.
+    std::optional<double> water;
     // --shadows, --sky and --sky-radius R: the light casts shadows, the
     // shade follows the sky each point sees out to R ground units.
     bool shadows = false;
     bool sky = false;
     double skyRadius = 0;
+    // --shade-out OUT.tif: the shade of every cell is written to OUT.tif
+    // instead of showing the relief.
+    std::string shadeOutPath;
     // --layer FILE, any number of times: vector files draped on the relief.
     std::vector<std::string> layers;
     // The pictures, in order; a mosaic stands among them as its first tile.

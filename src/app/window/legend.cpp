@@ -6,6 +6,7 @@
 
 #include "app/controls/ground_probe.h"
 #include "app/controls/terrain_controls.h"
+#include "app/controls/water_controls.h"
 #include "app/controls/true_scale.h"
 #include "read/heights_note.h"
 
@@ -60,7 +61,7 @@ std::vector<PanelLine> legendLines(const ViewState& view) {
     const std::string unit = heights.isElevation() ? " " + heightUnitOf(range) : "";
     std::string light = withoutNewline(lightLine(view.light)).substr(std::string("light ").size());
     if (!view.shaded) light += " (h shades)";
-    std::vector<PanelLine> lines{
+    std::vector<PanelLine> lines = {
         {"colours", withoutNewline(rampLine(view)).substr(std::string("colours: ").size())},
         {"heights", shortNumber(range.low) + " to " + shortNumber(range.high) + unit},
         {"relief", reliefText(view)},
@@ -71,6 +72,7 @@ std::vector<PanelLine> legendLines(const ViewState& view) {
         lines.push_back({"contours", "every " + shortNumber(interval) + unit + ", thicker every " +
                                          shortNumber(5 * interval) + unit});
     }
+    if (view.water.shown) lines.push_back({"water", waterText(view)});
     return lines;
 }
 

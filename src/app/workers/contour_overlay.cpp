@@ -53,7 +53,7 @@ std::string followContours(ContourOverlay& overlay, const ViewState& view) {
 void drawContours(ContourOverlay& overlay, const ViewState& view, const Orientation& frameStart) {
     if (!view.contoursShown || !overlay.ready || !(overlay.made == keyOf(view))) return;
     const int32_t level = drawnLevel(view, frameStart);
-    const ReliefView drawn = view.mode == ViewMode::Map ? levelView(view, level) : ReliefView(view);
+    const ReliefView drawn = drawsAsMap(view.mode) ? levelView(view, level) : ReliefView(view);
     const FrameWalk walk = frameWalkOf(drawn);
     overlay.cache.draw(overlay.layers, drawn, walk, level, frameRowMatrices(drawn, frameStart.matrix()),
                        &kContourStyle);
