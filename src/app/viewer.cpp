@@ -137,7 +137,7 @@ bool framePixelAt(int x, int y, FramePixel& pixel) {
 
 // What the frame just drawn answers: a click waiting for it, and the
 // read-out from the one pixel of its depth under the pointer; then the
-// marks are drawn into it.
+// contour lines and the marks are drawn into it.
 void askTheGround(Viewer& viewer) {
     GroundProbe& probe = viewer.probe;
     FramePixel pixel;
@@ -148,6 +148,7 @@ void askTheGround(Viewer& viewer) {
     probe.readout.clear();
     if (viewer.view.readoutShown && probe.pointerInside && framePixelAt(probe.pointerX, probe.pointerY, pixel))
         probe.readout = readoutUnder(probe, viewer.view, pixel);
+    drawContours(viewer.contours, viewer.view, Orientation(probe.frameStart));
     drawGroundMarks(probe, viewer.view);
 }
 
@@ -168,6 +169,8 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
     const std::string note = view.message;
     startViewing(viewer, options.plan ? ViewMode::Plan : options.map ? ViewMode::Map : ViewMode::Turning);
     view.readoutShown = options.probe;
+    view.contoursShown = options.contours;
+    view.contourInterval = options.contourInterval;
     applyKeys(view, options.keys);
     return note;
 }
@@ -243,6 +246,9 @@ void takeFinishedReload(Viewer& viewer) {
         reportOnFile(viewer, finished->path, finished->reason);
         return;
     }
+    // Contour lines being made read the grid replaced here: they stop at
+    // their next row, to be made again for the new heights.
+    viewer.contours.worker.stop();
     const bool tiled = viewer.view.tiledGround || viewer.tiled.making();
     viewer.view.tiledGround = nullptr;
     viewer.tiled.stop();
@@ -305,6 +311,7 @@ void drawView(Viewer& viewer) {
     takeFinishedSaves(viewer);
     takeFinishedReload(viewer);
     followTiles(viewer);
+    viewer.errorConsole.write(followContours(viewer.contours, viewer.view));
     viewer.probe.frameStart = viewer.orientation.matrix();
     renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
     askTheGround(viewer);
@@ -321,9 +328,10 @@ void saveFrameIfAsked(Viewer& viewer) {
 bool viewStandsStill(const Viewer& viewer) {
     const ViewState& view = viewer.view;
     const bool tilesComing =
-        viewer.tiled.making() || (view.tiledGround && view.mode == ViewMode::Map && !view.tiledGround->lastFrameWhole());
+        viewer.tiled.making() || (view.tiledGround && drawsAsMap(view.mode) && !view.tiledGround->lastFrameWhole());
     return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading() &&
-           !viewer.solid.writing() && !viewer.frameSaver.saving() && !viewer.cells.building() && !tilesComing;
+           !viewer.solid.writing() && !viewer.frameSaver.saving() && !viewer.cells.building() &&
+           !viewer.contours.worker.running() && !tilesComing;
 }
 
 KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }

@@ -66,16 +66,6 @@ void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& 
     }, seenRows);
 }
 
-// The level a frame draws: in the map view, that the window can show,
-// chosen from the viewport GL draws into; the view itself otherwise.
-int32_t drawnLevel(const ReliefView& view, const Orientation& orientation) {
-    if (!drawsAsMap(view.mode)) return 0;
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    return detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
-                       mapLevels(view), view.rowSpacing);
-}
-
 // The map view of a tiled ground: its tiles under the one matrix, turned
 // once after the frame.
 void drawTiledFrame(const ReliefView& view, Orientation& orientation) {
@@ -93,7 +83,7 @@ void drawTiledFrame(const ReliefView& view, Orientation& orientation) {
 
 void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, LayerCache* layers,
                Culling culling) {
-    if (view.mode == ViewMode::Map && view.tiledGround) {
+    if (drawsAsMap(view.mode) && view.tiledGround) {
         drawTiledFrame(view, orientation);
         if (layers) layers->clearLabels();
         return;
@@ -132,6 +122,14 @@ void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cell
 }
 
 }  // namespace
+
+int32_t drawnLevel(const ReliefView& view, const Orientation& orientation) {
+    if (!drawsAsMap(view.mode)) return 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
+                       mapLevels(view), view.rowSpacing);
+}
 
 void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, Culling culling) {
     drawFrame(view, orientation, cells, nullptr, culling);

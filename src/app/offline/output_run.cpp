@@ -31,7 +31,7 @@ void report(const std::string& line) {
 // false, with its line on standard error, when one cannot be.
 bool tilesRead(Viewer& viewer, const Options& options) {
     TiledGround* ground = viewer.view.tiledGround;
-    if (!ground || viewer.view.mode != ViewMode::Map) return true;
+    if (!ground || !drawsAsMap(viewer.view.mode)) return true;
     const glm::dmat3 seen = seenInMapView(viewer.orientation.matrix());
     viewer.tiled.stream().want(ground->tilesInView(viewer.view, seen, options.width, options.height));
     while (!viewer.tiled.stream().settled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
