@@ -10,6 +10,7 @@
 #include "app/workers/frame_pixels.h"
 #include "app/controls/startup.h"
 #include "app/controls/terrain_controls.h"
+#include "app/controls/water_controls.h"
 #include "read/load_notes.h"
 #include "files/load_progress.h"
 #include "read/load_pixel_grid.h"
@@ -148,6 +149,7 @@ StartNotes startCommandLineView(Viewer& viewer, const Options& options, const Co
                                                    : ScaleAtStart::Proportioned;
     startTerrain(view, options.ramp, fileRamp, options.light, scale);
     if (!grids.layers.empty()) view.layers = &grids.layers;
+    if (options.water) startWater(view, *options.water);
     const std::string note = view.message;
     startViewing(viewer, options.plan ? ViewMode::Plan : options.map ? ViewMode::Map : ViewMode::Turning);
     view.readoutShown = options.probe;
@@ -223,6 +225,8 @@ void takeFinishedReload(Viewer& viewer) {
         reportOnFile(viewer, finished->path, finished->reason);
         return;
     }
+    // The arrays being built read the grids and the ramps replaced here.
+    viewer.cells.stopBuilding();
     adoptReloadedGrid(viewer.view, viewer.grids, std::move(finished->grid));
     viewer.grids.primaryLevels = std::move(finished->levels);
     for (const std::string& note : finished->notes) reportOnFile(viewer, finished->path, note);
@@ -233,6 +237,7 @@ void takeFinishedReload(Viewer& viewer) {
 void startViewing(Viewer& viewer, ViewMode asked) {
     ViewState& view = viewer.view;
     GridStore& grids = viewer.grids;
+    viewer.cells.stopBuilding();
     buildLevels(grids.primaryLevels, *view.primaryGrid);
     view.primaryPyramid = &grids.primaryLevels;
     if (view.heightGrid) {
@@ -292,7 +297,7 @@ void saveFrameIfAsked(Viewer& viewer) {
 bool viewStandsStill(const Viewer& viewer) {
     const ViewState& view = viewer.view;
     return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading() &&
-           !viewer.solid.writing() && !viewer.frameSaver.saving();
+           !viewer.solid.writing() && !viewer.frameSaver.saving() && !viewer.cells.building();
 }
 
 KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }

@@ -6,6 +6,7 @@
 #include "app/window/legend.h"
 #include "app/controls/startup.h"
 #include "app/controls/terrain_controls.h"
+#include "app/controls/water_controls.h"
 #include "support/feedback.h"
 #include "support/fixtures.h"
 #include "support/gl_context.h"
@@ -117,6 +118,22 @@ TEST(Legend, TheKeyMapKeepsClearOfIt) {
         EXPECT_GE(keyMapLowest, legendTop) << height;
     }
     glViewport(0, 0, 640, 640);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Legend, SaysTheWaterWhileThereIsWater) {
+    TempDir dir;
+    const PixelGrid dem = placedDem(dir);
+    ViewState view = startingView(dem, nullptr, "dem.tif");
+    EXPECT_EQ(legendLines(view).size(), 4u);
+    startWater(view, 250);
+    const std::vector<PanelLine> lines = legendLines(view);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4].name, "water");
+    EXPECT_EQ(lines[4].text, "at 250 m");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ void restoreStartingView(ViewState& view, ViewMode mode) {
     view.primaryPyramid = was.primaryPyramid;
     view.heightPyramid = was.heightPyramid;
     view.layers = was.layers;
+    view.water = view.start.water;
     view.agx = 0;
     view.shaded = view.start.shaded;
     view.mode = mode;

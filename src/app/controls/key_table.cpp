@@ -4,6 +4,7 @@
 
 #include "app/controls/controls.h"
 #include "app/controls/terrain_controls.h"
+#include "app/controls/water_controls.h"
 
 namespace {
 
@@ -140,6 +141,8 @@ const std::vector<KeyEntry>& keyTable() {
          "show / hide the place and height under the pointer"},
         {{{characterKey('x'), changes([](ViewState& view) { view.marks = GroundMarks{}; })}},
          "clear the measure between the points clicked"},
+        {{{characterKey('w'), changes(raiseWater)}, {characterKey('W'), changes(lowerWater)}},
+         "raise / lower the water, a twentieth at a time"},
         {{{characterKey('y'), changes([](ViewState& view) { view.layersShown = !view.layersShown; })}},
          "show / hide the layers of --layer"},
         {{{characterKey('a'), asks(KeyRequest::Fit)}}, "fit the whole picture in the window"},

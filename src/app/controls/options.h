@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,11 +60,17 @@ struct Options {
     bool stretched = false;
     std::string ramp;
     Light light;
+    // --water LEVEL: the water level the run starts with, in the heights'
+    // unit.
+    std::optional<double> water;
     // --shadows, --sky and --sky-radius R: the light casts shadows, the
     // shade follows the sky each point sees out to R ground units.
     bool shadows = false;
     bool sky = false;
     double skyRadius = 0;
+    // --shade-out OUT.tif: the shade of every cell is written to OUT.tif
+    // instead of showing the relief.
+    std::string shadeOutPath;
     // --layer FILE, any number of times: vector files draped on the relief.
     std::vector<std::string> layers;
     // The pictures, in order; a mosaic stands among them as its first tile.
