@@ -69,7 +69,8 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
     }
     initGlState();
     glViewport(0, 0, options.width, options.height);
-    startCommandLineView(viewer, options, fileRamp);
+    const StartNotes notes = startCommandLineView(viewer, options, fileRamp);
+    std::fputs((notes.terrain + notes.keys).c_str(), stdout);
     viewer.view.tiledGround = viewer.tiled.wait();
     if (std::optional<std::string> failure = viewer.tiled.takeFailure()) {
         report(fileMessageLine(viewer.view.primaryPath, "not read in tiles: " + *failure));
