@@ -48,8 +48,7 @@ void onDisplay() {
         const MeasuredProfile measured = measuredProfile(viewer.probe, viewer.view);
         bottom += drawProfilePanel(measured.profile, measured.lengthUnit, measured.heightUnit, width, height, bottom);
     }
-    if (viewer.view.legendShown) drawLegend(viewer.view, width, height, bottom);
-    if (viewer.view.keyMapShown) drawTextPanel(keyMapLines(), width, height);
+    drawPanels(viewer.view, width, height, bottom);
     saveFrameIfAsked(viewer);
     glutSwapBuffers();
     if (viewStandsStill(viewer) && viewer.framesRunning) {
@@ -234,7 +233,7 @@ int main(int argc, char** argv) {
     const bool placedByGlut = std::find(options.glutArguments.begin(), options.glutArguments.end(), "-geometry") !=
                               options.glutArguments.end();
     const int windowId = openViewerWindow("reliefscope", placedByGlut);
-    const std::string startNote = startCommandLineView(viewer, options, rampFromFile ? &fileRamp : nullptr);
+    const std::string startNote = startCommandLineView(viewer, options, rampFromFile ? &fileRamp : nullptr).terrain;
     viewer.view.windowId = windowId;
     viewer.solidOptions = options.solid;
     registerCallbacks();
