@@ -23,11 +23,11 @@ constexpr int32_t kSide = 8192;
 
 // The picture in the view the run starts with, the arrays built on workers
 // as the window builds them, and its first frame.
-void startOn(Viewer& viewer, bool mapView) {
+void startOn(Viewer& viewer, ViewMode mode) {
     viewer.cells.rebuildOn(Rebuild::OnWorkers);
     viewer.grids.first = noisyColours(kSide);
     viewer.view = startingView(viewer.grids.first, nullptr, "bench.bmp");
-    startViewing(viewer, mapView);
+    startViewing(viewer, mode);
     showFrame(viewer);
 }
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     double keyStall = 0, tabGap = 0;
     {
         Viewer viewer;
-        startOn(viewer, false);
+        startOn(viewer, ViewMode::Turning);
         for (unsigned char key : std::string("+qpvbh")) {
             const double gap = longestGapAfter(viewer, key);
             // v only brings the step up for b to bring down.
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     }
     {
         Viewer viewer;
-        startOn(viewer, true);
+        startOn(viewer, ViewMode::Map);
         tabGap = longestGapAfter(viewer, '\t');
     }
     std::printf("view key stall %d turning: max %.0f ms over + q p b h\n", kSide, keyStall);
