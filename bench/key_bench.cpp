@@ -2,7 +2,7 @@
 // 8192 x 8192 picture: the longest frame from the key to the frames of the
 // new view, over the view keys of the turning view, and over Tab from the
 // map view to the turning view. Frames as the window draws them, the arrays
-// built on workers.
+// built on workers; and, to read them by, the frame without a key.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,10 +59,15 @@ int main(int argc, char** argv) {
     openViewerWindow("reliefscope key bench", false);
     initGlState();
 
-    double keyStall = 0, tabGap = 0;
+    double keyStall = 0, tabGap = 0, stillFrame = 1e300;
     {
         Viewer viewer;
         startOn(viewer, ViewMode::Turning);
+        for (int k = 0; k < 5; ++k) {
+            const Clock::time_point start = Clock::now();
+            showFrame(viewer);
+            stillFrame = std::min(stillFrame, millisecondsSince(start));
+        }
         for (unsigned char key : std::string("+qpvbh")) {
             const double gap = longestGapAfter(viewer, key);
             // v only brings the step up for b to bring down.
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
         startOn(viewer, ViewMode::Map);
         tabGap = longestGapAfter(viewer, '\t');
     }
+    std::printf("frame of the %d turning view without a key: %.0f ms\n", kSide, stillFrame);
     std::printf("view key stall %d turning: max %.0f ms over + q p b h\n", kSide, keyStall);
     std::printf("tab to the turning view %d: window frame gap max %.0f ms\n", kSide, tabGap);
     return 0;
