@@ -16,6 +16,7 @@
 #include "app/controls/options.h"
 #include "app/offline/mesh_run.h"
 #include "app/offline/shade_run.h"
+#include "app/controls/sun_clock.h"
 #include "app/offline/output_run.h"
 #include "app/offline/profile_run.h"
 #include "app/window/renderer_threads.h"
@@ -191,6 +192,14 @@ int main(int argc, char** argv) {
     }
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
     if (!loadLayers(viewer, options.layers, twoFiles)) return kBadOptionStatus;
+    if (options.sunGiven) {
+        std::string why;
+        if (!startSunClock(twoFiles ? grids.second : grids.first, options.sunTime, viewer.sunAtStart, why)) {
+            viewer.errorConsole.write(fileMessageLine(pictures[twoFiles ? 1 : 0], why));
+            return kBadOptionStatus;
+        }
+        viewer.console.write(sunLine(viewer.sunAtStart));
+    }
     if (!options.profilePath.empty())
         return runProfileExport(twoFiles ? grids.second : grids.first, options.profileLine, options.profilePath);
     // A solid to print, a mesh and the shade need no window: the command
