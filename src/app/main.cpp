@@ -18,6 +18,7 @@
 #include "app/offline/shade_run.h"
 #include "app/controls/sun_clock.h"
 #include "app/offline/output_run.h"
+#include "app/offline/contours_run.h"
 #include "app/offline/profile_run.h"
 #include "app/window/renderer_threads.h"
 #include "app/offline/solid_run.h"
@@ -192,16 +193,25 @@ int main(int argc, char** argv) {
     }
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
     if (!loadLayers(viewer, options.layers, twoFiles)) return kBadOptionStatus;
+    const PixelGrid& heights = twoFiles ? grids.second : grids.first;
     if (options.sunGiven) {
         std::string why;
-        if (!startSunClock(twoFiles ? grids.second : grids.first, options.sunTime, viewer.sunAtStart, why)) {
+        if (!startSunClock(heights, options.sunTime, viewer.sunAtStart, why)) {
             viewer.errorConsole.write(fileMessageLine(pictures[twoFiles ? 1 : 0], why));
             return kBadOptionStatus;
         }
         viewer.console.write(sunLine(viewer.sunAtStart));
     }
-    if (!options.profilePath.empty())
-        return runProfileExport(twoFiles ? grids.second : grids.first, options.profileLine, options.profilePath);
+    if (!options.profilePath.empty()) return runProfileExport(heights, options.profileLine, options.profilePath);
+    if (options.contours || !options.contoursPath.empty()) {
+        std::string problem;
+        if (!contourIntervalFor(heights, options.contourInterval, problem)) {
+            viewer.errorConsole.write(escapedForConsole(problem) + "\n");
+            return kBadOptionStatus;
+        }
+        if (!options.contoursPath.empty())
+            return runContoursExport(heights, options.contourInterval, options.contoursPath);
+    }
     // A solid to print, a mesh and the shade need no window: the command
     // line's view, its keys pressed.
     if (!options.stlPath.empty() || !options.meshPath.empty() || !options.shadeOutPath.empty()) {
