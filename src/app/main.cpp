@@ -8,6 +8,7 @@
 
 #include <GL/freeglut.h>
 
+#include "read/raster_url.h"
 #include "app/console/console_text.h"
 #include "app/window/heap.h"
 #include "app/controls/help.h"
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
     GridStore& grids = viewer.grids;
     viewer.primaryTiles = pictureSource(options, 0).tiles;
     viewer.tileBudget = options.memoryMib << 20;
+    setNetworkTimeout(options.networkTimeout);
     // Tiles are for frames: a solid, a mesh and a profile take the grid.
     const bool mayTile = !twoFiles && options.stlPath.empty() && options.meshPath.empty() && options.profilePath.empty();
     for (size_t k = 0; k < (twoFiles ? 2 : 1); ++k) {

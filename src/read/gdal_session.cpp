@@ -49,6 +49,11 @@ void prepareGdal() {
         // Sibling files (world files, overviews) are not looked for either.
         CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
         GDALAllRegister();
+        // A server that does not answer is given up after a while, unless
+        // a timeout was set before; the tiles' reads ask again themselves.
+        for (const auto& [key, value] : {std::pair<const char*, const char*>{"GDAL_HTTP_TIMEOUT", "10"},
+                                         {"GDAL_HTTP_CONNECTTIMEOUT", "10"}})
+            if (!CPLGetConfigOption(key, nullptr)) CPLSetConfigOption(key, value);
         GDALSetCacheMax64(kGdalCacheBytes);
         return true;
     }();

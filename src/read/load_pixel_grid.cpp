@@ -8,6 +8,7 @@
 #include "files/input_file.h"
 #include "read/picture_decode.h"
 #include "read/raster_decode.h"
+#include "read/raster_url.h"
 
 namespace {
 
@@ -29,6 +30,12 @@ bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& redu
                    LoadKind kind, LoadProgress* progress) {
     const bool reload = kind == LoadKind::Reload;
     const ShortData shortData = reload ? ShortData::Refuse : ShortData::White;
+    if (isRasterUrl(path)) {
+        PixelGrid decoded;
+        if (decodeRasterUrl(path, decoded, reduction, reason, shortData, progress) != RasterOutcome::Read) return false;
+        grid = std::move(decoded);
+        return true;
+    }
     const std::string name = baseName(path);
     InputFile file;
     FileBytes bytes;

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <cpl_conv.h>
+#include <cpl_vsi.h>
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
@@ -21,6 +22,7 @@
 #include "read/gdal_descriptor_file.h"
 #include "read/gdal_session.h"
 #include "read/raster_kind.h"
+#include "read/raster_url.h"
 #include "read/raster_slices.h"
 #include "read/tile_windows.h"
 #include "grid/row_slices.h"
@@ -449,3 +451,21 @@ RasterOutcome decodeOpenRaster(GDALDatasetH dataset, const OpenRaster& file, Pix
     return RasterOutcome::Read;
 }
 
+RasterOutcome decodeRasterUrl(const std::string& url, PixelGrid& grid, GridReduction& reduction, std::string& reason,
+                              ShortData damaged, LoadProgress* progress, unsigned threads) {
+    const std::string path = gdalPathOfUrl(url);
+    GdalErrorCatcher errors(path, url);
+    prepareGdal();
+    static const char* const tiffOnly[] = {"GTiff", nullptr};
+    const GdalDataset dataset(
+        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, tiffOnly, nullptr, nullptr));
+    VSIStatBufL status{};
+    if (!dataset || VSIStatL(path.c_str(), &status) != 0) {
+        reason = errors.firstFailure("cannot be read as a GeoTIFF from the server");
+        return RasterOutcome::Refused;
+    }
+    const size_t slash = url.find_last_of('/');
+    const std::string name = url.substr(slash + 1);
+    return decodeOpenRaster(dataset.get(), {path, name, nullptr, 0, static_cast<uint64_t>(status.st_size)}, grid,
+                            reduction, reason, damaged, progress, threads);
+}

@@ -43,6 +43,12 @@ RasterOutcome decodeRaster(const uint8_t* bytes, size_t size, const std::string&
                            GridReduction& reduction, std::string& reason, ShortData damaged = ShortData::White,
                            LoadProgress* progress = nullptr, unsigned threads = usableCores());
 
+// The same for a GeoTIFF on a server, read through GDAL's HTTP range reads
+// (read/raster_url.h).
+RasterOutcome decodeRasterUrl(const std::string& url, PixelGrid& grid, GridReduction& reduction, std::string& reason,
+                              ShortData damaged = ShortData::White, LoadProgress* progress = nullptr,
+                              unsigned threads = usableCores());
+
 // The same for a regular file open for reading as descriptor, which GDAL
 // reads in place, no further than length bytes: head holds its first
 // headSize bytes (at least kPictureHeadBytes, or the whole file).

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr int kAttempts = 3;
+
+}  // namespace
+
 TileStream::TileStream(std::shared_ptr<const TiledRaster> raster, size_t budgetBytes, unsigned threads)
     : raster_(std::move(raster)), budget_(budgetBytes) {
     auto coarsest = std::make_shared<TileHeights>();
@@ -24,6 +30,7 @@ TileStream::~TileStream() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        stoppingNow_ = true;
     }
     wake_.notify_all();
     for (std::thread& worker : workers_) worker.join();
@@ -100,7 +107,11 @@ void TileStream::work() {
         lock.unlock();
         auto tile = std::make_shared<TileHeights>();
         std::string reason;
-        const bool read = raster_->readTile(key, *tile, reason);
+        // A read that fails (a server that stalls, refuses or breaks off) is
+        // tried twice more before the tile is given up.
+        bool read = false;
+        for (int attempt = 0; attempt < kAttempts && !read && !stopping(); ++attempt)
+            read = raster_->readTile(key, *tile, reason);
         lock.lock();
         reading_.erase(key);
         if (!read) {

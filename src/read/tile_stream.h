@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,8 @@ private:
         uint64_t drawn = 0;
     };
     void work();
+    // Whether the stream is being let go; read without the lock.
+    bool stopping() const { return stoppingNow_.load(std::memory_order_relaxed); }
     void evictOverBudget();
 
     std::shared_ptr<const TiledRaster> raster_;
@@ -69,6 +72,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    std::atomic<bool> stoppingNow_{false};
     std::vector<TileKey> wanted_;
     size_t nextWanted_ = 0;
     std::unordered_set<TileKey, TileKeyHash> reading_;

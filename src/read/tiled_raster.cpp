@@ -15,6 +15,7 @@
 #include "read/gdal_descriptor_file.h"
 #include "read/gdal_session.h"
 #include "read/raster_kind.h"
+#include "read/raster_url.h"
 
 namespace {
 
@@ -70,11 +71,16 @@ class GdalTiledRaster : public TiledRaster {
 public:
     bool start(const std::string& path, const std::string& name, std::string& reason) {
         name_ = name;
-        if (!file_.open(path, AcceptedFiles::RegularOnly, reason)) return false;
-        gdalFile_ = std::make_unique<GdalDescriptorFile>(file_.descriptor(), file_.statedLength(), name);
-        GdalErrorCatcher errors(gdalFile_->path(), name);
+        if (isRasterUrl(path)) {
+            gdalPath_ = gdalPathOfUrl(path);
+        } else {
+            if (!file_.open(path, AcceptedFiles::RegularOnly, reason)) return false;
+            gdalFile_ = std::make_unique<GdalDescriptorFile>(file_.descriptor(), file_.statedLength(), name);
+            if (gdalFile_->made()) gdalPath_ = gdalFile_->path();
+        }
+        GdalErrorCatcher errors(gdalPath_, name);
         prepareGdal();
-        GDALDatasetH dataset = gdalFile_->made() ? openDataset() : nullptr;
+        GDALDatasetH dataset = gdalPath_.empty() ? nullptr : openDataset();
         if (!dataset) {
             reason = errors.firstFailure("not a raster file");
             return false;
@@ -143,9 +149,11 @@ public:
     }
 
 private:
+    // A server's raster may only be a GeoTIFF.
     GDALDatasetH openDataset() const {
-        return GDALOpenEx(gdalFile_->path().c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
-                          allowedRasterDrivers(), nullptr, nullptr);
+        static const char* const tiffOnly[] = {"GTiff", nullptr};
+        return GDALOpenEx(gdalPath_.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
+                          gdalFile_ ? allowedRasterDrivers() : tiffOnly, nullptr, nullptr);
     }
 
     // A dataset for this thread's reads, from the pool or opened afresh.
@@ -211,7 +219,7 @@ private:
         const int32_t from = fileLevelBelow(level);
         const int64_t scale = int64_t{1} << (level - from);
         GDALDatasetH dataset = acquire();
-        GdalErrorCatcher errors(gdalFile_->path(), name_);
+        GdalErrorCatcher errors(gdalPath_, name_);
         bool read = false;
         if (dataset) {
             GDALRasterBandH band = bandOf(dataset, from);
@@ -262,7 +270,7 @@ private:
         const bool ran = runSlices(static_cast<int32_t>(bands), bands, [&](int32_t) {
             GDALDatasetH dataset = acquire();
             if (!dataset) return;
-            GdalErrorCatcher errors(gdalFile_->path(), name_);
+            GdalErrorCatcher errors(gdalPath_, name_);
             std::vector<float> window;
             for (int64_t part = nextPart++; part < parts && !failed && !stopped; part = nextPart++) {
                 const int64_t firstRow = part * partRows, endRow = std::min(firstRow + partRows, level.height);
@@ -305,6 +313,8 @@ private:
     std::string name_;
     InputFile file_;
     std::unique_ptr<GdalDescriptorFile> gdalFile_;
+    // The name GDAL opens the raster by: the file registered, or the URL.
+    std::string gdalPath_;
     TileLayout layout_;
     int32_t blockWidth_ = 1;
     int32_t blockHeight_ = 1;

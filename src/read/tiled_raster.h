@@ -22,8 +22,9 @@ class TiledRaster {
 public:
     virtual ~TiledRaster() = default;
 
-    // Opens the regular file at path, whose first band is read; name is the
-    // one the user knows, for GDAL's messages. Fails with the reason.
+    // Opens the regular file at path, or the GeoTIFF at a URL
+    // (read/raster_url.h), whose first band is read; name is the one the
+    // user knows, for GDAL's messages. Fails with the reason.
     static std::unique_ptr<TiledRaster> open(const std::string& path, const std::string& name, std::string& reason);
 
     virtual const TileLayout& layout() const = 0;

@@ -118,4 +118,20 @@ TEST_F(ViewerTest, TheWindowStreamsTheTilesOfABigRaster) {
     expectAnsweringUntilEscape();
 }
 
+TEST(BigRaster, ARasterOneSampleHighAndAHundredMillionLongOpens) {
+    TempDir dir;
+    RasterImage line;
+    line.width = 100000000;
+    line.height = 1;
+    line.type = RasterImage::Type::Int16;
+    line.geoTransform = std::array<double, 6>{0, 1, 0, 1, 0, -1};
+    const std::string path = writeRasterFile(dir, "line.tif", "GTiff", line, {"SPARSE_OK=TRUE"});
+    const std::string out = dir.path("line.png");
+    const auto run = runWithoutDisplay({"--output", out, path});
+    EXPECT_EQ(run->waitForExit(0s), 0) << run->standardError();
+    EXPECT_EQ(run->standardError().rfind("reliefscope: " + path + ": 100000000 x 1, full detail in the map view", 0), 0u)
+        << run->standardError();
+    EXPECT_EQ(readPng(out).width, 640);
+}
+
 }  // namespace

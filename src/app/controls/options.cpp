@@ -236,6 +236,16 @@ bool takeLight(Options& options, const char* value, std::string& reason) {
     return true;
 }
 
+// Whole seconds from 1 to an hour.
+bool takeNetworkTimeout(Options& options, const char* value, std::string& reason) {
+    const char* text = value;
+    if (!readNumber(text, 1, 3600, options.networkTimeout) || *text) {
+        reason = "needs a whole number of seconds from 1 to 3600, not '" + std::string(value) + "'";
+        return false;
+    }
+    return true;
+}
+
 // The tiles' budget: from 16 MiB, under which a window's tiles would not
 // fit, to a terabyte.
 bool takeMemory(Options& options, const char* value, std::string& reason) {
@@ -388,6 +398,8 @@ const std::vector<OptionEntry>& optionTable() {
          takeMosaic},
         {"memory", 0, "MIB", "the memory the tiles of a raster too large for the grid may take (512)",
          takeMemory},
+        {"network-timeout", 0, "S", "give up a request to a server after S seconds, then ask twice more (10)",
+         takeNetworkTimeout},
         {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk",
          takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},

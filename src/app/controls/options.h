@@ -91,6 +91,8 @@ struct Options {
     // --memory MIB: the bytes the tiles of a raster too large for the grid
     // may hold.
     size_t memoryMib = 512;
+    // --network-timeout S: how long a request to a server may take.
+    int networkTimeout = 10;
     bool mosaicGiven = false;
     std::vector<std::string> mosaic;
     size_t mosaicAt = 0;

@@ -12,6 +12,7 @@
 #include "read/load_notes.h"
 #include "read/load_pixel_grid.h"
 #include "files/load_progress.h"
+#include "read/raster_url.h"
 #include "terrain/map_drape.h"
 
 struct BackgroundLoader::Job {
@@ -53,8 +54,15 @@ private:
         const std::string& path = source.path;
         // Until the file read is the one that settled: one changed while it
         // was read, or replaced by another (renamed over it), is read again,
-        // from its start, once it has settled in turn.
+        // from its start, once it has settled in turn. A server's file is
+        // read as it is.
         for (;;) {
+            if (isRasterUrl(path)) {
+                LoadFailure failure;
+                result.read = loadPicture(result.grid, source, result.reduction, failure, LoadKind::Reload, &progress);
+                if (!result.read) result.reason = failure.reason;
+                break;
+            }
             FileState settled;
             if (!waitUntilSettled(path, progress, [this] { waited_.store(true, std::memory_order_release); },
                                   settled)) {
