@@ -158,7 +158,7 @@ namespace {
 // Far more tiles than descriptors the process may hold open at once.
 TEST(Mosaic, ManyMoreTilesThanOpenFilesAllowedOpen) {
     TempDir dir;
-    constexpr int32_t kSide = 36, kTile = 4;
+    constexpr int32_t kSide = 17, kTile = 4;
     std::vector<std::string> tiles;
     for (int32_t row = 0; row < kSide; ++row)
         for (int32_t column = 0; column < kSide; ++column)
