@@ -26,21 +26,36 @@ public:
     }
 
     // visit(row, a, b) for each piece of the layer's lines on a drawn cell.
+    // With leastSpacing 0 the pieces are cut on the cells' sides and
+    // diagonals; above 0, a line goes straight from each point kept to the
+    // next at least leastSpacing cells away (and to its last), each at the
+    // surface's height where it stands.
     template <typename Visit>
-    void forEachPiece(const VectorLayer& layer, Visit visit) {
-        for (size_t k = 0; k < layer.lines(); ++k)
-            for (size_t n = layer.lineBegin(k) + 1; n < layer.lineEnds[k]; ++n)
-                pieces(onLevel(layer.points[n - 1]), onLevel(layer.points[n]), visit);
+    void forEachPiece(const VectorLayer& layer, double leastSpacing, Visit visit) {
+        const double least = leastSpacing * step_;
+        for (size_t k = 0; k < layer.lines(); ++k) {
+            LayerPoint last = onLevel(layer.points[layer.lineBegin(k)]);
+            for (size_t n = layer.lineBegin(k) + 1; n < layer.lineEnds[k]; ++n) {
+                const LayerPoint p = onLevel(layer.points[n]);
+                if (least <= 0) {
+                    pieces(last, p, visit);
+                } else if (n + 1 == layer.lineEnds[k] || std::hypot(p.x - last.x, p.y - last.y) >= least) {
+                    straightPiece(last, p, visit);
+                } else {
+                    continue;
+                }
+                last = p;
+            }
+        }
     }
 
     // visit(row, at, place) for each place of the layer on a drawn cell.
     template <typename Visit>
     void forEachPlace(const VectorLayer& layer, Visit visit) {
         for (const LayerPlace& place : layer.places) {
-            const LayerPoint p = onLevel(place.at);
-            int32_t column = 0, row = 0;
-            if (!drawnCellOf(p, column, row)) continue;
-            visit(row, DrapedPoint{p.x, p.y, heightOnCell(column, row, isUpper(column, row, p), p)}, place);
+            int32_t row = 0;
+            DrapedPoint at;
+            if (onSurface(onLevel(place.at), row, at)) visit(row, at, place);
         }
     }
 
@@ -92,6 +107,23 @@ private:
         }
     }
 
+    // Where p stands on the surface, when its cell is drawn.
+    bool onSurface(const LayerPoint& p, int32_t& row, DrapedPoint& at) const {
+        int32_t column = 0;
+        if (!drawnCellOf(p, column, row)) return false;
+        at = DrapedPoint{p.x, p.y, heightOnCell(column, row, isUpper(column, row, p), p)};
+        return true;
+    }
+
+    // Every such piece goes to the first row's runs, drawn in one call: the
+    // rows they stand over share one orientation.
+    template <typename Visit>
+    void straightPiece(const LayerPoint& a, const LayerPoint& b, Visit& visit) {
+        int32_t unused = 0;
+        DrapedPoint from, to;
+        if (onSurface(a, unused, from) && onSurface(b, unused, to)) visit(0, from, to);
+    }
+
     template <typename Visit>
     void pieces(const LayerPoint& a, const LayerPoint& b, Visit& visit) {
         cuts_.assign({0.0, 1.0});
@@ -141,7 +173,7 @@ std::vector<uint32_t> runStarts(const std::vector<uint32_t>& counts) {
 LayerColour layerColour(size_t layer) { return kPalette[layer % (sizeof kPalette / sizeof kPalette[0])]; }
 
 DrapedLayers drapeLayers(const std::vector<VectorLayer>& layers, const CellSource& source, const FrameWalk& walk,
-                         int32_t level) {
+                         int32_t level, double leastSpacing) {
     DrapedLayers draped;
     draped.rows = walk.drawnRows;
     draped.layers = layers.size();
@@ -154,7 +186,7 @@ DrapedLayers drapeLayers(const std::vector<VectorLayer>& layers, const CellSourc
     Draper draper(source, walk, level);
     const auto runOf = [&](int32_t row, size_t layer) { return static_cast<size_t>(row) * draped.layers + layer; };
     for (size_t l = 0; l < layers.size(); ++l) {
-        draper.forEachPiece(layers[l], [&](int32_t row, const DrapedPoint&, const DrapedPoint&) {
+        draper.forEachPiece(layers[l], leastSpacing, [&](int32_t row, const DrapedPoint&, const DrapedPoint&) {
             lineCounts[runOf(row, l)] += 2;
         });
         draper.forEachPlace(layers[l], [&](int32_t row, const DrapedPoint&, const LayerPlace&) {
@@ -168,7 +200,7 @@ DrapedLayers drapeLayers(const std::vector<VectorLayer>& layers, const CellSourc
     std::vector<uint32_t> lineAt(draped.lineRuns.begin(), draped.lineRuns.end() - 1);
     std::vector<uint32_t> dotAt(draped.dotRuns.begin(), draped.dotRuns.end() - 1);
     for (size_t l = 0; l < layers.size(); ++l) {
-        draper.forEachPiece(layers[l], [&](int32_t row, const DrapedPoint& a, const DrapedPoint& b) {
+        draper.forEachPiece(layers[l], leastSpacing, [&](int32_t row, const DrapedPoint& a, const DrapedPoint& b) {
             uint32_t& at = lineAt[runOf(row, l)];
             put(draped.lineVertices, at, a);
             put(draped.lineVertices, at, b);

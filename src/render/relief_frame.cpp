@@ -105,7 +105,7 @@ void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cell
         cells.endRows();
     }
     if (withLayers && (!cached || cells.showsLastUpdated()))
-        layers->draw(*view.layers, drawn, walk, level, seenRows);
+        layers->draw(*view.layers, drawn, walk, level, view.mode == ViewMode::Map ? kMapLeastSpacing : 0, seenRows);
     else if (layers)
         layers->clearLabels();
 }
