@@ -33,6 +33,13 @@ struct LabelAnchor {
     const std::string* name = nullptr;
 };
 
+// How the lines of each layer are drawn, when not in the palette's colours
+// at kLayerLineWidth: one colour and one width a layer.
+struct LayerStyle {
+    std::vector<LayerColour> colours;
+    std::vector<float> widths;
+};
+
 // The draped layers kept between frames and rebuilt when the cells they lie
 // on change (the grids, the step, the level drawn), drawn after the cells:
 // each row's pieces under the orientation its cells were drawn under.
@@ -44,7 +51,7 @@ public:
     // matrices as it found them.
     // leastSpacing as drapeLayers takes it.
     void draw(const std::vector<VectorLayer>& layers, const CellSource& drawn, const FrameWalk& walk, int32_t level,
-              double leastSpacing, const std::vector<glm::dmat3>& seenRows);
+              double leastSpacing, const std::vector<glm::dmat3>& seenRows, const LayerStyle* style = nullptr);
     // Forgets the names of the last frame, for one that draws no layer.
     void clearLabels() { labels_.clear(); }
 
