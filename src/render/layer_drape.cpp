@@ -27,9 +27,9 @@ public:
 
     // visit(row, a, b) for each piece of the layer's lines on a drawn cell.
     // With leastSpacing 0 the pieces are cut on the cells' sides and
-    // diagonals; above 0, a line goes straight from each point kept to the
-    // next at least leastSpacing cells away (and to its last), each at the
-    // surface's height where it stands.
+    // diagonals; above 0, a line goes from each point kept to the next at
+    // least leastSpacing cells away (and to its last) in steps of at most
+    // that, each at the surface's height where it stands.
     template <typename Visit>
     void forEachPiece(const VectorLayer& layer, double leastSpacing, Visit visit) {
         const double least = leastSpacing * step_;
@@ -40,7 +40,7 @@ public:
                 if (least <= 0) {
                     pieces(last, p, visit);
                 } else if (n + 1 == layer.lineEnds[k] || std::hypot(p.x - last.x, p.y - last.y) >= least) {
-                    straightPiece(last, p, visit);
+                    straightPiece(last, p, least, visit);
                 } else {
                     continue;
                 }
@@ -54,7 +54,7 @@ public:
     void forEachPlace(const VectorLayer& layer, Visit visit) {
         for (const LayerPlace& place : layer.places) {
             int32_t row = 0;
-            DrapedPoint at;
+            DrapedPoint at{};
             if (onSurface(onLevel(place.at), row, at)) visit(row, at, place);
         }
     }
@@ -118,10 +118,17 @@ private:
     // Every such piece goes to the first row's runs, drawn in one call: the
     // rows they stand over share one orientation.
     template <typename Visit>
-    void straightPiece(const LayerPoint& a, const LayerPoint& b, Visit& visit) {
+    void straightPiece(const LayerPoint& a, const LayerPoint& b, double least, Visit& visit) {
+        const double steps = std::ceil(std::hypot(b.x - a.x, b.y - a.y) / least);
         int32_t unused = 0;
-        DrapedPoint from, to;
-        if (onSurface(a, unused, from) && onSurface(b, unused, to)) visit(0, from, to);
+        DrapedPoint from{}, to{};
+        bool fromOn = onSurface(a, unused, from);
+        for (double k = 1; k <= steps; ++k) {
+            const bool toOn = onSurface(k == steps ? b : along(a, b, k / steps), unused, to);
+            if (fromOn && toOn) visit(0, from, to);
+            from = to;
+            fromOn = toOn;
+        }
     }
 
     template <typename Visit>

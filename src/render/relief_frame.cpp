@@ -95,7 +95,7 @@ void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cell
         cells.endRows();
     }
     if (withLayers && (!cached || cells.showsLastUpdated()))
-        layers->draw(*view.layers, drawn, walk, level, view.mode == ViewMode::Map ? kMapLeastSpacing : 0, seenRows);
+        layers->draw(*view.layers, drawn, walk, level, level > 0 ? kMapLeastSpacing : 0, seenRows);
     else if (layers)
         layers->clearLabels();
 }
