@@ -1,6 +1,7 @@
 #include "app/viewer.h"
 
 #include <future>
+#include <new>
 
 #include <GL/gl.h>
 
@@ -80,7 +81,12 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
 void saveDrawnFrame(Viewer& viewer) {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    viewer.frameSaver.save(readFramePixels(viewport[2], viewport[3]), pictureStem(viewer.view.primaryPath));
+    const std::string stem = pictureStem(viewer.view.primaryPath);
+    try {
+        viewer.frameSaver.save(readFramePixels(viewport[2], viewport[3]), stem);
+    } catch (const std::bad_alloc&) {
+        viewer.errorConsole.write(fileMessageLine(stem + "-NNN.png", kNoMemoryForFrame));
+    }
 }
 
 void takeFinishedSaves(Viewer& viewer) {

@@ -184,6 +184,27 @@ TEST(SolidCommandLine, ASolidThatCannotBeMadeOrWrittenFailsOnOneLineLeavingNoFil
     EXPECT_EQ(stlFilesIn(dir), (std::vector<std::string>{"folder.stl", "taken.stl"}));
 }
 
+// Under an address-space limit that holds the picture but not its
+// simplified solid, the run ends on one line, leaving no file behind, not
+// even a temporary one.
+TEST(SolidCommandLine, ASolidThatDoesNotFitInMemoryFailsOnOneLineLeavingNoFile) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
+#endif
+    TempDir dir;
+    const std::string picture = dir.writeBitmap("p.bmp", noisyGrid(2048, 2048, 3));
+    ViewerStreams streams;
+    // On one core, so that the memory a pool of threads takes is the same
+    // on any machine.
+    streams.addressSpaceLimit = size_t{384} << 20;
+    streams.cores = 1;
+    const Finished run = runViewer({"--stl", dir.path("p.stl"), "--max-error", "0.05", picture}, streams);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "reliefscope: " + dir.path("p.stl") + ": not enough memory for the solid\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(stlFilesIn(dir), std::vector<std::string>{});
+}
+
 // What admesh, an STL checker of its own, finds wrong with the file.
 std::string admeshProblems(const std::string& path) {
     std::FILE* report = ::popen(("admesh " + path + " 2>&1").c_str(), "r");
