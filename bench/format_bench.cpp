@@ -71,7 +71,7 @@ void ourLoad(const std::string& path) {
 }
 
 // The stages of a load one after the other on one thread, as the loader
-// took them before it read in bands on several threads and converted each
+// took them before it read in slices on several threads and converted each
 // band as it came in, each timed on its own.
 struct Stages {
     double read = 0, allocate = 0, decode = 0, convert = 0, noData = 0, fineHeights = 0, flip = 0;

@@ -13,6 +13,7 @@
 #include "app/controls/help.h"
 #include "app/window/legend.h"
 #include "app/controls/options.h"
+#include "app/offline/mesh_run.h"
 #include "app/offline/output_run.h"
 #include "app/offline/profile_run.h"
 #include "app/window/renderer_threads.h"
@@ -166,16 +167,20 @@ int main(int argc, char** argv) {
     }
     const bool twoFiles = pictures.size() == 2;
     GridStore& grids = viewer.grids;
-    if (!loadOrReport(viewer, grids.first, pictures[0]) || (twoFiles && !loadOrReport(viewer, grids.second, pictures[1])))
-        return EXIT_FAILURE;
+    viewer.primaryTiles = pictureSource(options, 0).tiles;
+    for (size_t k = 0; k < (twoFiles ? 2 : 1); ++k) {
+        const StartLoad loaded = loadOrReport(viewer, k == 0 ? grids.first : grids.second, pictureSource(options, k));
+        if (loaded != StartLoad::Read) return loaded == StartLoad::TileRefused ? kBadOptionStatus : EXIT_FAILURE;
+    }
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
     if (!options.profilePath.empty())
         return runProfileExport(twoFiles ? grids.second : grids.first, options.profileLine, options.profilePath);
-    // A solid to print needs no window: the command line's view, its
-    // keys pressed.
-    if (!options.stlPath.empty()) {
+    // A solid to print and a mesh need no window: the command line's view,
+    // its keys pressed.
+    if (!options.stlPath.empty() || !options.meshPath.empty()) {
         startCommandLineView(viewer, options, rampFromFile ? &fileRamp : nullptr);
-        return runSolidExport(viewer.view, options.solid, options.stlPath);
+        return options.meshPath.empty() ? runSolidExport(viewer.view, options.solid, options.stlPath)
+                                        : runMeshExport(viewer.view, options.solid, options.meshPath);
     }
     std::string reason;
     if (!sizeRendererThreads(reason)) {

@@ -111,14 +111,14 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
     return note;
 }
 
-bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
+StartLoad loadOrReport(Viewer& viewer, PixelGrid& grid, const PictureSource& source) {
     GridReduction reduction;
-    std::string reason;
+    LoadFailure failure;
     LoadProgress progress;
     // On a thread of its own, so that the bar can follow it; where no thread
     // can be had, here, when it is asked for, without a bar.
     std::future<bool> load = std::async(std::launch::async | std::launch::deferred, [&] {
-        return loadPixelGrid(grid, path, reduction, reason, LoadKind::StartUp, &progress);
+        return loadPicture(grid, source, reduction, failure, LoadKind::StartUp, &progress);
     });
     ProgressBar bar(viewer.errorConsole, errorIsTerminal(), ProgressBar::Placement::OwnLine);
     bar.begin(ProgressBar::Clock::now());
@@ -126,11 +126,11 @@ bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path) {
         bar.show(progress.fraction(), ProgressBar::Clock::now());
     bar.finish();
     if (!load.get()) {
-        reportOnFile(viewer, path, reason);
-        return false;
+        reportOnFile(viewer, failure.path, failure.reason);
+        return failure.tileRefused ? StartLoad::TileRefused : StartLoad::Failed;
     }
-    reportLoad(viewer, path, reduction, grid);
-    return true;
+    reportLoad(viewer, source.path, reduction, grid);
+    return StartLoad::Read;
 }
 
 bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& heights, const std::string& colourPath) {
@@ -142,7 +142,7 @@ bool pairWithHeights(Viewer& viewer, PixelGrid& colours, const PixelGrid& height
 
 bool startReload(Viewer& viewer) {
     std::string reason;
-    if (!viewer.loader.start(viewer.view.primaryPath, reason, viewer.view.heightGrid)) {
+    if (!viewer.loader.start(PictureSource{viewer.view.primaryPath, viewer.primaryTiles}, reason, viewer.view.heightGrid)) {
         reportOnFile(viewer, viewer.view.primaryPath, reason);
         return false;
     }

@@ -36,6 +36,9 @@ struct Viewer {
     bool saveFramePending = false;
     // The first picture, followed on disk under --watch.
     FileWatch watch;
+    // The tiles of the mosaic that stands as the first picture, which the
+    // reload key reads again; empty for a single file.
+    std::vector<std::string> primaryTiles;
     // How far a reload has come, on a terminal.
     ProgressBar reloadBar{errorConsole, errorIsTerminal(),
                           errorSharesTheAngleLine() ? ProgressBar::Placement::AfterAngle
@@ -63,7 +66,10 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
 // Reads the picture at path into grid; a refusal, or how a picture too
 // large for the grid is shown, goes to the error console. A long read shows
 // its progress on a terminal.
-bool loadOrReport(Viewer& viewer, PixelGrid& grid, const std::string& path);
+// What reading a picture at start-up came to: TileRefused for a mosaic's
+// tile refused for what it is, a mistake on the command line.
+enum class StartLoad { Read, Failed, TileRefused };
+StartLoad loadOrReport(Viewer& viewer, PixelGrid& grid, const PictureSource& source);
 
 // Makes colours the colour grid for heights: when both lie on the map, the
 // colours read onto the heights' pixels by map position; otherwise they are

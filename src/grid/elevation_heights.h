@@ -26,9 +26,9 @@ std::optional<float> noDataAsRead(std::optional<double> noData, ElevationType ty
 // values when every value is no data; its unit is left empty.
 ElevationRange mapElevationHeights(float* values, size_t count, std::optional<double> noData, ElevationType type);
 
-// The same in parts, for values read in bands: markMissingValues on every
-// band, the bands' spans widened into one in the order of the values, then
-// mapOntoHeights on every band with that span.
+// The same in parts, for values read in slices of rows: markMissingValues on every
+// slice, the slices' spans widened into one in the order of the values, then
+// mapOntoHeights on every slice with that span.
 struct ValueSpan {
     float low;
     float high;

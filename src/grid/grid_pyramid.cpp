@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ PixelGrid halvedGrid(const PixelGrid& grid, unsigned threads) {
     coarse.groundScale.x *= 2;
     coarse.groundScale.y *= 2;
     const Halver halver(grid, coarse);
-    inBands(coarse.height, threads, [&](int32_t first, int32_t end) { halver.rows(first, end); });
+    inSlices(coarse.height, threads, [&](int32_t first, int32_t end) { halver.rows(first, end); });
     return coarse;
 }
 

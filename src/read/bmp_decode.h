@@ -6,7 +6,7 @@
 
 #include "read/bmp_layout.h"
 #include "grid/pixel_grid.h"
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 
 class LoadProgress;
 
@@ -31,7 +31,7 @@ bool decodeBmp(const uint8_t* bytes, size_t size, PixelGrid& grid, std::string& 
 // Decodes the uncompressed rows of a regular bitmap file open as
 // descriptor, size bytes long, whose layout readBmpLayout read from its
 // head, as decodeBmp does from the same bytes in memory, reading each
-// thread's rows a band at a time instead of the whole file, telling progress
+// thread's rows a chunk at a time instead of the whole file, telling progress
 // how far it has come; stopped by it, fails with LoadProgress's reason.
 bool decodePlainBmpFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid, std::string& reason,
                         ShortData shortData = ShortData::White, unsigned threads = usableCores(),

@@ -275,7 +275,7 @@ bool bmpBytesToRead(const uint8_t* head, size_t headSize, uint64_t fileSize, uin
     return true;
 }
 
-uint64_t rowStride(const BmpLayout& layout) {
+uint64_t storedRowBytes(const BmpLayout& layout) {
     const uint64_t rowBits = uint64_t{static_cast<uint32_t>(layout.width)} * layout.bitCount;
     return (rowBits + 31) / 32 * 4;
 }
@@ -284,12 +284,12 @@ uint64_t bmpFileExtent(const BmpLayout& layout) {
     const uint64_t width = static_cast<uint32_t>(layout.width);
     const uint64_t height = static_cast<uint32_t>(layout.height);
     const uint64_t dataBytes =
-        layout.encoding == PixelEncoding::Plain ? rowStride(layout) * height : 2 * (width + 1) * height + 2;
+        layout.encoding == PixelEncoding::Plain ? storedRowBytes(layout) * height : 2 * (width + 1) * height + 2;
     return std::max<uint64_t>(layout.tableEnd, layout.dataOffset + dataBytes);
 }
 
 bool holdsEveryPlainRow(const BmpLayout& layout, size_t size) {
     if (layout.width == 0 || layout.height == 0) return true;
     const uint64_t lastRowBytes = (uint64_t{static_cast<uint32_t>(layout.width)} * layout.bitCount + 7) / 8;
-    return layout.dataOffset + rowStride(layout) * static_cast<uint32_t>(layout.height - 1) + lastRowBytes <= size;
+    return layout.dataOffset + storedRowBytes(layout) * static_cast<uint32_t>(layout.height - 1) + lastRowBytes <= size;
 }

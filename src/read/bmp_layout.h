@@ -56,7 +56,7 @@ constexpr size_t kBmpHeadBytes = 14 + 124 + 16 + 256 * 4;
 bool bmpBytesToRead(const uint8_t* head, size_t headSize, uint64_t fileSize, uint64_t& wanted, std::string& reason);
 
 // Bytes from the start of one stored row of uncompressed pixels to the next.
-uint64_t rowStride(const BmpLayout& layout);
+uint64_t storedRowBytes(const BmpLayout& layout);
 
 // How far into the file the picture's data reaches: the headers and tables,
 // then the rows its dimensions call for, or for RLE the most a sound encoder

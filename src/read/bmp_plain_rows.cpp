@@ -10,7 +10,7 @@
 #include "files/input_file.h"
 #include "read/little_endian.h"
 #include "files/load_progress.h"
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void decodePixels(const uint8_t* p, const BmpLayout& layout, Sample* out, int32_
 // holds the bytes from offset start on, and the file's bytes end at end.
 void decodeRows(const uint8_t* data, uint64_t start, uint64_t end, const BmpLayout& layout, PixelGrid& grid,
                 int32_t first, int32_t last) {
-    const uint64_t stride = rowStride(layout);
+    const uint64_t stride = storedRowBytes(layout);
     for (int32_t k = first; k < last; ++k) {
         Sample* out = grid.row(layout.topDown ? rowFromTop(grid, k) : k);
         const uint64_t rowStart = layout.dataOffset + static_cast<uint64_t>(k) * stride;
@@ -86,28 +86,28 @@ void decodeRows(const uint8_t* data, uint64_t start, uint64_t end, const BmpLayo
 }
 
 // Rows a thread reads from a file at a time: about this many bytes.
-constexpr uint64_t kRowBandBytes = uint64_t{1} << 21;
+constexpr uint64_t kRowSliceBytes = uint64_t{1} << 21;
 
 }  // namespace
 
 void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid, unsigned threads) {
-    inBands(layout.height, threadsFor(grid.samples.size(), threads),
+    inSlices(layout.height, threadsFor(grid.samples.size(), threads),
             [&](int32_t first, int32_t end) { decodeRows(bytes, 0, size, layout, grid, first, end); });
 }
 
 bool decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid,
                              std::string& reason, unsigned threads, LoadProgress* progress) {
-    const uint64_t stride = rowStride(layout);
-    const auto bandRows = static_cast<int32_t>(std::clamp<uint64_t>(kRowBandBytes / std::max<uint64_t>(stride, 1), 1,
+    const uint64_t stride = storedRowBytes(layout);
+    const auto sliceRows = static_cast<int32_t>(std::clamp<uint64_t>(kRowSliceBytes / std::max<uint64_t>(stride, 1), 1,
                                                                      static_cast<uint64_t>(layout.height)));
     std::atomic<int32_t> rowsRead{0};
     // The first read error of any thread; the others then stop too.
     std::atomic<int> readError{0};
     const auto stopAsked = [&] { return readError.load() != 0 || (progress && progress->stopRequested()); };
-    inBands(layout.height, threadsFor(grid.samples.size(), threads), [&](int32_t first, int32_t end) {
-        FileBytes band(static_cast<size_t>(stride) * static_cast<size_t>(bandRows));
-        for (int32_t k = first; k < end && !stopAsked(); k += bandRows) {
-            const int32_t last = std::min(end, k + bandRows);
+    inSlices(layout.height, threadsFor(grid.samples.size(), threads), [&](int32_t first, int32_t end) {
+        FileBytes chunk(static_cast<size_t>(stride) * static_cast<size_t>(sliceRows));
+        for (int32_t k = first; k < end && !stopAsked(); k += sliceRows) {
+            const int32_t last = std::min(end, k + sliceRows);
             const uint64_t start = layout.dataOffset + static_cast<uint64_t>(k) * stride;
             const uint64_t rows = static_cast<uint64_t>(last - k) * stride;
             const uint64_t wanted = start < size ? std::min(size - start, rows) : 0;
@@ -115,7 +115,7 @@ bool decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& lay
             // short file does; one that cannot be read fails the load.
             uint64_t got = 0;
             while (got < wanted) {
-                const ssize_t n = pread(descriptor, band.data() + got, wanted - got, static_cast<off_t>(start + got));
+                const ssize_t n = pread(descriptor, chunk.data() + got, wanted - got, static_cast<off_t>(start + got));
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) {
                     int none = 0;
@@ -125,7 +125,7 @@ bool decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& lay
                 if (n == 0) break;
                 got += static_cast<uint64_t>(n);
             }
-            decodeRows(band.data(), start, start + got, layout, grid, k, last);
+            decodeRows(chunk.data(), start, start + got, layout, grid, k, last);
             const int32_t read = rowsRead.fetch_add(last - k, std::memory_order_relaxed) + (last - k);
             if (progress) progress->advance(double(read) / layout.height);
         }

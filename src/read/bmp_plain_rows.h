@@ -17,9 +17,9 @@ class LoadProgress;
 void decodePlainRows(const uint8_t* bytes, size_t size, const BmpLayout& layout, PixelGrid& grid, unsigned threads);
 
 // The same from a regular file open as descriptor, of which size bytes
-// count: each thread reads its rows a band of about 2 MiB at a time (pread)
+// count: each thread reads its rows a chunk of about 2 MiB at a time (pread)
 // and decodes them, so that no copy of the file is held. A read that comes
-// short counts as the file's end there. Each band read is told to
+// short counts as the file's end there. Each chunk read is told to
 // progress, when given. Returns false with the reason, the rows not all
 // read, when the file cannot be read or progress asks the reading to stop.
 bool decodePlainRowsFromFile(int descriptor, uint64_t size, const BmpLayout& layout, PixelGrid& grid,

@@ -1,5 +1,6 @@
 #include "read/gdal_descriptor_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <new>
 
 #include <cpl_vsi.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,9 +17,13 @@ namespace {
 
 constexpr const char* kPrefix = "/vsireliefscope/";
 
+// A file open already, or one opened by its path on the file system each
+// time GDAL opens it (descriptor -1), so that many can be registered
+// without holding a descriptor each.
 struct Registered {
     int descriptor;
     uint64_t length;
+    std::string diskPath;
 };
 
 // The files GDAL may open under the prefix, by their path after it (GDAL
@@ -41,18 +47,45 @@ struct Handle {
     Registered file;
     uint64_t offset = 0;
     bool ended = false;
+    // The descriptor this handle opened itself, closed with it.
+    int own = -1;
 };
+
+// Opens a registered path's file, never waiting (not for a FIFO's writer
+// either), and takes it only if it is a regular file: its length then is
+// the one GDAL sees.
+bool openOnDisk(Registered& file, int& own) {
+    own = ::open(file.diskPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat status {};
+    if (own < 0 || fstat(own, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (own >= 0) ::close(own);
+        own = -1;
+        return false;
+    }
+    file.descriptor = own;
+    file.length = static_cast<uint64_t>(status.st_size);
+    return true;
+}
 
 void* openFile(void*, const char* path, const char* access) {
     Registered file{};
     if (std::strcmp(access, "r") != 0 && std::strcmp(access, "rb") != 0) return nullptr;
     if (!find(path, file)) return nullptr;
-    return new (std::nothrow) Handle{file};
+    int own = -1;
+    if (file.descriptor < 0 && !openOnDisk(file, own)) return nullptr;
+    Handle* handle = new (std::nothrow) Handle{file, 0, false, own};
+    if (!handle && own >= 0) ::close(own);
+    return handle;
 }
 
 int statFile(void*, const char* path, VSIStatBufL* status, int) {
     Registered file{};
     if (!find(path, file)) return -1;
+    if (file.descriptor < 0) {
+        struct stat onDisk {};
+        if (::stat(file.diskPath.c_str(), &onDisk) != 0 || !S_ISREG(onDisk.st_mode)) return -1;
+        file.length = static_cast<uint64_t>(onDisk.st_size);
+    }
     std::memset(status, 0, sizeof *status);
     status->st_mode = S_IFREG | S_IRUSR;
     status->st_size = static_cast<off_t>(file.length);
@@ -91,8 +124,10 @@ size_t readFile(void* opened, void* into, size_t size, size_t count) {
 
 int endOfFile(void* handle) { return static_cast<Handle*>(handle)->ended; }
 
-int closeFile(void* handle) {
-    delete static_cast<Handle*>(handle);
+int closeFile(void* opened) {
+    Handle* handle = static_cast<Handle*>(opened);
+    if (handle->own >= 0) ::close(handle->own);
+    delete handle;
     return 0;
 }
 
@@ -113,21 +148,34 @@ bool installHandler() {
     return installed;
 }
 
+
+// Registers file under a path of its own, which it returns ("" when it
+// cannot). No path is ever given twice, so that nothing GDAL keeps of a
+// file (its pool of open datasets, its block cache) is taken for another
+// registered later, as a reload's.
+std::string registerFile(const std::string& name, Registered file) {
+    if (!installHandler()) return "";
+    static std::atomic<uint64_t> registered{0};
+    const std::string folder = "file-" + std::to_string(registered++) + "/";
+    const std::string key = folder + name;
+    const std::lock_guard<std::mutex> lock(registryMutex);
+    return registry().emplace(key, std::move(file)).second ? kPrefix + key : "";
+}
+
+void unregisterFile(const std::string& path) {
+    if (path.empty()) return;
+    const std::lock_guard<std::mutex> lock(registryMutex);
+    registry().erase(path.substr(std::strlen(kPrefix)));
+}
+
 }  // namespace
 
-GdalDescriptorFile::GdalDescriptorFile(int descriptor, uint64_t length, const std::string& name) {
-    if (!installHandler()) return;
-    // The handle's address tells apart the files of loads running at once.
-    char folder[64];
-    std::snprintf(folder, sizeof folder, "file-%p/", static_cast<const void*>(this));
-    const std::string key = folder + name;
-    path_ = kPrefix + key;
-    const std::lock_guard<std::mutex> lock(registryMutex);
-    made_ = registry().emplace(key, Registered{descriptor, length}).second;
-}
+GdalDescriptorFile::GdalDescriptorFile(int descriptor, uint64_t length, const std::string& name)
+    : path_(registerFile(name, Registered{descriptor, length, ""})), made_(!path_.empty()) {}
 
-GdalDescriptorFile::~GdalDescriptorFile() {
-    if (!made_) return;
-    const std::lock_guard<std::mutex> lock(registryMutex);
-    registry().erase(path_.substr(std::strlen(kPrefix)));
-}
+GdalDescriptorFile::~GdalDescriptorFile() { unregisterFile(path_); }
+
+GdalPathFile::GdalPathFile(const std::string& diskPath, const std::string& name)
+    : path_(registerFile(name, Registered{-1, 0, diskPath})), made_(!path_.empty()) {}
+
+GdalPathFile::~GdalPathFile() { unregisterFile(path_); }

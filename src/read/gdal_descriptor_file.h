@@ -24,3 +24,24 @@ private:
     std::string path_;
     bool made_ = false;
 };
+
+// A regular file on disk that GDAL sees, named name, under the same prefix,
+// for the object's lifetime: each time GDAL opens it, diskPath is opened
+// afresh (never waiting, and refused unless it is a regular file) and read
+// through that descriptor, closed when GDAL closes it, so that a mosaic of
+// thousands of tiles holds only the descriptors GDAL keeps open. GDAL
+// still never resolves a name of its own against the file system.
+class GdalPathFile {
+public:
+    GdalPathFile(const std::string& diskPath, const std::string& name);
+    ~GdalPathFile();
+    GdalPathFile(const GdalPathFile&) = delete;
+    GdalPathFile& operator=(const GdalPathFile&) = delete;
+
+    bool made() const { return made_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool made_ = false;
+};

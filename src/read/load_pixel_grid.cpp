@@ -37,7 +37,7 @@ bool readPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& redu
         !pictureBytesToRead(bytes.data(), bytes.size(), file.statedLength(), wanted, reason))
         return false;
     PixelGrid decoded;
-    // A regular bitmap's uncompressed rows are read a band at a time, with
+    // A regular bitmap's uncompressed rows are read a chunk at a time, with
     // no copy of the file in memory.
     BmpLayout layout;
     if (isBitmapFile(bytes.data(), bytes.size()) && file.isRegular() &&
@@ -91,4 +91,13 @@ bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& redu
 bool loadPixelGrid(PixelGrid& grid, const std::string& path, std::string& reason, LoadKind kind) {
     GridReduction reduction;
     return loadPixelGrid(grid, path, reduction, reason, kind);
+}
+
+bool loadPicture(PixelGrid& grid, const PictureSource& source, GridReduction& reduction, LoadFailure& failure,
+                 LoadKind kind, LoadProgress* progress) {
+    if (source.isMosaic())
+        return loadMosaicGrid(grid, source.tiles, reduction, failure,
+                              kind == LoadKind::Reload ? ShortData::Refuse : ShortData::White, progress);
+    failure = LoadFailure{source.path, "", false};
+    return loadPixelGrid(grid, source.path, reduction, failure.reason, kind, progress);
 }

@@ -1,4 +1,5 @@
 #include "read/raster_decode.h"
+#include "read/raster_dataset.h"
 
 #include <algorithm>
 #include <array>
@@ -19,9 +20,10 @@
 #include "files/failure.h"
 #include "read/gdal_descriptor_file.h"
 #include "read/gdal_session.h"
-#include "read/raster_bands.h"
+#include "read/raster_kind.h"
+#include "read/raster_slices.h"
 #include "read/tile_windows.h"
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 #include "files/load_progress.h"
 
 namespace {
@@ -41,41 +43,6 @@ constexpr int64_t kMaxBlockBytes = int64_t{256} << 20;
 static_assert(sizeof(Sample) == 4 && offsetof(Sample, r) == 0 && offsetof(Sample, g) == 1 &&
                   offsetof(Sample, b) == 2,
               "GDAL writes red, green and blue straight into the samples");
-
-// The bands that hold red, green and blue: those the file says hold them,
-// in whatever order it stores them (none when it does not name all
-// three), else the first three.
-std::array<int, 3> namedColourBands(GDALDatasetH dataset) {
-    std::array<int, 3> found{0, 0, 0};
-    const GDALColorInterp wanted[] = {GCI_RedBand, GCI_GreenBand, GCI_BlueBand};
-    for (int b = 1; b <= GDALGetRasterCount(dataset); ++b)
-        for (size_t k = 0; k < 3; ++k)
-            if (!found[k] && GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, b)) == wanted[k]) found[k] = b;
-    return found;
-}
-
-bool namesItsColours(GDALDatasetH dataset) {
-    const std::array<int, 3> named = namedColourBands(dataset);
-    return std::find(named.begin(), named.end(), 0) == named.end();
-}
-
-std::array<int, 3> colourBandsOf(GDALDatasetH dataset) {
-    return namesItsColours(dataset) ? namedColourBands(dataset) : std::array<int, 3>{1, 2, 3};
-}
-
-// WideColour: bands wider than 8 bits that the file names red, green and
-// blue, a colour picture all the same.
-enum class RasterKind { Grey, Palette, Colour, WideColour, Elevation };
-
-RasterKind kindOf(GDALDatasetH dataset) {
-    GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
-    const int bands = GDALGetRasterCount(dataset);
-    if (GDALGetRasterDataType(first) != GDT_Byte)
-        return namesItsColours(dataset) ? RasterKind::WideColour : RasterKind::Elevation;
-    if (GDALGetRasterColorInterpretation(first) == GCI_PaletteIndex && GDALGetRasterColorTable(first))
-        return RasterKind::Palette;
-    return bands >= 3 ? RasterKind::Colour : RasterKind::Grey;
-}
 
 std::array<Sample, 256> paletteOf(GDALColorTableH table) {
     std::array<Sample, 256> palette;
@@ -133,7 +100,7 @@ bool readRowsDown(GDALDatasetH dataset, int32_t first, int32_t end, void* elemen
 // Runs work on the whole grid in parts, on up to `threads` threads.
 template <typename Work>
 void inGridParts(const PixelGrid& grid, unsigned threads, const Work& work) {
-    inBands(grid.height, threadsFor(grid.samples.size(), threads),
+    inSlices(grid.height, threadsFor(grid.samples.size(), threads),
             [&](int32_t first, int32_t end) { work(gridRows(grid, first, end)); });
 }
 
@@ -143,25 +110,25 @@ void inGridParts(const PixelGrid& grid, unsigned threads, const Work& work) {
 // or, for a raster read in one band, the whole grid in parts on up to
 // `threads` threads.
 template <typename Work>
-bool readAndWork(const RasterBands& bands, unsigned threads, const PixelGrid& grid, void* elements,
+bool readAndWork(const RasterSlices& bands, unsigned threads, const PixelGrid& grid, void* elements,
                  GDALDataType type, const std::array<int, 3>& bandList, int bandCount, size_t valueBytes,
                  const Work& work, std::string& warning, std::string& reason) {
-    const bool banded = bands.banded();
+    const bool sliced = bands.sliced();
     const auto readPart = [&](GDALDatasetH from, int32_t first, int32_t end, GDALRasterIOExtraArg* arguments) {
         std::array<int, 3> wanted = bandList;
         if (!readRowsDown(from, first, end, elements, grid, type, bandCount, wanted.data(), valueBytes, arguments))
             return false;
-        if (banded) work(gridPartOf(grid, first, end));
+        if (sliced) work(gridPartOf(grid, first, end));
         return true;
     };
     if (!bands.read(readPart, "cannot read the raster's values", warning, reason)) return false;
-    if (!banded) inGridParts(grid, threads, work);
+    if (!sliced) inGridParts(grid, threads, work);
     return true;
 }
 
 // Reads 8-bit bands straight into the samples' red, green and blue bytes
 // and works out each sample from them in place, band by band.
-bool readPicture(GDALDatasetH dataset, RasterKind kind, const RasterBands& bands, unsigned threads,
+bool readPicture(GDALDatasetH dataset, RasterKind kind, const RasterSlices& bands, unsigned threads,
                  PixelGrid& grid, std::string& reason) {
     const std::array<int, 3> colourBands = colourBandsOf(dataset);
     const int bandCount = kind == RasterKind::Colour ? 3 : 1;
@@ -245,13 +212,13 @@ void greyByTable(PixelGrid& grid, const ValueSpan& span, unsigned threads) {
 }
 
 // Reads the first band straight into the fine heights as floats, marking
-// the points without data band by band, then maps them onto 0..255 and
+// the points without data slice by slice, then maps them onto 0..255 and
 // greys the samples by them.
 // Colour bands wider than 8 bits, stretched together from their lowest
 // value to their highest onto 0..255, each band read twice: once for the
 // stretch, once for the colours, so that no more than one band's values are
 // held beside the grid.
-bool readWideColour(GDALDatasetH dataset, const RasterBands& bands, unsigned threads, PixelGrid& grid,
+bool readWideColour(GDALDatasetH dataset, const RasterSlices& bands, unsigned threads, PixelGrid& grid,
                     std::string& reason) {
     const std::array<int, 3> colourBands = colourBandsOf(dataset);
     std::vector<float> values(grid.samples.size());
@@ -278,7 +245,7 @@ bool readWideColour(GDALDatasetH dataset, const RasterBands& bands, unsigned thr
     return true;
 }
 
-bool readElevation(GDALDatasetH dataset, const RasterBands& bands, unsigned threads, PixelGrid& grid,
+bool readElevation(GDALDatasetH dataset, const RasterSlices& bands, unsigned threads, PixelGrid& grid,
                    std::string& reason) {
     GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
     grid.fineHeights.resize(grid.samples.size());
@@ -430,45 +397,8 @@ RasterOutcome decodeFile(const RasterFile& file, const std::string& name, PixelG
         reason = errors.firstFailure("not a raster file");
         return known ? RasterOutcome::Refused : RasterOutcome::NotRecognised;
     }
-    if (!isReadable(dataset.get(), reason)) return RasterOutcome::Refused;
-    const int64_t width = GDALGetRasterXSize(dataset.get()), height = GDALGetRasterYSize(dataset.get());
-    const int32_t factor = smallestReduction(width, height);
-    const auto shrunk = [&](int64_t side) { return reducedSide(side, factor); };
-    const double work =
-        bytesToDecode(layoutOf(dataset.get(), file.head, file.headSize, factor), shrunk(width), shrunk(height));
-    if (!plausibleWork(work, file.length, reason)) return RasterOutcome::Refused;
-    PixelGrid decoded;
-    const RasterKind kind = kindOf(dataset.get());
-    const RasterBands rowBands(dataset.get(), file.path, name, factor, threads, progress);
-    try {
-        decoded = makeUnfilledPixelGrid(shrunk(width), shrunk(height));
-        bool read = false;
-        if (kind == RasterKind::Elevation)
-            read = readElevation(dataset.get(), rowBands, threads, decoded, reason);
-        else if (kind == RasterKind::WideColour)
-            read = readWideColour(dataset.get(), rowBands, threads, decoded, reason);
-        else
-            read = readPicture(dataset.get(), kind, rowBands, threads, decoded, reason);
-        if (!read) return RasterOutcome::Refused;
-        // What the decoder says while it reads is about the data: a file cut
-        // short, a checksum that fails.
-        if (!decoded.decodeWarning.empty() && damaged == ShortData::Refuse) {
-            reason = decoded.decodeWarning;
-            return RasterOutcome::Refused;
-        }
-    } catch (const std::bad_alloc&) {
-        reason = "not enough memory for a raster of " + std::to_string(shrunk(width)) + " x " +
-                 std::to_string(shrunk(height)) + " samples";
-        return RasterOutcome::Refused;
-    }
-    decoded.georeferencing = georeferencingOf(dataset.get());
-    decoded.georeferencing.transform =
-        transformForGrid(decoded.georeferencing.transform, static_cast<int32_t>(width), static_cast<int32_t>(height),
-                         decoded.width, decoded.height);
-    decoded.groundScale = groundPixelSize(decoded.georeferencing, decoded.height);
-    grid = std::move(decoded);
-    reduction = GridReduction{factor, static_cast<int32_t>(width), static_cast<int32_t>(height)};
-    return RasterOutcome::Read;
+    return decodeOpenRaster(dataset.get(), {file.path, name, file.head, file.headSize, file.length}, grid,
+                            reduction, reason, damaged, progress, threads);
 }
 
 }  // namespace
@@ -488,3 +418,47 @@ RasterOutcome decodeRasterFile(int descriptor, uint64_t length, const uint8_t* h
     return decodeFile({file.path(), file.made(), head, headSize, length}, name, grid, reduction, reason, damaged,
                       progress, threads);
 }
+
+RasterOutcome decodeOpenRaster(GDALDatasetH dataset, const OpenRaster& file, PixelGrid& grid, GridReduction& reduction,
+                               std::string& reason, ShortData damaged, LoadProgress* progress, unsigned threads) {
+    if (!isReadable(dataset, reason)) return RasterOutcome::Refused;
+    const int64_t width = GDALGetRasterXSize(dataset), height = GDALGetRasterYSize(dataset);
+    const int32_t factor = smallestReduction(width, height);
+    const auto shrunk = [&](int64_t side) { return reducedSide(side, factor); };
+    const double work =
+        bytesToDecode(layoutOf(dataset, file.head, file.headSize, factor), shrunk(width), shrunk(height));
+    if (!plausibleWork(work, file.length, reason)) return RasterOutcome::Refused;
+    PixelGrid decoded;
+    const RasterKind kind = kindOf(dataset);
+    const RasterSlices rowSlices(dataset, file.path, file.name, factor, threads, progress);
+    try {
+        decoded = makeUnfilledPixelGrid(shrunk(width), shrunk(height));
+        bool read = false;
+        if (kind == RasterKind::Elevation)
+            read = readElevation(dataset, rowSlices, threads, decoded, reason);
+        else if (kind == RasterKind::WideColour)
+            read = readWideColour(dataset, rowSlices, threads, decoded, reason);
+        else
+            read = readPicture(dataset, kind, rowSlices, threads, decoded, reason);
+        if (!read) return RasterOutcome::Refused;
+        // What the decoder says while it reads is about the data: a file cut
+        // short, a checksum that fails.
+        if (!decoded.decodeWarning.empty() && damaged == ShortData::Refuse) {
+            reason = decoded.decodeWarning;
+            return RasterOutcome::Refused;
+        }
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory for a raster of " + std::to_string(shrunk(width)) + " x " +
+                 std::to_string(shrunk(height)) + " samples";
+        return RasterOutcome::Refused;
+    }
+    decoded.georeferencing = georeferencingOf(dataset);
+    decoded.georeferencing.transform =
+        transformForGrid(decoded.georeferencing.transform, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                         decoded.width, decoded.height);
+    decoded.groundScale = groundPixelSize(decoded.georeferencing, decoded.height);
+    grid = std::move(decoded);
+    reduction = GridReduction{factor, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    return RasterOutcome::Read;
+}
+

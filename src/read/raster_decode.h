@@ -7,7 +7,7 @@
 #include "read/bmp_decode.h"
 #include "grid/grid_reduction.h"
 #include "grid/pixel_grid.h"
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 
 class LoadProgress;
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "render/cell_band.h"
+#include "render/cell_slice.h"
 
 CellArrays buildCellArrays(const CellSource& source, CellLayout layout, unsigned threads,
                            const ThreadStarter& start) {
@@ -16,9 +16,9 @@ CellArrays buildCellArrays(const CellSource& source, CellLayout layout, unsigned
     arrays.runs.resize(layout.runs());
     arrays.rowBounds.resize(static_cast<size_t>(layout.rows));
     arrays.rowRuns = std::move(layout.rowRuns);
-    const int32_t bands = bandsOf(arrays.rows, threads);
-    const bool built = runBands(bands, threads, [&](int32_t band) {
-        fillBand(source, arrays, firstRowOfBand(arrays.rows, band, bands), firstRowOfBand(arrays.rows, band + 1, bands));
+    const int32_t slices = slicesOf(arrays.rows, threads);
+    const bool built = runSlices(slices, threads, [&](int32_t slice) {
+        fillSlice(source, arrays, firstRowOfSlice(arrays.rows, slice, slices), firstRowOfSlice(arrays.rows, slice + 1, slices));
     }, start);
     if (!built) throw std::bad_alloc();
     return arrays;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "grid/uninitialised_allocator.h"
-#include "grid/band_driver.h"
+#include "grid/slice_driver.h"
 #include "render/cell_bounds.h"
 #include "render/cell_layout.h"
 #include "render/cell_source.h"
@@ -27,7 +27,7 @@ struct CellArrays {
     int32_t columns = 0;
     // rows + 1 rows of pointsPerRow points each, or none when no cell is
     // drawn. A row's first columns + 1 points are its own; the rest, if any,
-    // are padding that keeps the rows apart (see rowStride) and holds zeros.
+    // are padding that keeps the rows apart (see paddedPointsPerRow) and holds zeros.
     int32_t pointsPerRow = 0;
     FloatArray positions;
     FloatArray colours;
@@ -45,7 +45,7 @@ struct CellArrays {
 };
 
 // Builds the arrays the layout describes, allocating just what it says, in
-// bands of rows on up to `threads` threads; the bytes are the same for any
+// slices of rows on up to `threads` threads; the bytes are the same for any
 // number, and whatever threads can be had. Throws std::bad_alloc when they
 // do not fit in memory.
 CellArrays buildCellArrays(const CellSource& source, CellLayout layout, unsigned threads,

@@ -4,7 +4,7 @@
 
 #include <GL/gl.h>
 
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 #include "render/frame_walk.h"
 #include "render/same_fields.h"
 

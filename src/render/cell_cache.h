@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "grid/band_driver.h"
+#include "grid/slice_driver.h"
 #include "render/cell_arrays.h"
 #include "render/frame_walk.h"
 #include "render/memory_budget.h"

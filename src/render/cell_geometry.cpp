@@ -9,7 +9,7 @@
 
 glm::dvec3 pointPosition(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j) {
     const double x = (1 / view.cellsPerUnit) * (j - view.centerX);
-    const double y = (1 / view.cellsPerUnit) * (i - view.centerY);
+    const double y = (1 / view.cellsPerUnit) * (view.rowSpacing * (i - view.centerY));
     double height = heights.heightAt(i, j);
     // Where a ramp colours points without data, they lie at the lowest level.
     if (std::isnan(height) && drawsNoData(view)) height = 0;

@@ -10,7 +10,7 @@
 #include "render/cell_source.h"
 
 // Where grid point (row i, column j) stands in drawing units: x and y from
-// its place relative to the view centre, z from how far its height in
+// its place relative to the view centre (rows rowSpacing columns apart), z from how far its height in
 // heights (heightAt: the fine height of an elevation model, else the
 // sample's H) lies below white.
 glm::dvec3 pointPosition(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j);

@@ -4,7 +4,7 @@
 
 #include "render/cell_bounds.h"
 
-int32_t rowStride(int32_t points) {
+int32_t paddedPointsPerRow(int32_t points) {
     int32_t stride = points;
     while (stride % 256 == 255 || stride % 256 <= 1) ++stride;
     return stride;
@@ -38,7 +38,7 @@ CellLayout cellLayoutOf(const CellSource& source, const FrameWalk& walk, unsigne
     if (walk.drawnRows == 0) return layout;
     layout.rows = walk.drawnRows;
     layout.columns = walk.drawnColumns;
-    layout.pointsPerRow = rowStride(walk.drawnColumns + 1);
+    layout.pointsPerRow = paddedPointsPerRow(walk.drawnColumns + 1);
     const auto rows = static_cast<size_t>(layout.rows);
     layout.rowRuns.resize(rows + 1);
     const PixelGrid& heights = heightSource(source);
@@ -49,10 +49,10 @@ CellLayout cellLayoutOf(const CellSource& source, const FrameWalk& walk, unsigne
         const auto perRow = static_cast<uint32_t>((layout.columns + kCellsPerRun - 1) / kCellsPerRun);
         for (size_t row = 0; row < rows; ++row) layout.rowRuns[row + 1] = perRow;
     } else {
-        const int32_t bands = bandsOf(layout.rows, threads);
-        const bool counted = runBands(bands, threads, [&](int32_t band) {
-            const int32_t end = firstRowOfBand(layout.rows, band + 1, bands);
-            for (int32_t row = firstRowOfBand(layout.rows, band, bands); row < end; ++row) {
+        const int32_t slices = slicesOf(layout.rows, threads);
+        const bool counted = runSlices(slices, threads, [&](int32_t slice) {
+            const int32_t end = firstRowOfSlice(layout.rows, slice + 1, slices);
+            for (int32_t row = firstRowOfSlice(layout.rows, slice, slices); row < end; ++row) {
                 uint32_t runs = 0;
                 forEachRun(source, heights, row * s, layout.columns, [&](int32_t, int32_t) { ++runs; });
                 layout.rowRuns[static_cast<size_t>(row) + 1] = runs;

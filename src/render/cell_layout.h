@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "grid/band_driver.h"
+#include "grid/slice_driver.h"
 #include "render/cell_geometry.h"
 #include "render/cell_source.h"
 #include "render/frame_walk.h"
@@ -19,7 +19,7 @@ constexpr int32_t kCellsPerRun = 32;
 // points long, give or take one, put a cell's near and far corners in each
 // other's slot, and the cache then misses on most corners of every cell, so
 // such rows are stretched by a few unused points.
-int32_t rowStride(int32_t points);
+int32_t paddedPointsPerRow(int32_t points);
 
 // The runs of cells row r of the walk draws, in order: its cells in runs of
 // up to kCellsPerRun, a cell touching a point without a height (which is

@@ -21,6 +21,10 @@ struct CellSource {
     double centerY = 0;
     // Grid cells per drawing unit; divides x, y and z.
     double cellsPerUnit = 128;
+    // How many columns' width a row is high: a pixel's ground height over
+    // its ground width where the heights have a ground size (twice as high
+    // as wide for degrees at 60 degrees north), 1 otherwise.
+    double rowSpacing = 1;
     // Further divisor of z alone.
     double heightDivisor = kStartHeightDivisor;
     // Cells span step x step samples; never below 1.
@@ -44,6 +48,12 @@ struct CellSource {
 // The grid the heights come from.
 inline const PixelGrid& heightSource(const CellSource& source) {
     return source.heightGrid ? *source.heightGrid : *source.primaryGrid;
+}
+
+// The rowSpacing that draws the grid's pixels at their ground size.
+inline double groundRowSpacing(const PixelGrid& heights) {
+    const GroundScale& scale = heights.groundScale;
+    return scale.known ? scale.y / scale.x : 1;
 }
 
 // Whether points without data are drawn: where a ramp gives them a colour.

@@ -27,9 +27,11 @@ size_t pyramidBytes(const ReliefView& view) {
            (ownHeights && view.heightPyramid ? view.heightPyramid->bytes() : 0);
 }
 
-int32_t detailLevel(double cellsPerUnit, const glm::dmat3& seen, int width, int height, int32_t levels) {
+int32_t detailLevel(double cellsPerUnit, const glm::dmat3& seen, int width, int height, int32_t levels,
+                    double rowSpacing) {
     const double halfWidth = width * 0.5, halfHeight = height * 0.5;
-    const double across = seen[0].x * halfWidth * seen[1].y * halfHeight - seen[0].y * halfHeight * seen[1].x * halfWidth;
+    const double across = rowSpacing * (seen[0].x * halfWidth * seen[1].y * halfHeight -
+                                        seen[0].y * halfHeight * seen[1].x * halfWidth);
     const double side = std::sqrt(std::abs(across)) / std::abs(cellsPerUnit);
     if (std::isnan(side)) return 0;
     int32_t k = 0;

@@ -40,8 +40,10 @@ size_t pyramidBytes(const ReliefView& view);
 // The level to draw for a zoom, a matrix as seen (seenInMapView) and a
 // viewport of width x height pixels: the finest of the levels whose cells
 // cover at least one pixel, or the coarsest when none does. A cell's pixel
-// is the square root of its area on screen, which the tilt shrinks.
-int32_t detailLevel(double cellsPerUnit, const glm::dmat3& seen, int width, int height, int32_t levels);
+// is the square root of its area on screen, which the tilt shrinks and
+// rowSpacing stretches.
+int32_t detailLevel(double cellsPerUnit, const glm::dmat3& seen, int width, int height, int32_t levels,
+                    double rowSpacing);
 
 // The view that draws level k of the view's grids in the place of the whole
 // ones: zoom, centre and height divisor scaled so that every point stands

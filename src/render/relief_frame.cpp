@@ -64,7 +64,7 @@ ReliefView drawnView(const ReliefView& view, const Orientation& orientation) {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int32_t k = detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
-                                  mapLevels(view));
+                                  mapLevels(view), view.rowSpacing);
     return levelView(view, k);
 }
 

@@ -28,6 +28,7 @@ inline ReliefView startingReliefView(const PixelGrid& primaryGrid, const PixelGr
     ReliefView view;
     view.primaryGrid = &primaryGrid;
     view.heightGrid = heightGrid;
+    view.rowSpacing = groundRowSpacing(heightGrid ? *heightGrid : primaryGrid);
     view.centerX = primaryGrid.paddedWidth * 0.5;
     view.centerY = primaryGrid.height * 0.5;
     return view;

@@ -36,8 +36,8 @@ void fitView(ReliefView& view, const glm::dmat3& orientation) {
     const PixelGrid& grid = *view.primaryGrid;
     if (grid.width == 0 || grid.height == 0) return;
     const glm::dmat3 seen = view.mode == ViewMode::Map ? seenInMapView(orientation) : orientation;
-    // Points stand at (q - centre) / cellsPerUnit with q = (column, row,
-    // (255 - H) / heightDivisor); z has no centre of its own.
+    // Points stand at (q - centre) / cellsPerUnit with q = (column,
+    // row rowSpacing, (255 - H) / heightDivisor); z has no centre of its own.
     const HeightRange heights = heightRangeOf(heightSource(view));
     const bool flat = view.heightDivisor == 0;
     const double zs[2] = {flat ? 0 : (255 - heights.low) / view.heightDivisor,
@@ -45,7 +45,7 @@ void fitView(ReliefView& view, const glm::dmat3& orientation) {
     std::vector<glm::dvec3> corners;
     for (double column : {0.0, grid.width - 1.0})
         for (double row : {0.0, grid.height - 1.0})
-            for (double z : zs) corners.push_back(seen * glm::dvec3(column, row, z));
+            for (double z : zs) corners.push_back(seen * glm::dvec3(column, row * view.rowSpacing, z));
     glm::dvec2 lo(INFINITY), hi(-INFINITY);
     for (const glm::dvec3& corner : corners) {
         lo = glm::min(lo, glm::dvec2(corner));
@@ -56,7 +56,7 @@ void fitView(ReliefView& view, const glm::dmat3& orientation) {
     const glm::dvec2 middle = (lo + hi) * 0.5;
     const glm::dvec2 ax(seen[0]), ay(seen[1]);
     const double det = ax.x * ay.y - ay.x * ax.y;
-    glm::dvec2 centre((grid.width - 1) * 0.5, (grid.height - 1) * 0.5);
+    glm::dvec2 centre((grid.width - 1) * 0.5, (grid.height - 1) * 0.5 * view.rowSpacing);
     if (std::abs(det) > 1e-9)
         centre = {(middle.x * ay.y - ay.x * middle.y) / det, (ax.x * middle.y - middle.x * ax.y) / det};
     // The whole box must stay inside the visible volume, depth included.
@@ -64,6 +64,6 @@ void fitView(ReliefView& view, const glm::dmat3& orientation) {
     double reach = 0;
     for (const glm::dvec3& corner : corners) reach = std::max(reach, glm::compMax(glm::abs(corner - shift)));
     view.centerX = centre.x;
-    view.centerY = centre.y;
+    view.centerY = centre.y / view.rowSpacing;
     if (reach > 0) view.cellsPerUnit = reach / (1 - kFitMargin);
 }

@@ -6,16 +6,17 @@
 
 #include "solid/mesh_sink.h"
 
-// The relief a solid is made from: points on a square lattice, columns to
-// the right and rows towards the back (row 0 is the front edge, as the
-// bottom row of a picture is), each with a height, upwards positive, in the
-// same unit as the spacing between neighbouring points. The cell between
+// The relief a solid is made from: points on a lattice, columns to the
+// right, spacing apart, and rows towards the back, rowSpacing apart (row 0
+// is the front edge, as the bottom row of a picture is), each with a
+// height, upwards positive, in the same unit as the spacings. The cell between
 // points (r, c) and (r + 1, c + 1) belongs to the relief where it is kept;
 // the heights of points that no kept cell touches are never read.
 struct HeightField {
     int32_t columns = 0;
     int32_t rows = 0;
     double spacing = 1;
+    double rowSpacing = 1;
     std::vector<float> heights;       // rows x columns
     std::vector<uint8_t> keptCells;   // (rows - 1) x (columns - 1), 1 where kept
     // The colour each cell is painted, as keptCells is laid out; empty for

@@ -36,14 +36,15 @@ bool millimetreFrameOf(const HeightField& field, const SolidOptions& options, Mi
     frame.lowestHeight = lowest;
     frame.highestHeight = highest;
     frame.baseMm = options.baseMm;
-    const int32_t longest = std::max(lastColumn - firstColumn, lastRow - firstRow);
-    frame.mmPerUnit = options.widthMm / (longest * field.spacing);
+    const double longest = std::max((lastColumn - firstColumn) * field.spacing, (lastRow - firstRow) * field.rowSpacing);
+    frame.mmPerUnit = options.widthMm / longest;
     const double mmPerPoint = frame.mmPerUnit * field.spacing;
+    const double mmPerRow = frame.mmPerUnit * field.rowSpacing;
     frame.x.assign(static_cast<size_t>(field.columns), 0);
     frame.y.assign(static_cast<size_t>(field.rows), 0);
     for (int32_t c = 0; c < field.columns; ++c)
         frame.x[static_cast<size_t>(c)] = static_cast<float>((c - firstColumn) * mmPerPoint);
     for (int32_t r = 0; r < field.rows; ++r)
-        frame.y[static_cast<size_t>(r)] = static_cast<float>((r - firstRow) * mmPerPoint);
+        frame.y[static_cast<size_t>(r)] = static_cast<float>((r - firstRow) * mmPerRow);
     return true;
 }

@@ -112,7 +112,7 @@ TEST_F(MouseTest, ADragWithTheViewStillTurnsNothingElse) {
 glm::dvec2 windowPoint(const glm::dmat3& orientation, const ViewState& view, double column, double row, double z,
                        int width, int height) {
     const glm::dvec3 eye = orientation * glm::dvec3((column - view.centerX) / view.cellsPerUnit,
-                                                    (row - view.centerY) / view.cellsPerUnit, z);
+                                                    (row - view.centerY) * view.rowSpacing / view.cellsPerUnit, z);
     return {(eye.x + 1) * width / 2, (1 - eye.y) * height / 2};
 }
 
@@ -120,10 +120,13 @@ TEST_F(MouseTest, ARightDragMovesThePictureWithThePointerAtAnyZoomAndAttitude) {
     const struct {
         double cellsPerUnit;
         int width, height;
-    } windows[] = {{128, 640, 640}, {38, 640, 640}, {-2, 640, 640}, {128, 800, 400}};
+        // Rows as a geographic raster's at 60 degrees north stand apart.
+        double rowSpacing = 1;
+    } windows[] = {{128, 640, 640}, {38, 640, 640}, {-2, 640, 640}, {128, 800, 400}, {38, 640, 640, 2}};
     for (int k = 0; k < kAttitudes; ++k)
         for (const auto& w : windows) {
             view.cellsPerUnit = w.cellsPerUnit;
+            view.rowSpacing = w.rowSpacing;
             const glm::dmat3 m = attitude(k);
             orientation = orientationOf(m);
             const ViewState before = view;

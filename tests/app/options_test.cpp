@@ -265,3 +265,48 @@ TEST(OptionTable, NamesEachOptionOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParseOptions, AMosaicTakesTheFilesAfterItUpToTheNextOption) {
+    const struct {
+        Args args;
+        Args pictures;
+        Args tiles;
+        size_t at;
+    } cases[] = {
+        {{"--mosaic", "a.tif", "b.tif"}, {"a.tif"}, {"a.tif", "b.tif"}, 0},
+        {{"photo.jpg", "--mosaic", "a.tif", "b.tif", "--shade"}, {"photo.jpg", "a.tif"}, {"a.tif", "b.tif"}, 1},
+        {{"--mosaic", "a.tif", "--map", "heights.tif"}, {"a.tif", "heights.tif"}, {"a.tif"}, 0},
+        {{"--mosaic", "--", "-a.tif", "b.tif"}, {"-a.tif"}, {"-a.tif", "b.tif"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Parsed parsed = parse(c.args);
+        ASSERT_TRUE(parsed.ok) << parsed.problem;
+        EXPECT_EQ(parsed.options.pictures, c.pictures);
+        EXPECT_EQ(parsed.options.mosaic, c.tiles);
+        const PictureSource source = pictureSource(parsed.options, c.at);
+        EXPECT_EQ(source.path, c.tiles.front());
+        EXPECT_EQ(source.tiles, c.tiles);
+        for (size_t k = 0; k < c.pictures.size(); ++k)
+            if (k != c.at) {
+                EXPECT_FALSE(pictureSource(parsed.options, k).isMosaic());
+            }
+    }
+    const struct {
+        Args args;
+        const char* problem;
+    } refused[] = {
+        {{"--mosaic", "--shade", "a.tif"}, "reliefscope: option '--mosaic' needs at least one tile after it"},
+        {{"--mosaic", "a.tif", "--mosaic", "b.tif"},
+         "reliefscope: option '--mosaic': is given once, every tile after it"},
+    };
+    for (const auto& c : refused) {
+        const Parsed parsed = parse(c.args);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.problem, c.problem);
+    }
+}
+
+}  // namespace

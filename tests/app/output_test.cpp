@@ -29,8 +29,8 @@ class OutputTest : public testing::Test {
 protected:
     // Runs the program without a display and waits for its end.
     std::unique_ptr<ViewerProcess> run(const std::vector<std::string>& args) {
-        auto process = std::make_unique<ViewerProcess>(args, "");
-        EXPECT_TRUE(process->waitForExit(120s).has_value());
+        auto process = runWithoutDisplay(args);
+        EXPECT_TRUE(process->waitForExit(0s).has_value());
         return process;
     }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "grid/georeferencing.h"
 #include "support/fixtures.h"
 #include "support/raster_files.h"
 #include "support/stl_mesh.h"
@@ -119,6 +120,25 @@ TEST(SolidCommandLine, TrueScaleGivesTheGroundsProportions) {
         const Finished run = runViewer({"--stl", out, option, gentle});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NEAR(boundsOf(readStl(out)).high[2], height, 1e-3) << option;
+    }
+}
+
+// A geographic raster's footprint is its ground's: 0.01 degree pixels at
+// 60 degrees north are half as wide as they are high, simplified or not.
+TEST(SolidCommandLine, TheFootprintIsTheGrounds) {
+    TempDir dir;
+    RasterImage dem = bandOf(41, 21, RasterImage::Type::Float32, [](int32_t i, int32_t j) { return 10.0 * (i + j); });
+    dem.geoTransform = std::array<double, 6>{6, 0.01, 0, 60.105, 0, -0.01};
+    dem.crs = "EPSG:4326";
+    const std::string file = writeRasterFile(dir, "north.tif", "GTiff", dem);
+    const double across = 40 * metresPerDegreeOfLongitude(60), up = 20 * metresPerDegreeOfLatitude(60);
+    for (const char* error : {"0", "0.5"}) {
+        const std::string out = dir.path(std::string("north-") + error + ".stl");
+        const Finished run = runViewer({"--stl", out, "--max-error", error, file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Bounds bounds = boundsOf(readStl(out));
+        EXPECT_NEAR(bounds.high[0], 100 * across / std::max(across, up), 1e-3) << error;
+        EXPECT_NEAR(bounds.high[1], 100 * up / std::max(across, up), 1e-3) << error;
     }
 }
 

@@ -66,4 +66,34 @@ TEST_F(ViewerTest, ABadColourFileIsNamedWithItsLineAndEndsTheRun) {
     EXPECT_EQ(run.standardOutput(), "");
 }
 
+TEST_F(ViewerTest, ReloadingAMosaicReadsEveryTileAgain) {
+    const auto tile = [&](const std::string& name, double left, double height) {
+        RasterImage image = bandOf(20, 20, RasterImage::Type::Int16, [=](int32_t i, int32_t j) {
+            return std::lround(height + 100 * std::sin(i * 0.3 + j * 0.2));
+        });
+        image.crs = "EPSG:32631";
+        image.geoTransform = std::array<double, 6>{500000 + left, 30, 0, 5000000, 0, -30};
+        return writeRasterFile(dir, name, "GTiff", image);
+    };
+    const std::string west = tile("west.tif", 0, 300);
+    const std::string east = tile("east.tif", 600, 400);
+    start({"--mosaic", west, east});
+    EXPECT_TRUE(errorBecomes("reliefscope: " + west + ": heights 200 to 500 m, pixel 30 x 30 m\n"))
+        << viewer->standardError();
+    const XClient::Picture before = settledPicture();
+    // The second tile rewritten: the reload reads it too.
+    ASSERT_EQ(std::rename(tile("new.tif", 600, 900).c_str(), east.c_str()), 0);
+    pictureChangedBy("r", before);
+    const std::string twoLoads = "reliefscope: " + west + ": heights 200 to 500 m, pixel 30 x 30 m\n" +
+                                 "reliefscope: " + west + ": heights 200 to 1000 m, pixel 30 x 30 m\n";
+    EXPECT_TRUE(errorBecomes(twoLoads)) << viewer->standardError();
+    // A tile gone: the reload says which, and the picture stays.
+    ASSERT_EQ(std::remove(east.c_str()), 0);
+    const XClient::Picture reloaded = settledPicture();
+    x.typeKey(window, "r");
+    EXPECT_TRUE(errorBecomes(twoLoads + "reliefscope: " + east + ": cannot open: No such file or directory\n"))
+        << viewer->standardError();
+    EXPECT_EQ(settledPicture().rgb, reloaded.rgb);
+}
+
 }  // namespace

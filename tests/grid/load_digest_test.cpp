@@ -139,7 +139,7 @@ std::map<std::string, std::string> writeFixtures(const TempDir& dir) {
     sparse.width = sparse.height = 12000;
     raster("sparse.tif", "GTiff", sparse, {"TILED=YES", "SPARSE_OK=TRUE", "BLOCKXSIZE=512", "BLOCKYSIZE=512"});
     files["cut.png"] = writeCutPng(dir, "cut.png");
-    // Large enough to be read in bands, on several threads.
+    // Large enough to be read in slices, on several threads.
     constexpr int32_t bw = 700, bh = 600;
     RasterImage bigHeights = bandOf(bw, bh, Type::Int16, [](int32_t i, int32_t j) {
         return (i * 31 + j * 17) % 89 == 0 ? -9999 : ripple(i, j);
@@ -355,7 +355,7 @@ std::string decodedBytes(const std::vector<uint8_t>& file, const std::string& na
     return bytes;
 }
 
-// An uncompressed bitmap decoded from the file a band of rows at a time,
+// An uncompressed bitmap decoded from the file a chunk of rows at a time,
 // as decodedBytes gives it.
 std::string bitmapFileBytes(const std::string& path, const std::vector<uint8_t>& file, unsigned threads) {
     BmpLayout layout;
@@ -381,7 +381,7 @@ TEST(LoadDigest, AnyNumberOfThreadsDecodesWhatOneDoes) {
         const std::string one = decodedBytes(file, name, 1);
         for (unsigned threads : {2u, 3u, 7u, 64u})
             EXPECT_TRUE(decodedBytes(file, name, threads) == one) << name << " on " << threads << " threads";
-        // The bitmaps from their files too, in bands of rows, several a
+        // The bitmaps from their files too, in chunks of rows, several a
         // thread for the larger ones.
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0) {
             for (unsigned threads : {1u, 2u, 7u})

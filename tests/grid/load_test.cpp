@@ -333,7 +333,7 @@ TEST(LoadPixelGrid, WhatDoesNotFitInMemoryIsRefusedAndTheGridStays) {
     const std::string stream = dir.writeBytes("long.gif", {'G', 'I', 'F', '8', '9', 'a'});
     ASSERT_EQ(truncate(stream.c_str(), off_t{128} << 20), 0);
     // A compressed bitmap's pixels are read into memory before they are
-    // decoded (uncompressed rows are read a band at a time).
+    // decoded (uncompressed rows are read a chunk at a time).
     BitmapFields tall;
     tall.width = 8192;
     tall.height = 16384;

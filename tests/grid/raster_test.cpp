@@ -28,7 +28,7 @@ PixelGrid loadOrFail(const std::string& path, GridReduction* reduction = nullptr
 // Values given as rows from the top, as raster files store them.
 using Rows = std::vector<std::vector<double>>;
 
-RasterImage bandOfRows(const Rows& rows, Type type) {
+RasterImage sliceOfRows(const Rows& rows, Type type) {
     return bandOf(static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()), type,
                   [rows](int32_t i, int32_t j) { return rows[i][j]; });
 }
@@ -90,7 +90,7 @@ TEST(Raster, ElevationValuesMapOntoTheHeightScaleLowestToHighest) {
     TempDir dir;
     for (const ElevationCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RasterImage image = bandOfRows(c.values, c.type);
+        RasterImage image = sliceOfRows(c.values, c.type);
         image.noData = c.noData;
         expectHeights(loadOrFail(writeRasterFile(dir, c.name, c.driver, image)), c.heights);
     }
@@ -98,7 +98,7 @@ TEST(Raster, ElevationValuesMapOntoTheHeightScaleLowestToHighest) {
 
 TEST(Raster, TheFirstOfSeveralWideBandsGivesTheHeights) {
     TempDir dir;
-    RasterImage image = bandOfRows({{10, 20}, {30, 40}}, Type::UInt16);
+    RasterImage image = sliceOfRows({{10, 20}, {30, 40}}, Type::UInt16);
     image.bands = 3;
     image.value = [](int band, int32_t i, int32_t j) { return band == 0 ? 10 + 20 * i + 10 * j : 1000 - band; };
     expectHeights(loadOrFail(writeRasterFile(dir, "rgb16.tif", "GTiff", image)), {{0, 85}, {170, 255}});
@@ -214,7 +214,7 @@ std::set<std::string> filesIn(const std::string& dir) {
 
 TEST(Raster, OpeningWritesNothingBesideTheFile) {
     TempDir dir;
-    RasterImage image = bandOfRows({{1, 2}, {3, -1}}, Type::Int16);
+    RasterImage image = sliceOfRows({{1, 2}, {3, -1}}, Type::Int16);
     image.noData = -1;
     const std::string files[] = {
         writeRasterFile(dir, "e.tif", "GTiff", image),

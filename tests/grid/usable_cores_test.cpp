@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 #include "grid/usable_cores.h"
 #include "support/core_mask.h"
 #include "support/fixtures.h"
@@ -84,7 +84,7 @@ TEST(UsableCores, FollowsTheAffinityMaskAndAPoolRunsThatManyThreads) {
             EXPECT_EQ(usableCores(), static_cast<unsigned>(cores));
             std::mutex mutex;
             std::set<std::thread::id> threads;
-            inBands(64, usableCores(), [&](int32_t, int32_t) {
+            inSlices(64, usableCores(), [&](int32_t, int32_t) {
                 const std::lock_guard<std::mutex> lock(mutex);
                 threads.insert(std::this_thread::get_id());
             });

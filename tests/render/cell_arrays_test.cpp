@@ -160,7 +160,7 @@ TEST_P(ArraysTest, ThreadsBuildTheSameBytesAsOne) {
 }
 
 // Each cell's colour is stored at its corner B, shaded as its row is shaded
-// alone, under one light and under four, whatever the bands.
+// alone, under one light and under four, whatever the slices.
 TEST_P(ArraysTest, ShadedColoursAreThoseOfEachRowShadedAlone) {
     view.shaded = true;
     const HeightColours colours(view);
@@ -219,8 +219,8 @@ TEST_P(ArraysTest, ThreadsThatCannotBeStartedLeaveTheArraysWhole) {
 TEST_P(ArraysTest, AWorkerOutOfMemoryFailsTheBuildAndLeavesNothingAllocated) {
     const FrameWalk walk = frameWalkOf(view);
     const size_t before = bytesAllocatedNow();
-    if (bandsOf(walk.drawnRows, 4) < 2) {
-        // One band, built on the calling thread, where allocations succeed.
+    if (slicesOf(walk.drawnRows, 4) < 2) {
+        // One slice, built on the calling thread, where allocations succeed.
         EXPECT_NO_THROW(buildCellArrays(view, cellLayoutOf(view, walk, 4, startOutOfMemory), 4, startOutOfMemory));
     } else {
         EXPECT_THROW(buildCellArrays(view, cellLayoutOf(view, walk, 4, startOutOfMemory), 4, startOutOfMemory),
@@ -270,7 +270,7 @@ TEST(CellCacheBuild, AWorkerOutOfMemoryLeavesTheCacheEmptyAndThreadsRefusedLeave
         EXPECT_EQ(bytesAllocatedNow() - before, 0u);
     }
     {
-        // Out of memory on the calling thread too, before any band starts.
+        // Out of memory on the calling thread too, before any slice starts.
         CellCache cells;
         bool updated = true;
         {

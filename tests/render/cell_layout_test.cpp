@@ -111,7 +111,7 @@ TEST(RowStride, StretchesOnlyRowsWithinOneOfAMultipleOf256) {
         {2, 2},     {3, 3},     {254, 254}, {255, 258}, {256, 258}, {257, 258},  {258, 258},
         {510, 510}, {511, 514}, {512, 514}, {513, 514}, {514, 514}, {8191, 8194}, {8193, 8194},
     };
-    for (const auto& c : cases) EXPECT_EQ(rowStride(c.points), c.stride) << c.points << " points";
+    for (const auto& c : cases) EXPECT_EQ(paddedPointsPerRow(c.points), c.stride) << c.points << " points";
 }
 
 }  // namespace

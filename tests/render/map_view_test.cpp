@@ -146,9 +146,9 @@ TEST_F(MapViewTest, TheLevelIsTheFinestWhoseCellsCoverAPixel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cellsPerUnit << " cells a unit in " << c.width << " x " << c.height);
-        EXPECT_EQ(detailLevel(c.cellsPerUnit, c.seen, c.width, c.height, 6), c.level);
+        EXPECT_EQ(detailLevel(c.cellsPerUnit, c.seen, c.width, c.height, 6, 1), c.level);
     }
-    EXPECT_EQ(detailLevel(1280, faceOn, 640, 640, 2), 1);
+    EXPECT_EQ(detailLevel(1280, faceOn, 640, 640, 2, 1), 1);
 }
 
 TEST_F(MapViewTest, AFrameDrawsTheCellsOfTheLevelChosen) {

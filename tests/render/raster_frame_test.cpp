@@ -6,7 +6,9 @@
 
 #include "frame_context.h"
 #include "read/load_pixel_grid.h"
+#include "grid/georeferencing.h"
 #include "render/relief_frame.h"
+#include "render/view_fit.h"
 #include "support/feedback.h"
 #include "support/fixtures.h"
 #include "support/frame_readback.h"
@@ -100,6 +102,59 @@ TEST_F(RasterFrameTest, APngAndTheBitmapOfTheSamePixelsDrawTheSameFrames) {
         // Something was drawn, at more than one depth.
         const std::set<uint32_t> depths(expected.depths.begin(), expected.depths.end());
         EXPECT_GT(depths.size(), 100u);
+    }
+}
+
+// The outline of what a frame drew, in window pixels.
+struct Outline {
+    float lowX = 1e9f, highX = -1e9f, lowY = 1e9f, highY = -1e9f;
+};
+Outline outlineOf(const std::vector<FedPrimitive>& drawn) {
+    Outline outline;
+    for (const FedPrimitive& primitive : drawn)
+        for (const FedVertex& v : primitive.vertices) {
+            outline.lowX = std::min(outline.lowX, v.x), outline.highX = std::max(outline.highX, v.x);
+            outline.lowY = std::min(outline.lowY, v.y), outline.highY = std::max(outline.highY, v.y);
+        }
+    return outline;
+}
+
+// Pixels of 0.01 degree centred on 60 degrees north cover half as much
+// ground across as up, and are drawn so, seen straight down, unfitted and
+// fitted; pixels of a projected system as they are.
+TEST_F(RasterFrameTest, PixelsAreDrawnAtTheirGroundSize) {
+    TempDir dir;
+    const struct {
+        const char* crs;
+        std::array<double, 6> transform;
+        double widthOverHeight;
+    } cases[] = {
+        {"EPSG:4326", {6, 0.01, 0, 60.05, 0, -0.01}, metresPerDegreeOfLongitude(60) / metresPerDegreeOfLatitude(60)},
+        {"EPSG:32631", {500000, 30, 0, 5000000, 0, -30}, 1},
+        {"EPSG:32631", {500000, 20, 0, 5000000, 0, -60}, 1.0 / 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.transform[1]);
+        RasterImage image = bandOf(21, 11, RasterImage::Type::Float32, [](int32_t i, int32_t j) { return i + j; });
+        image.crs = c.crs;
+        image.geoTransform = c.transform;
+        const PixelGrid grid = loadOrFail(writeRasterFile(dir, "placed.tif", "GTiff", image));
+        ReliefView view = viewOf(grid);
+        view.cellsPerUnit = 64;
+        view.heightDivisor = 16;
+        Outline outline = outlineOf(drawn(view, true));
+        // 20 cells across, 10 up.
+        EXPECT_NEAR((outline.highX - outline.lowX) / 20 / ((outline.highY - outline.lowY) / 10), c.widthOverHeight,
+                    1e-4);
+        view.mode = ViewMode::Map;
+        fitView(view, glm::dmat3(1.0));
+        outline = outlineOf(drawn(view, false));
+        EXPECT_NEAR(outline.lowX + outline.highX, kViewport, 1e-3);
+        EXPECT_NEAR(outline.lowY + outline.highY, kViewport, 1e-3);
+        EXPECT_NEAR(std::max(outline.highX - outline.lowX, outline.highY - outline.lowY), kViewport * (1 - kFitMargin),
+                    1e-3);
+        EXPECT_NEAR((outline.highX - outline.lowX) / 20 / ((outline.highY - outline.lowY) / 10), c.widthOverHeight,
+                    1e-4);
     }
 }
 

@@ -106,6 +106,23 @@ TEST(RowShades, ComeFromTheCornersAStepApart) {
     EXPECT_EQ(rowShades(view, grid, 0, 2), std::vector<double>(2, 1.0));
 }
 
+// Rows drawn rowSpacing columns apart, as a geographic raster's are, slope
+// as drawn: the cell from row 0 to row 1, where the ground drops 64 levels,
+// has N = (B - C) x (D - A) = (0, 2 dz, -2 rowSpacing).
+TEST(RowShades, FollowTheRowSpacing) {
+    const PixelGrid grid = gridOf(3, 3, [](int32_t i, int32_t) {
+        const uint8_t h = i < 1 ? 255 : 191;
+        return makeSample(h, h, h);
+    });
+    ReliefView view = unitView(grid);
+    view.shaded = true;
+    for (double rowSpacing : {1.0, 2.0, 0.5}) {
+        view.rowSpacing = rowSpacing;
+        EXPECT_DOUBLE_EQ(rowShades(view, grid, 0, 2)[0], shadeOfNormal({0, 2 * 2, -2 * rowSpacing})) << rowSpacing;
+    }
+    EXPECT_NE(shadeOfNormal({0, 4, -2}), shadeOfNormal({0, 4, -4}));
+}
+
 TEST(RowShades, FollowTheReliefNotTheZoomNorAMirror) {
     const PixelGrid grid = stepEast();
     ReliefView view = unitView(grid);

@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct SinkCase {
     const char* name;
     double maxErrorMm;
 };
+
+void PrintTo(const SinkCase& c, std::ostream* out) { *out << c.name; }
 
 class MeshSinkTest : public testing::TestWithParam<SinkCase> {};
 

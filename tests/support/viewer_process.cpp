@@ -13,6 +13,12 @@
 
 std::string viewerBinary() { return RELIEFSCOPE_BINARY; }
 
+std::unique_ptr<ViewerProcess> runWithoutDisplay(const std::vector<std::string>& args) {
+    auto process = std::make_unique<ViewerProcess>(args, "");
+    process->waitForExit(std::chrono::minutes(2));
+    return process;
+}
+
 namespace {
 
 // In the child: gives descriptor target what streams asks for.

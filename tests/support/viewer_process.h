@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -80,3 +81,7 @@ Finished runViewer(const std::vector<std::string>& args, ViewerStreams streams =
 
 // The binary under test.
 std::string viewerBinary();
+
+// Runs the viewer with args and no display (as --output and --stl run) and
+// waits up to two minutes for its end.
+std::unique_ptr<ViewerProcess> runWithoutDisplay(const std::vector<std::string>& args);

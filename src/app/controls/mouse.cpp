@@ -36,6 +36,6 @@ void applyDrag(DragState& drag, ViewState& view, Orientation& orientation, int x
     } else if (drag.button == kRightButton) {
         const glm::dvec2 shift = panShift(orientation.matrix(), view.cellsPerUnit, dx, dy, width, height);
         view.centerX += shift.x;
-        view.centerY += shift.y;
+        view.centerY += shift.y / view.rowSpacing;
     }
 }

@@ -6,6 +6,7 @@
 #include <getopt.h>
 
 #include "app/controls/output_pattern.h"
+#include "mesh/mesh_format.h"
 
 namespace {
 
@@ -84,6 +85,16 @@ bool takeStl(Options& options, const char* value, std::string& reason) {
     return true;
 }
 
+bool takeMesh(Options& options, const char* value, std::string& reason) {
+    MeshFormat format;
+    if (!meshFormatOf(value, format)) {
+        reason = std::string("needs ") + kMeshFormatsWanted + ", not '" + value + "'";
+        return false;
+    }
+    options.meshPath = value;
+    return true;
+}
+
 // Millimetres, the whole value a number; above 0 or from 0 on. Past a
 // kilometre the printed model's points would no longer be told apart as
 // floats.
@@ -150,6 +161,18 @@ bool takeLight(Options& options, const char* value, std::string& reason) {
     }
     options.light.azimuth = turnedAzimuth(azimuth, 0);
     options.light.altitude = altitude;
+    return true;
+}
+
+// The tiles follow, up to the next option; the mosaic stands where the
+// option does among the pictures.
+bool takeMosaic(Options& options, const char*, std::string& reason) {
+    if (options.mosaicGiven) {
+        reason = "is given once, every tile after it";
+        return false;
+    }
+    options.mosaicGiven = true;
+    options.mosaicAt = options.pictures.size();
     return true;
 }
 
@@ -235,10 +258,16 @@ const std::vector<OptionEntry>& optionTable() {
          takeRamp},
         {"light", 0, "AZ,ALT", "the light's azimuth and altitude in degrees (315,45)", takeLight},
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},
+        {"mosaic", 0, nullptr, "read the files after it, up to the next option, as tiles of one elevation\n"
+                               "model, joined by their place on the map",
+         takeMosaic},
         {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk",
          takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},
         {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
+        {"mesh", 0, "OUT", "write the relief's top for other tools and exit, by OUT's\n"
+                           "extension: .glb, .gltf, .ply, or .obj with a .mtl and a .png beside it",
+         takeMesh},
         {"width", 0, "MM", "the solid's longest side, in millimetres (100)", takeWidth},
         {"base", 0, "MM", "the solid under the relief's lowest point, in millimetres (2)", takeBase},
         {"max-error", 0, "MM", "simplify the solid's top to within MM of every point (0: keep all)",
@@ -277,11 +306,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
     opterr = 0;
     optind = 0;  // getopt starts afresh
     int index = -1;
+    // Files after --mosaic are its tiles until another option comes.
+    bool inMosaic = false;
     for (int code; options.info == InfoRequest::None &&
                    (code = getopt_long(count, list, shortOptions.c_str(), longOptions.data(), &index)) != -1;
          index = -1) {
         if (code == 1) {
-            options.pictures.push_back(optarg);
+            (inMosaic ? options.mosaic : options.pictures).push_back(optarg);
             continue;
         }
         // The token that named the option: the last one read, or the one
@@ -320,17 +351,27 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
             problem = "reliefscope: option '--" + std::string(entry->name) + "': " + reason;
             return false;
         }
+        inMosaic = entry->take == takeMosaic;
     }
     if (options.info != InfoRequest::None) return true;
-    for (int k = optind; k < count; ++k) options.pictures.push_back(list[k]);
+    for (int k = optind; k < count; ++k) (inMosaic ? options.mosaic : options.pictures).push_back(list[k]);
+    if (options.mosaicGiven) {
+        if (options.mosaic.empty()) {
+            problem = "reliefscope: option '--mosaic' needs at least one tile after it";
+            return false;
+        }
+        options.pictures.insert(options.pictures.begin() + static_cast<std::ptrdiff_t>(options.mosaicAt),
+                                options.mosaic.front());
+    }
     if (options.output.empty() && (options.sizeGiven || options.framesGiven)) {
         problem = std::string("reliefscope: option '") + (options.sizeGiven ? "--size" : "--frames") +
                   "' needs --output";
         return false;
     }
+    // Each of these runs without a window, and a run does one of them.
     const std::pair<const char*, bool> runs[] = {
         {"--output", !options.output.empty()}, {"--stl", !options.stlPath.empty()},
-        {"--profile", !options.profilePath.empty()}};
+        {"--profile", !options.profilePath.empty()}, {"--mesh", !options.meshPath.empty()}};
     const char* first = nullptr;
     for (const auto& [name, asked] : runs) {
         if (!asked) continue;
@@ -345,4 +386,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         return false;
     }
     return true;
+}
+
+PictureSource pictureSource(const Options& options, size_t k) {
+    if (options.mosaicGiven && k == options.mosaicAt) return {options.mosaic.front(), options.mosaic};
+    return {options.pictures[k], {}};
 }

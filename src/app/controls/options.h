@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "read/load_pixel_grid.h"
 #include "render/light.h"
 #include "solid/solid_options.h"
 #include "survey/ground_profile.h"
@@ -34,6 +35,9 @@ struct Options {
     // --stl OUT: the solid of the relief is written to OUT instead of
     // showing it; --width, --base and --max-error shape it, and F9's too.
     std::string stlPath;
+    // --mesh OUT: the relief's top is written to OUT as a mesh for other
+    // tools, shaped by the solid's options, instead of showing it.
+    std::string meshPath;
     SolidOptions solid;
     // --profile LINE OUT.csv: the heights along LINE are written to OUT.csv
     // instead of showing the relief.
@@ -46,8 +50,14 @@ struct Options {
     bool stretched = false;
     std::string ramp;
     Light light;
-    // The pictures, in order.
+    // The pictures, in order; a mosaic stands among them as its first tile.
     std::vector<std::string> pictures;
+    // --mosaic FILE...: the tiles of one elevation model, every file after
+    // the option up to the next option, and where the mosaic stands among
+    // the pictures.
+    bool mosaicGiven = false;
+    std::vector<std::string> mosaic;
+    size_t mosaicAt = 0;
     // The program's name followed by GLUT's own options (-display NAME,
     // -geometry WxH+X+Y, -iconic, ...) as given, for glutInit.
     std::vector<std::string> glutArguments;
@@ -82,6 +92,9 @@ constexpr int kMostFrames = 1000000;
 // without --output, returns false with the line that names it (without a
 // newline) in problem.
 bool parseOptions(int argc, char** argv, Options& options, std::string& problem);
+
+// The files picture k of the command line is read from.
+PictureSource pictureSource(const Options& options, size_t k);
 
 // The usage line, "Usage: reliefscope ...", newline included.
 extern const char* const kUsageLine;

@@ -39,6 +39,7 @@ void offerRamps(ViewState& view, const ColourRamp* fileRamp) {
 
 void followNewHeights(ViewState& view) {
     offerRamps(view, nullptr);
+    view.rowSpacing = groundRowSpacing(heightSource(view));
     if (!view.trueScale) return;
     double divisor = 0;
     std::string why;

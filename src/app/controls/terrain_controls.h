@@ -12,9 +12,10 @@
 // after them when there is one; the choice stays where it was, or is the
 // picture's own colours if it no longer exists.
 void offerRamps(ViewState& view, const ColourRamp* fileRamp);
-// After the heights were read again: the ramps offered for them, and at
-// true scale the divisor of the new heights at the same exaggeration (or
-// the stretched relief, if they have no true scale).
+// After the heights were read again: the ramps offered for them, their
+// pixels' ground proportions, and at true scale the divisor of the new
+// heights at the same exaggeration (or the stretched relief, if they have no
+// true scale).
 void followNewHeights(ViewState& view);
 // Shows the ramp offered under name ("terrain", or the colour file's
 // path), or the picture's own colours for an empty name.

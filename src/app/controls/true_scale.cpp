@@ -31,7 +31,7 @@ bool trueScaleDivisor(const PixelGrid& heights, double& divisor, std::string& wh
         why = "the heights are flat";
         return false;
     }
-    divisor = 255 * std::sqrt(heights.groundScale.x * heights.groundScale.y) / span;
+    divisor = 255 * heights.groundScale.x / span;
     return true;
 }
 

@@ -8,8 +8,9 @@
 // x and y, so that a slope of 1 in 10 is drawn as one.
 
 // Whether heights has a true scale, and the heightDivisor that draws it at
-// exaggeration 1: 255 g / ((high - low) m), g the geometric mean of the
-// pixel's ground sides and m the metres of a height unit. Otherwise sets
+// exaggeration 1: 255 g / ((high - low) m), g the pixel's ground width (a
+// column's step; rows are drawn at the pixel's ground height, as
+// groundRowSpacing says) and m the metres of a height unit. Otherwise sets
 // why ("not georeferenced", ...) and returns false.
 bool trueScaleDivisor(const PixelGrid& heights, double& divisor, std::string& why);
 

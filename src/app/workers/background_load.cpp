@@ -15,7 +15,8 @@
 #include "terrain/map_drape.h"
 
 struct BackgroundLoader::Job {
-    Job(const std::string& path, const PixelGrid* heights) : worker([this, path, heights] { run(path, heights); }) {}
+    Job(const PictureSource& source, const PixelGrid* heights)
+        : worker([this, source, heights] { run(source, heights); }) {}
     ~Job() {
         progress.requestStop();
         worker.join();
@@ -33,12 +34,12 @@ struct BackgroundLoader::Job {
     bool waitedToSettle() const { return waited_.load(std::memory_order_acquire); }
 
 private:
-    void run(const std::string& path, const PixelGrid* heights) {
-        result.path = path;
+    void run(const PictureSource& source, const PixelGrid* heights) {
+        result.path = source.path;
         // Nothing may leave a thread but its end: a load that runs out of
         // memory is refused as any other.
         try {
-            load(path, heights);
+            load(source, heights);
         } catch (const std::bad_alloc&) {
             result.read = false;
             result.grid = PixelGrid();
@@ -48,7 +49,8 @@ private:
         ended_.store(true, std::memory_order_release);
     }
 
-    void load(const std::string& path, const PixelGrid* heights) {
+    void load(const PictureSource& source, const PixelGrid* heights) {
+        const std::string& path = source.path;
         // Until the file read is the one that settled: one changed while it
         // was read, or replaced by another (renamed over it), is read again,
         // from its start, once it has settled in turn.
@@ -59,8 +61,9 @@ private:
                 result.reason = LoadProgress::kStoppedReason;
                 break;
             }
-            result.read =
-                loadPixelGrid(result.grid, path, result.reduction, result.reason, LoadKind::Reload, &progress);
+            LoadFailure failure;
+            result.read = loadPicture(result.grid, source, result.reduction, failure, LoadKind::Reload, &progress);
+            if (!result.read) result.path = failure.path, result.reason = failure.reason;
             if (fileStateOf(path) == settled) break;
             result.read = false;
         }
@@ -87,9 +90,13 @@ BackgroundLoader::~BackgroundLoader() {
 }
 
 bool BackgroundLoader::start(const std::string& path, std::string& reason, const PixelGrid* heights) {
+    return start(PictureSource{path, {}}, reason, heights);
+}
+
+bool BackgroundLoader::start(const PictureSource& source, std::string& reason, const PixelGrid* heights) {
     reapDropped();
     try {
-        jobs_.emplace_back(path, heights);
+        jobs_.emplace_back(source, heights);
     } catch (const std::system_error& error) {
         return fail(reason, "cannot start a thread for the reload: " + error.code().message());
     } catch (const std::bad_alloc&) {

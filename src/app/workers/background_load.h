@@ -7,10 +7,13 @@
 
 #include "grid/grid_pyramid.h"
 #include "grid/pixel_grid.h"
+#include "read/load_pixel_grid.h"
 #include "read/raster_decode.h"
 
 // What a load on a worker thread came to.
 struct FinishedLoad {
+    // The picture's file, or, when not read, the file the load failed at
+    // (a mosaic's tile).
     std::string path;
     bool read = false;
     // When read: the picture and how it was fitted into the grid limits.
@@ -45,6 +48,8 @@ public:
     // Returns false, with reason, when no thread can be had for it: the load
     // under way, if any, then goes on.
     bool start(const std::string& path, std::string& reason, const PixelGrid* heights = nullptr);
+    // The same for a picture that may be a mosaic, read again tile by tile.
+    bool start(const PictureSource& source, std::string& reason, const PixelGrid* heights = nullptr);
 
     // What the load started last came to, once, when it has ended; nothing
     // while it runs or when there is none. Never waits.

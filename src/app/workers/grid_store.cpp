@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "grid/row_bands.h"
+#include "grid/row_slices.h"
 
 void buildLevels(GridPyramid& levels, const PixelGrid& grid) {
     levels = GridPyramid{};

@@ -14,6 +14,7 @@ HeightField reliefField(const ReliefView& view) {
     field.columns = walk.drawnColumns + 1;
     field.rows = walk.drawnRows + 1;
     field.spacing = pointPosition(units, heights, 0, s).x - pointPosition(units, heights, 0, 0).x;
+    field.rowSpacing = field.spacing * view.rowSpacing;
     field.heights.resize(static_cast<size_t>(field.columns) * static_cast<size_t>(field.rows));
     // Up is towards the viewer, where white stands: the drawing units' -z.
     for (int32_t r = 0; r < field.rows; ++r)

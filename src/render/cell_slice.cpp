@@ -1,4 +1,4 @@
-#include "render/cell_band.h"
+#include "render/cell_slice.h"
 
 #include <algorithm>
 
@@ -11,9 +11,9 @@ namespace {
 // The positions of a row of points in double, as shading takes them.
 using RowPoints = std::vector<glm::dvec3>;
 
-class BandFiller {
+class SliceFiller {
 public:
-    BandFiller(const CellSource& source, CellArrays& arrays)
+    SliceFiller(const CellSource& source, CellArrays& arrays)
         : source_(source),
           heights_(heightSource(source)),
           colours_(source),
@@ -21,8 +21,8 @@ public:
           arrays_(arrays) {}
 
     void fill(int32_t firstRow, int32_t endRow) const {
-        // The band's last row of far corners is the next band's first row of
-        // points, which that band stores.
+        // The slice's last row of far corners is the next slice's first row of
+        // points, which that slice stores.
         FloatArray scratch(3 * static_cast<size_t>(arrays_.pointsPerRow));
         std::vector<double> shades(static_cast<size_t>(arrays_.columns) + 1);
         RowPoints near;
@@ -116,6 +116,6 @@ private:
 
 }  // namespace
 
-void fillBand(const CellSource& source, CellArrays& arrays, int32_t firstRow, int32_t endRow) {
-    BandFiller(source, arrays).fill(firstRow, endRow);
+void fillSlice(const CellSource& source, CellArrays& arrays, int32_t firstRow, int32_t endRow) {
+    SliceFiller(source, arrays).fill(firstRow, endRow);
 }

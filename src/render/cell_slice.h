@@ -7,9 +7,9 @@
 
 // Fills cell rows firstRow up to endRow of arrays sized and counted by
 // their layout: the points of those rows and of the row after them, their
-// runs with bounds, and their rowBounds. Bands of different rows can be
-// filled at once, each writing only its own rows; the point row a band
-// shares with the next is written by the band that owns it, and worked out
+// runs with bounds, and their rowBounds. Slices of different rows can be
+// filled at once, each writing only its own rows; the point row a slice
+// shares with the next is written by the slice that owns it, and worked out
 // again here only for the bounds. Throws std::bad_alloc when its
 // scratch space does not fit.
-void fillBand(const CellSource& source, CellArrays& arrays, int32_t firstRow, int32_t endRow);
+void fillSlice(const CellSource& source, CellArrays& arrays, int32_t firstRow, int32_t endRow);

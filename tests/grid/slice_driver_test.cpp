@@ -1,5 +1,5 @@
-// The band driver: every band once, on no more threads than it is given,
-// whatever threads can be had, and a band out of memory reported.
+// The slice driver: every slice once, on no more threads than it is given,
+// whatever threads can be had, and a slice out of memory reported.
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/band_driver.h"
+#include "grid/slice_driver.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ ThreadStarter starterOf(int startable, Refusal refusal, std::atomic<int>& asked)
     };
 }
 
-TEST(RunBands, RunsEveryBandOnceOnAtMostTheThreadsGivenWhateverThreadsCanBeHad) {
+TEST(RunSlices, RunsEverySliceOnceOnAtMostTheThreadsGivenWhateverThreadsCanBeHad) {
     struct Case {
-        int32_t bands;
+        int32_t slices;
         unsigned threads;
         int startable;
         Refusal refusal;
@@ -46,22 +46,22 @@ TEST(RunBands, RunsEveryBandOnceOnAtMostTheThreadsGivenWhateverThreadsCanBeHad) 
         {6, 6, 4, Refusal::OutOfMemory, 4},   {6, 6, 5, Refusal::OutOfMemory, 5},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bands << " bands, " << c.threads << " threads, " << c.startable
+        SCOPED_TRACE(testing::Message() << c.slices << " slices, " << c.threads << " threads, " << c.startable
                                         << " startable");
         std::mutex mutex;
-        std::vector<int> runs(static_cast<size_t>(c.bands), 0);
+        std::vector<int> runs(static_cast<size_t>(c.slices), 0);
         std::set<std::thread::id> threads;
-        std::vector<std::thread::id> threadOf(static_cast<size_t>(c.bands));
+        std::vector<std::thread::id> threadOf(static_cast<size_t>(c.slices));
         std::atomic<int> asked{0};
-        const bool done = runBands(c.bands, c.threads, [&](int32_t band) {
+        const bool done = runSlices(c.slices, c.threads, [&](int32_t slice) {
             const std::lock_guard<std::mutex> lock(mutex);
-            ++runs[static_cast<size_t>(band)];
+            ++runs[static_cast<size_t>(slice)];
             threads.insert(std::this_thread::get_id());
-            threadOf[static_cast<size_t>(band)] = std::this_thread::get_id();
+            threadOf[static_cast<size_t>(slice)] = std::this_thread::get_id();
         }, starterOf(c.startable, c.refusal, asked));
         EXPECT_TRUE(done);
-        EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), c.bands);
-        if (c.bands == 0) continue;
+        EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), c.slices);
+        if (c.slices == 0) continue;
         EXPECT_EQ(threadOf[0], std::this_thread::get_id());
         threads.erase(std::this_thread::get_id());
         EXPECT_EQ(threads.size(), size_t(c.workers));
@@ -70,15 +70,15 @@ TEST(RunBands, RunsEveryBandOnceOnAtMostTheThreadsGivenWhateverThreadsCanBeHad) 
     }
 }
 
-TEST(RunBands, ReportsABandOutOfMemoryOnAWorkerOrOnTheCallerAfterRunningTheRest) {
+TEST(RunSlices, ReportsASliceOutOfMemoryOnAWorkerOrOnTheCallerAfterRunningTheRest) {
     for (int32_t failing : {0, 1, 3}) {
         std::atomic<int> ran{0};
-        const bool done = runBands(4, 4, [&](int32_t band) {
+        const bool done = runSlices(4, 4, [&](int32_t slice) {
             ++ran;
-            if (band == failing) throw std::bad_alloc();
+            if (slice == failing) throw std::bad_alloc();
         });
-        EXPECT_FALSE(done) << "band " << failing;
-        EXPECT_EQ(ran.load(), 4) << "band " << failing;
+        EXPECT_FALSE(done) << "slice " << failing;
+        EXPECT_EQ(ran.load(), 4) << "slice " << failing;
     }
 }
 

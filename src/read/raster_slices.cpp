@@ -1,4 +1,4 @@
-#include "read/raster_bands.h"
+#include "read/raster_slices.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,13 +8,13 @@
 
 #include "read/gdal_session.h"
 #include "files/load_progress.h"
-#include "grid/band_driver.h"
+#include "grid/slice_driver.h"
 
 namespace {
 
 // Below this many samples a raster is read on one thread: opening the file
 // again on others would cost more than it saves.
-constexpr int64_t kMinBandedSamples = int64_t{1} << 18;
+constexpr int64_t kMinSlicedSamples = int64_t{1} << 18;
 
 // Rows are read a part of about this many samples at a time, so that what
 // is done with them next finds them still in the cache.
@@ -62,7 +62,7 @@ private:
 
 }  // namespace
 
-RasterBands::RasterBands(GDALDatasetH dataset, std::string path, std::string shownName, int32_t factor,
+RasterSlices::RasterSlices(GDALDatasetH dataset, std::string path, std::string shownName, int32_t factor,
                          unsigned threads, LoadProgress* progress)
     : dataset_(dataset),
       path_(std::move(path)),
@@ -74,11 +74,11 @@ RasterBands::RasterBands(GDALDatasetH dataset, std::string path, std::string sho
     GDALGetBlockSize(GDALGetRasterBand(dataset, 1), &blockWidth, &blockHeight);
     blockRows_ = std::clamp(blockHeight, 1, rows_);
     const int64_t samples = int64_t{GDALGetRasterXSize(dataset)} * rows_;
-    if (factor != 1 || threads < 2 || samples < kMinBandedSamples || !startsAnywhere(dataset)) return;
-    bands_ = static_cast<int32_t>(std::min<int64_t>(threads, partsOf(GDALGetRasterXSize(dataset), rows_, blockRows_)));
+    if (factor != 1 || threads < 2 || samples < kMinSlicedSamples || !startsAnywhere(dataset)) return;
+    slices_ = static_cast<int32_t>(std::min<int64_t>(threads, partsOf(GDALGetRasterXSize(dataset), rows_, blockRows_)));
 }
 
-bool RasterBands::readReduced(const PartRead& readAll, const std::string& fallback, std::string& warning,
+bool RasterSlices::readReduced(const PartRead& readAll, const std::string& fallback, std::string& warning,
                               std::string& reason) const {
     GDALRasterIOExtraArg arguments;
     INIT_RASTERIO_EXTRA_ARG(arguments);
@@ -95,7 +95,7 @@ bool RasterBands::readReduced(const PartRead& readAll, const std::string& fallba
     return false;
 }
 
-bool RasterBands::read(const PartRead& read, const std::string& fallback, std::string& warning,
+bool RasterSlices::read(const PartRead& read, const std::string& fallback, std::string& warning,
                        std::string& reason) const {
     if (factor_ != 1) return readReduced(read, fallback, warning, reason);
     const int32_t partBlocks = blocksPerPart(GDALGetRasterXSize(dataset_), blockRows_);
@@ -109,15 +109,15 @@ bool RasterBands::read(const PartRead& read, const std::string& fallback, std::s
     TopmostMessage failure, warned;
     std::atomic<int64_t> rowsRead{0};
     std::atomic<bool> stopped{false};
-    const bool ran = runBands(bands_, static_cast<unsigned>(bands_), [&](int32_t band) {
+    const bool ran = runSlices(slices_, static_cast<unsigned>(slices_), [&](int32_t slice) {
         GdalErrorCatcher errors(path_, shownName_);
         // The first thread reads through the dataset already open; one that
         // cannot open its own leaves the parts to the others.
-        const GdalDataset own(band == 0 ? nullptr
+        const GdalDataset own(slice == 0 ? nullptr
                                         : GDALOpenEx(path_.c_str(),
                                                      GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
                                                      allowedRasterDrivers(), nullptr, nullptr));
-        GDALDatasetH dataset = band == 0 ? dataset_ : own.get();
+        GDALDatasetH dataset = slice == 0 ? dataset_ : own.get();
         if (!dataset) return;
         // What GDAL says from here on is about the values.
         errors.watch();

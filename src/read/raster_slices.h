@@ -17,18 +17,18 @@ class LoadProgress;
 // between threads, each with a dataset of its own opened from the same
 // path. Rows are counted from the top of the raster, as files store
 // them.
-class RasterBands {
+class RasterSlices {
 public:
     // path opens the raster again (for GDAL; never a name on disk but one
     // that only GDAL's own file handlers know); shownName is the name the
     // user knows, for GDAL's messages. factor is the reduction the raster
     // is read at; progress, when there is one, hears how far the reads have
     // got and stops them.
-    RasterBands(GDALDatasetH dataset, std::string path, std::string shownName, int32_t factor, unsigned threads,
+    RasterSlices(GDALDatasetH dataset, std::string path, std::string shownName, int32_t factor, unsigned threads,
                 LoadProgress* progress);
 
     // Whether the rows are read on more than one thread.
-    bool banded() const { return bands_ > 1; }
+    bool sliced() const { return slices_ > 1; }
 
     // Calls read(dataset, first, end, arguments) for parts of rows
     // [first, end) that together cover every row of the grid, the threads
@@ -51,6 +51,6 @@ private:
     int32_t factor_;
     int32_t rows_;
     int32_t blockRows_ = 1;
-    int32_t bands_ = 1;
+    int32_t slices_ = 1;
     LoadProgress* progress_;
 };
