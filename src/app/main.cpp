@@ -36,9 +36,11 @@ Viewer viewer;
 
 void onDisplay() {
     drawView(viewer);
-    if (viewer.view.legendShown) drawLegend(viewer.view, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
-    if (viewer.view.keyMapShown)
-        drawTextPanel(keyMapLines(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
+    const std::string& readout = viewer.probe.readout;
+    const int strip = readout.empty() ? 0 : drawTextStrip(readout, width, height);
+    if (viewer.view.legendShown) drawLegend(viewer.view, width, height, strip);
+    if (viewer.view.keyMapShown) drawTextPanel(keyMapLines(), width, height);
     saveFrameIfAsked(viewer);
     glutSwapBuffers();
     if (viewStandsStill(viewer) && viewer.framesRunning) {
@@ -106,6 +108,16 @@ void onMotion(int x, int y) {
     handleMotion(viewer, x, y, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
 }
 
+// The pointer moving over the window without a button, and leaving it: the
+// read-out follows it.
+void onPassiveMotion(int x, int y) {
+    if (notePointer(viewer, x, y)) wakeFrames();
+}
+
+void onEntry(int state) {
+    if (state == GLUT_LEFT && notePointerLeft(viewer)) wakeFrames();
+}
+
 void registerCallbacks() {
     // Draws from the view, the grids, the orientation and the cell cache;
     // turns the orientation and advances the angle. As the idle callback
@@ -124,6 +136,8 @@ void registerCallbacks() {
     // Turns the orientation (left drag) or moves the view's centre (right
     // drag).
     glutMotionFunc(onMotion);
+    glutPassiveMotionFunc(onPassiveMotion);
+    glutEntryFunc(onEntry);
 }
 
 }  // namespace

@@ -94,6 +94,20 @@ void takeFinishedSaves(Viewer& viewer) {
         (saved.written ? viewer.console : viewer.errorConsole).write(saved.line);
 }
 
+// The read-out of the frame just drawn, from the one pixel of its depth under
+// the pointer.
+void readGroundUnderPointer(Viewer& viewer) {
+    GroundProbe& probe = viewer.probe;
+    probe.readout.clear();
+    if (!viewer.view.readoutShown || !probe.pointerInside) return;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    FramePixel pixel{probe.pointerX, probe.pointerY, viewport[2], viewport[3], 1};
+    if (pixel.x < 0 || pixel.y < 0 || pixel.x >= pixel.width || pixel.y >= pixel.height) return;
+    pixel.depth = readFrameDepth(pixel.x, pixel.y, pixel.height);
+    probe.readout = readoutUnder(probe, viewer.view, pixel);
+}
+
 }  // namespace
 
 std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp) {
@@ -107,6 +121,7 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
     startTerrain(view, options.ramp, fileRamp, options.light, scale);
     const std::string note = view.message;
     startViewing(viewer, options.map);
+    view.readoutShown = options.probe;
     applyKeys(view, options.keys);
     return note;
 }
@@ -189,7 +204,9 @@ void drawView(Viewer& viewer) {
     takeFinishedSolid(viewer);
     takeFinishedSaves(viewer);
     takeFinishedReload(viewer);
+    viewer.probe.frameStart = viewer.orientation.matrix();
     renderFrame(viewer.view, viewer.orientation, viewer.cells);
+    readGroundUnderPointer(viewer);
     viewer.console.write(advanceAngle(viewer.view));
     if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());
 }
@@ -221,4 +238,18 @@ void handleMouseButton(Viewer& viewer, int button, int state, int x, int y) {
 
 void handleMotion(Viewer& viewer, int x, int y, int width, int height) {
     applyDrag(viewer.drag, viewer.view, viewer.orientation, x, y, width, height);
+    notePointer(viewer, x, y);
+}
+
+bool notePointer(Viewer& viewer, int x, int y) {
+    GroundProbe& probe = viewer.probe;
+    probe.pointerInside = true;
+    probe.pointerX = x;
+    probe.pointerY = y;
+    return viewer.view.readoutShown;
+}
+
+bool notePointerLeft(Viewer& viewer) {
+    viewer.probe.pointerInside = false;
+    return viewer.view.readoutShown;
 }

@@ -11,6 +11,7 @@
 #include "app/workers/file_watch.h"
 #include "app/workers/frame_saver.h"
 #include "app/workers/grid_store.h"
+#include "app/controls/ground_probe.h"
 #include "app/controls/mouse.h"
 #include "app/controls/options.h"
 #include "app/console/progress_bar.h"
@@ -29,6 +30,8 @@ struct Viewer {
     Orientation orientation;
     CellCache cells;
     DragState drag;
+    // The ground under the pointer, for the read-out and the clicks.
+    GroundProbe probe;
     ConsoleOutput console{STDOUT_FILENO};
     ConsoleOutput errorConsole{STDERR_FILENO};
     BackgroundLoader loader;
@@ -124,3 +127,8 @@ KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key);
 // a width x height window.
 void handleMouseButton(Viewer& viewer, int button, int state, int x, int y);
 void handleMotion(Viewer& viewer, int x, int y, int width, int height);
+
+// The pointer moved to x, y over the window, or left it. Returns whether a
+// frame must follow for the read-out to follow it.
+bool notePointer(Viewer& viewer, int x, int y);
+bool notePointerLeft(Viewer& viewer);

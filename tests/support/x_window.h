@@ -45,9 +45,11 @@ public:
     // steps, as a hand would, and releases it there.
     void drag(Window window, unsigned button, int fromX, int fromY, int toX, int toY);
 
+    // Moves the pointer over the window to x, y, no button held.
+    void movePointer(Window window, int x, int y);
+
 private:
     Window findWindow(Window root, const std::string& name);
-    void movePointer(Window window, int x, int y);
 
     Display* display_;
 };

@@ -258,6 +258,8 @@ const std::vector<OptionEntry>& optionTable() {
          takeRamp},
         {"light", 0, "AZ,ALT", "the light's azimuth and altitude in degrees (315,45)", takeLight},
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},
+        {"probe", 0, nullptr, "show the point under the pointer from the start (as key i does)",
+         takeSwitch<&Options::probe>},
         {"mosaic", 0, nullptr, "read the files after it, up to the next option, as tiles of one elevation\n"
                                "model, joined by their place on the map",
          takeMosaic},

@@ -20,6 +20,9 @@ struct Options {
     bool watch = false;
     // --map: the run starts in the map view, as elevation rasters do.
     bool map = false;
+    // --probe: the read-out of the point under the pointer is shown from
+    // the start, as after i.
+    bool probe = false;
     // --keys: keys applied in order, through the keyboard's own actions,
     // before the first frame.
     std::string keys;

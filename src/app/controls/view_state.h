@@ -58,6 +58,9 @@ struct ViewState : ReliefView {
     bool toldNoTrueScale = false;
     // The legend drawn over the frame (k).
     bool legendShown = false;
+    // The read-out of the point under the pointer, on a strip at the
+    // window's bottom (i, --probe).
+    bool readoutShown = false;
     // The console line the last key leaves, for the caller to print.
     std::string message;
 };

@@ -30,10 +30,10 @@ std::string reliefText(const ViewState& view) {
 
 // The bar over a panel of the given size, its edges a margin in from the
 // panel's.
-void drawBar(const std::vector<RampColour>& colours, PanelSize panel, int width, int height) {
+void drawBar(const std::vector<RampColour>& colours, PanelSize panel, int width, int height, int raisedBy) {
     constexpr int kMargin = 8;
     const int left = kMargin, right = std::max(left + 1, panel.width - kMargin);
-    const int bottom = panel.height + kBarGap, top = bottom + kBarHeight;
+    const int bottom = raisedBy + panel.height + kBarGap, top = bottom + kBarHeight;
     const WindowPixels pixels(width, height);
     glColor3f(0, 0, 0);
     glRecti(left - 1, bottom - 1, right + 1, top + 1);
@@ -80,8 +80,9 @@ std::vector<RampColour> legendBar(const ViewState& view, int segments) {
     return colours;
 }
 
-void drawLegend(const ViewState& view, int width, int height) {
-    const PanelSize panel = drawTextPanel(legendLines(view), width, height, PanelCorner::BottomLeft);
+void drawLegend(const ViewState& view, int width, int height, int raisedBy) {
+    const PanelSize panel = drawTextPanel(legendLines(view), width, height, PanelCorner::BottomLeft, raisedBy);
     const std::vector<RampColour> bar = legendBar(view, kBarSegments);
-    if (!bar.empty() && panel.height + kBarGap + kBarHeight <= height) drawBar(bar, panel, width, height);
+    if (!bar.empty() && raisedBy + panel.height + kBarGap + kBarHeight <= height)
+        drawBar(bar, panel, width, height, raisedBy);
 }

@@ -17,4 +17,5 @@ std::vector<RampColour> legendBar(const ViewState& view, int segments);
 
 // Draws the legend into a width x height window, leaving the GL state as it
 // found it. GLUT must have been initialised.
-void drawLegend(const ViewState& view, int width, int height);
+// raisedBy pixels above the window's bottom edge.
+void drawLegend(const ViewState& view, int width, int height, int raisedBy = 0);

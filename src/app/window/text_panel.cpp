@@ -12,6 +12,8 @@ struct PanelFont {
     void* font;
     int lineHeight;
 };
+// From the largest down.
+const PanelFont kFonts[] = {{GLUT_BITMAP_9_BY_15, 16}, {GLUT_BITMAP_8_BY_13, 14}, {GLUT_BITMAP_HELVETICA_10, 12}};
 
 int textWidth(void* font, const std::string& text) {
     return glutBitmapLength(font, reinterpret_cast<const unsigned char*>(text.c_str()));
@@ -78,12 +80,11 @@ WindowPixels::~WindowPixels() {
     glPopAttrib();
 }
 
-PanelSize drawTextPanel(const std::vector<PanelLine>& all, int width, int height, PanelCorner corner) {
-    const PanelFont fonts[] = {{GLUT_BITMAP_9_BY_15, 16}, {GLUT_BITMAP_8_BY_13, 14}, {GLUT_BITMAP_HELVETICA_10, 12}};
-    const PanelFont& smallest = fonts[std::size(fonts) - 1];
+PanelSize drawTextPanel(const std::vector<PanelLine>& all, int width, int height, PanelCorner corner, int raisedBy) {
+    const PanelFont& smallest = kFonts[std::size(kFonts) - 1];
     std::vector<PanelLine> lines = all;
     Layout layout = layoutFor(smallest, lines);
-    for (const PanelFont& font : fonts) {
+    for (const PanelFont& font : kFonts) {
         const Layout tried = layoutFor(font, lines);
         if (tried.panelWidth <= width && tried.panelHeight <= height) {
             layout = tried;
@@ -103,7 +104,7 @@ PanelSize drawTextPanel(const std::vector<PanelLine>& all, int width, int height
     const WindowPixels pixels(width, height);
 
     // Drawn as if at the top-left, moved down to the bottom-left.
-    if (corner == PanelCorner::BottomLeft) glTranslated(0, panelHeight - height, 0);
+    if (corner == PanelCorner::BottomLeft) glTranslated(0, panelHeight - height + raisedBy, 0);
     glColor4f(0, 0, 0, 0.75f);
     glRecti(0, height - panelHeight, panelWidth, height);
 
@@ -123,4 +124,20 @@ PanelSize drawTextPanel(const std::vector<PanelLine>& all, int width, int height
     }
 
     return {panelWidth, panelHeight};
+}
+
+int drawTextStrip(const std::string& text, int width, int height) {
+    const PanelFont* font = &kFonts[std::size(kFonts) - 1];
+    for (const PanelFont& tried : kFonts)
+        if (textWidth(tried.font, text) + 2 * kMargin <= width) {
+            font = &tried;
+            break;
+        }
+    const int stripHeight = std::min(height, font->lineHeight + kMargin);
+    const WindowPixels pixels(width, height);
+    glColor4f(0, 0, 0, 0.75f);
+    glRecti(0, 0, width, stripHeight);
+    glColor3f(1, 1, 1);
+    drawString(font->font, kMargin, kMargin / 2 + 3, cutToWidth(font->font, text, width - 2 * kMargin));
+    return stripHeight;
 }

@@ -36,4 +36,12 @@ struct PanelSize {
     int height = 0;
 };
 PanelSize drawTextPanel(const std::vector<PanelLine>& lines, int width, int height,
-                        PanelCorner corner = PanelCorner::TopLeft);
+                        PanelCorner corner = PanelCorner::TopLeft, int raisedBy = 0);
+
+// Draws one line over what the current GL context holds, on a dimmed strip
+// across the bottom of a width x height window, in the largest of the
+// panel's fonts in which it fits, or cut at the window's edge in the
+// smallest. A bottom-left panel raised by the strip's height stands clear
+// of it. Leaves the GL state as it found it. Returns the strip's height in
+// pixels.
+int drawTextStrip(const std::string& text, int width, int height);

@@ -4,6 +4,12 @@
 
 #include <GL/gl.h>
 
+float readFrameDepth(int x, int y, int height) {
+    GLfloat depth = 1;
+    glReadPixels(x, height - 1 - y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return depth;
+}
+
 RgbPicture readFramePixels(int width, int height, bool rowsFromTop) {
     RgbPicture picture;
     picture.width = width;

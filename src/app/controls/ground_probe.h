@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <glm/mat3x3.hpp>
+
+#include "app/controls/view_state.h"
+#include "render/point_pick.h"
+#include "survey/ground_frame.h"
+
+// What the ground under the pointer is asked through: where the pointer is,
+// the orientation the frame on screen began with, and where the heights lie
+// on the ground, made once for each grid the heights come from.
+struct GroundProbe {
+    // The pointer, in window pixels from the top-left, while it is over
+    // the window.
+    bool pointerInside = false;
+    int pointerX = 0;
+    int pointerY = 0;
+    // The orientation the last frame was drawn from, before its rows turned
+    // it: what the frame on screen is inverted through.
+    glm::dmat3 frameStart{1.0};
+    // The read-out's line for the frame on screen; empty over the
+    // background.
+    std::string readout;
+
+    // The frame of the view's heights, made anew when they are no longer
+    // those it was made for (another grid, or a reload in place).
+    const GroundFrame& groundOf(const ViewState& view);
+
+private:
+    std::unique_ptr<GroundFrame> ground_;
+    const PixelGrid* groundGrid_ = nullptr;
+    uint64_t groundGeneration_ = 0;
+};
+
+// A point of the heights grid, column u and row v from the top, as the
+// read-out names it, or none.
+struct GridPointUnder {
+    bool found = false;
+    int32_t u = 0;
+    int32_t v = 0;
+    // Over a hole rather than over the relief.
+    bool hole = false;
+};
+
+// The grid point under a pixel of the frame drawn from view, the
+// orientation being frameStart when it began: the point drawn there taken
+// to the nearest point of the whole grid (whatever the stride or the level
+// drawn); where nothing is drawn, the point a hole in the relief leaves
+// there, if any.
+GridPointUnder gridPointUnder(const ViewState& view, const glm::dmat3& frameStart, const FramePixel& pixel);
+
+// The read-out's line for the pixel: what pointReport says of the point
+// under it; empty over the background.
+std::string readoutUnder(GroundProbe& probe, const ViewState& view, const FramePixel& pixel);
