@@ -10,11 +10,12 @@ struct NamedFormat {
 };
 
 constexpr NamedFormat kFormats[] = {
-    {".glb", MeshFormat::Glb}, {".gltf", MeshFormat::Gltf}, {".obj", MeshFormat::Obj}, {".ply", MeshFormat::Ply}};
+    {".glb", MeshFormat::Glb}, {".gltf", MeshFormat::Gltf}, {".obj", MeshFormat::Obj}, {".ply", MeshFormat::Ply},
+    {".3mf", MeshFormat::ThreeMf}};
 
 }  // namespace
 
-const char* const kMeshFormatsWanted = "a .glb, .gltf, .obj or .ply file";
+const char* const kMeshFormatsWanted = "a .glb, .gltf, .obj, .ply or .3mf file";
 
 bool meshFormatOf(const std::string& path, MeshFormat& format) {
     const size_t dot = path.rfind('.');

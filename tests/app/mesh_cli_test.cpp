@@ -143,6 +143,56 @@ TEST_P(MeshFormatTest, IsTheStlsTopInMetresColouredAsThePicture) {
 INSTANTIATE_TEST_SUITE_P(Formats, MeshFormatTest, testing::ValuesIn(kFormats),
                          [](const testing::TestParamInfo<Format>& info) { return std::string(info.param.extension + 1); });
 
+// The 3MF is the STL's solid, closed, in millimetres, each triangle of the
+// top the colour of the cell under it and the bottom grey, whole and
+// simplified, at a coarser step.
+TEST(MeshCommandLine, A3mfIsTheStlsSolidInTheColoursOfItsCells) {
+    TempDir dir;
+    const PixelGrid grid = noisyGrid(31, 21, 5);
+    const std::string picture = dir.writeBitmap("hills.bmp", grid);
+    constexpr int32_t kStep = 2, kCellColumns = 15;
+    for (const char* maxError : {"0", "1.5"}) {
+        SCOPED_TRACE(maxError);
+        const std::string stl = dir.path(std::string("hills-") + maxError + ".stl");
+        const std::string out = dir.path(std::string("hills-") + maxError + ".3mf");
+        ASSERT_EQ(runViewer({"--stl", stl, "--max-error", maxError, "--keys", "v", picture}).status, 0);
+        const Finished run = runViewer({"--mesh", out, "--max-error", maxError, "--keys", "v", picture});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "reliefscope: wrote " + out + "\n");
+
+        const ReadSolid solid = read3mf(out);
+        EXPECT_TRUE(solid.manifoldAndOriented);
+        EXPECT_TRUE(solid.millimetres);
+        const StlMesh expected = readStl(stl);
+        ASSERT_EQ(solid.triangles.size(), expected.facets.size());
+        const Bounds bounds = boundsOf(expected);
+        const double cellMm = (bounds.high[0] - bounds.low[0]) / kCellColumns;
+        int top = 0;
+        for (size_t t = 0; t < solid.triangles.size(); ++t) {
+            const auto& corners = solid.triangles[t].corners;
+            // lib3mf writes coordinates to the millionth of a millimetre.
+            for (size_t k = 0; k < 3; ++k)
+                for (size_t axis = 0; axis < 3; ++axis)
+                    ASSERT_NEAR(corners[k][axis], expected.facets[t].corners[k][axis], 1e-6 + 1e-7 * std::abs(corners[k][axis]))
+                        << "triangle " << t;
+            const std::array<int, 3> colour = {solid.triangles[t].colour[0], solid.triangles[t].colour[1],
+                                               solid.triangles[t].colour[2]};
+            if (corners[0][2] == 0 && corners[1][2] == 0 && corners[2][2] == 0) {
+                EXPECT_EQ(colour, (std::array<int, 3>{200, 200, 200})) << "triangle " << t;
+                continue;
+            }
+            if (expected.facets[t].normal[2] <= 0) continue;
+            ++top;
+            const double x = (corners[0][0] + corners[1][0] + corners[2][0]) / 3;
+            const double y = (corners[0][1] + corners[1][1] + corners[2][1]) / 3;
+            const Sample s = grid.at(static_cast<int32_t>(y / cellMm + 1e-4) * kStep,
+                                     static_cast<int32_t>(x / cellMm + 1e-4) * kStep);
+            EXPECT_EQ(colour, (std::array<int, 3>{s.r, s.g, s.b})) << "triangle " << t;
+        }
+        EXPECT_EQ(static_cast<size_t>(top), topOf(expected).size());
+    }
+}
+
 // At true scale a georeferenced model's mesh stands in the ground's metres,
 // and the origin its file names puts each point where it lies on the map.
 TEST(MeshCommandLine, APointOfTheMeshLiesAtItsMapPosition) {
@@ -180,8 +230,8 @@ TEST(MeshCommandLine, RefusesAnOtherNameOrAnOtherRunOnOneLineWritingNothing) {
         std::string line;
     } cases[] = {
         {{"--mesh", dir.path("p.stl")},
-         "reliefscope: option '--mesh': needs a .glb, .gltf, .obj or .ply file, not '" + dir.path("p.stl") + "'"},
-        {{"--mesh", dir.path("p")}, "reliefscope: option '--mesh': needs a .glb, .gltf, .obj or .ply file, not '" + dir.path("p") + "'"},
+         "reliefscope: option '--mesh': needs a .glb, .gltf, .obj, .ply or .3mf file, not '" + dir.path("p.stl") + "'"},
+        {{"--mesh", dir.path("p")}, "reliefscope: option '--mesh': needs a .glb, .gltf, .obj, .ply or .3mf file, not '" + dir.path("p") + "'"},
         {{"--mesh", dir.path("p.glb"), "--stl", dir.path("p.stl")}, "reliefscope: options '--stl' and '--mesh' cannot go together"},
         {{"--output", dir.path("p.png"), "--mesh", dir.path("p.ply")},
          "reliefscope: options '--output' and '--mesh' cannot go together"},

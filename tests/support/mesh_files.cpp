@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <Model/COM/NMR_DLLInterfaces.h>
 #include <tiny_gltf.h>
 
 #include "support/png_file.h"
@@ -175,4 +176,47 @@ std::array<std::array<double, 3>, 2> meshBounds(const ReadMesh& mesh) {
             bounds[1][axis] = std::max(bounds[1][axis], double{p[axis]});
         }
     return bounds;
+}
+
+ReadSolid read3mf(const std::string& path) {
+    using namespace NMR;
+    ReadSolid solid;
+    PLib3MFModel* model = nullptr;
+    PLib3MFModelReader* reader = nullptr;
+    PLib3MFModelResourceIterator* meshes = nullptr;
+    PLib3MFModelResource* mesh = nullptr;
+    PLib3MFPropertyHandler* colours = nullptr;
+    BOOL found = false, manifold = false;
+    DWORD warnings = 1, unit = 0, triangles = 0;
+    const bool read = lib3mf_createmodel(&model) == 0 && lib3mf_model_queryreader(model, "3mf", &reader) == 0 &&
+                      lib3mf_reader_setstrictmodeactive(reader, true) == 0 &&
+                      lib3mf_reader_readfromfileutf8(reader, path.c_str()) == 0 &&
+                      lib3mf_reader_getwarningcount(reader, &warnings) == 0 && warnings == 0 &&
+                      lib3mf_model_getunit(model, &unit) == 0 && lib3mf_model_getmeshobjects(model, &meshes) == 0 &&
+                      lib3mf_resourceiterator_movenext(meshes, &found) == 0 && found &&
+                      lib3mf_resourceiterator_getcurrent(meshes, &mesh) == 0 &&
+                      lib3mf_meshobject_ismanifoldandoriented(mesh, &manifold) == 0 &&
+                      lib3mf_meshobject_gettrianglecount(mesh, &triangles) == 0 &&
+                      lib3mf_meshobject_createpropertyhandler(mesh, &colours) == 0;
+    for (DWORD t = 0; read && t < triangles; ++t) {
+        MODELMESHTRIANGLE indices;
+        MODELMESH_TRIANGLECOLOR_SRGB colour;
+        lib3mf_meshobject_gettriangle(mesh, t, &indices);
+        lib3mf_propertyhandler_getcolor(colours, t, &colour);
+        ReadSolid::Triangle triangle;
+        for (int k = 0; k < 3; ++k) {
+            MODELMESHVERTEX vertex;
+            lib3mf_meshobject_getvertex(mesh, indices.m_nIndices[k], &vertex);
+            std::copy(vertex.m_fPosition, vertex.m_fPosition + 3, triangle.corners[static_cast<size_t>(k)].begin());
+        }
+        // A single colour is the same at every corner.
+        triangle.colour = {colour.m_Colors[0].m_Red, colour.m_Colors[0].m_Green, colour.m_Colors[0].m_Blue};
+        solid.triangles.push_back(triangle);
+    }
+    solid.manifoldAndOriented = manifold;
+    solid.millimetres = unit == MODELUNIT_MILLIMETER;
+    for (PLib3MFBase* handle : {colours, mesh, meshes, reader, model})
+        if (handle) lib3mf_release(handle);
+    if (!read) throw std::runtime_error(path + ": lib3mf cannot read it, or warns");
+    return solid;
 }

@@ -29,3 +29,17 @@ ReadMesh readObj(const std::string& path);
 
 // The lowest and highest x, y and z of the mesh's vertices.
 std::array<std::array<double, 3>, 2> meshBounds(const ReadMesh& mesh);
+
+// A 3MF package read back through lib3mf: its one mesh object's triangles
+// with their corners and colours, whether lib3mf finds it closed and
+// consistently oriented, and its unit.
+struct ReadSolid {
+    struct Triangle {
+        std::array<std::array<float, 3>, 3> corners;
+        std::array<uint8_t, 3> colour;
+    };
+    std::vector<Triangle> triangles;
+    bool manifoldAndOriented = false;
+    bool millimetres = false;
+};
+ReadSolid read3mf(const std::string& path);

@@ -267,8 +267,8 @@ const std::vector<OptionEntry>& optionTable() {
          takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},
         {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
-        {"mesh", 0, "OUT", "write the relief's top for other tools and exit, by OUT's\n"
-                           "extension: .glb, .gltf, .ply, or .obj with a .mtl and a .png beside it",
+        {"mesh", 0, "OUT", "write the relief's top for other tools and exit, by OUT's extension:\n"
+                           ".glb, .gltf, .ply, .obj with a .mtl and a .png; .3mf: the solid in colour",
          takeMesh},
         {"width", 0, "MM", "the solid's longest side, in millimetres (100)", takeWidth},
         {"base", 0, "MM", "the solid under the relief's lowest point, in millimetres (2)", takeBase},

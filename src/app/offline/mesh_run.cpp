@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "mesh/mesh_format.h"
 #include "mesh/obj_file.h"
 #include "mesh/ply_file.h"
+#include "mesh/threemf_file.h"
 
 namespace {
 
@@ -27,9 +29,9 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The files of a mesh in the order they are written, the one named on the
-// command line last.
-std::vector<MeshFile> meshFiles(const std::string& path, MeshFormat format, const SurfaceMesh& mesh) {
+// The files of a surface in the order they are written, the one named on
+// the command line last.
+std::vector<MeshFile> surfaceFiles(const std::string& path, MeshFormat format, const SurfaceMesh& mesh) {
     switch (format) {
     case MeshFormat::Glb:
     case MeshFormat::Gltf: {
@@ -40,7 +42,8 @@ std::vector<MeshFile> meshFiles(const std::string& path, MeshFormat format, cons
     }
     case MeshFormat::Ply:
         return {{path, [&mesh](std::FILE* file, std::string& reason) { return writePly(file, mesh, reason); }}};
-    case MeshFormat::Obj: break;
+    case MeshFormat::Obj:
+    case MeshFormat::ThreeMf: break;
     }
     const std::string stem = path.substr(0, path.rfind('.'));
     const std::string texture = stem + ".png", material = stem + ".mtl";
@@ -67,9 +70,16 @@ int runMeshExport(const ReliefView& view, const SolidOptions& options, const std
     if (!meshFormatOf(path, format)) return failed(path, std::string("is not ") + kMeshFormatsWanted);
     SolidPlan plan;
     if (!planReliefSolid(view, options, plan, reason)) return failed(path, reason);
-    const SurfaceMesh mesh =
-        surfaceMeshOf(plan, reliefPlacement(view, plan.field), reliefPointColours(view, plan.field));
-    const std::vector<MeshFile> files = meshFiles(path, format, mesh);
+    RgbPicture colours = reliefPointColours(view, plan.field);
+    SurfaceMesh mesh;
+    std::vector<MeshFile> files;
+    if (format == MeshFormat::ThreeMf) {
+        paintCells(plan.field, colours);
+        files = {{path, [&plan](std::FILE* file, std::string& why) { return writeSolid3mf(file, plan, why); }}};
+    } else {
+        mesh = surfaceMeshOf(plan, reliefPlacement(view, plan.field), std::move(colours));
+        files = surfaceFiles(path, format, mesh);
+    }
     // All the names are looked at before any file is written, and a file
     // that cannot be takes those before it away again.
     for (const MeshFile& file : files)
