@@ -59,7 +59,8 @@ int createTemporary(const std::string& folder, std::string& temporary, std::stri
 
 // Fills a temporary in folder and leaves it whole on the disk; removes it on
 // failure.
-bool writeTemporary(const std::string& folder, const FileFiller& fill, std::string& temporary, std::string& reason) {
+bool writeTemporary(const std::string& folder, const FileFiller& fill, const FileCreationCalls& calls,
+                    std::string& temporary, std::string& reason) {
     const int fd = createTemporary(folder, temporary, reason);
     if (fd < 0) return false;
     std::FILE* file = fdopen(fd, "wb");
@@ -83,7 +84,7 @@ bool writeTemporary(const std::string& folder, const FileFiller& fill, std::stri
     const int fillError = errno;
     if (!written && reason.empty())
         reason = withSystemError("cannot write", std::ferror(file) && fillError ? fillError : EIO);
-    if (written && (std::fflush(file) != 0 || fsync(fd) != 0)) {
+    if (written && (std::fflush(file) != 0 || calls.sync(fd) != 0)) {
         reason = withSystemError("cannot write", errno);
         written = false;
     }
@@ -103,13 +104,14 @@ std::string takenReason(const std::string& path) {
 enum class Publish { Done, Taken, Failed };
 
 // Gives the temporary the name path unless something has it already.
-Publish publish(const std::string& temporary, const std::string& path, std::string& reason) {
-    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return Publish::Done;
+Publish publish(const std::string& temporary, const std::string& path, const FileCreationCalls& calls,
+                std::string& reason) {
+    if (calls.renameWithoutReplacing(temporary.c_str(), path.c_str()) == 0) return Publish::Done;
     int error = errno;
     // Some file systems cannot rename without replacing; a hard link cannot
     // replace either.
     if (error == EINVAL || error == ENOSYS) {
-        if (::link(temporary.c_str(), path.c_str()) == 0) {
+        if (calls.link(temporary.c_str(), path.c_str()) == 0) {
             ::unlink(temporary.c_str());
             return Publish::Done;
         }
@@ -131,10 +133,20 @@ std::string numberedName(const std::string& folder, const std::string& stem, con
 
 }  // namespace
 
-bool writeNewFile(const std::string& path, const FileFiller& fill, std::string& reason) {
+const FileCreationCalls& systemFileCreationCalls() {
+    static const FileCreationCalls calls{
+        ::fsync,
+        [](const char* from, const char* to) { return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); },
+        ::link,
+    };
+    return calls;
+}
+
+bool writeNewFile(const std::string& path, const FileFiller& fill, std::string& reason,
+                  const FileCreationCalls& calls) {
     std::string temporary;
-    if (!writeTemporary(folderOf(path), fill, temporary, reason)) return false;
-    const bool done = publish(temporary, path, reason) == Publish::Done;
+    if (!writeTemporary(folderOf(path), fill, calls, temporary, reason)) return false;
+    const bool done = publish(temporary, path, calls, reason) == Publish::Done;
     if (!done) ::unlink(temporary.c_str());
     return done;
 }
@@ -157,12 +169,13 @@ bool canCreate(const std::string& path, std::string& reason) {
 }
 
 bool writeNumberedFile(const std::string& folder, const std::string& stem, const std::string& extension,
-                       const FileFiller& fill, std::string& taken, std::string& reason) {
+                       const FileFiller& fill, std::string& taken, std::string& reason,
+                       const FileCreationCalls& calls) {
     std::string temporary;
-    if (!writeTemporary(folder, fill, temporary, reason)) return false;
+    if (!writeTemporary(folder, fill, calls, temporary, reason)) return false;
     for (int n = 1; n <= kMostNumbers; ++n) {
         taken = numberedName(folder, stem, extension, n);
-        switch (publish(temporary, taken, reason)) {
+        switch (publish(temporary, taken, calls, reason)) {
         case Publish::Done: return true;
         case Publish::Taken: continue;
         case Publish::Failed: ::unlink(temporary.c_str()); return false;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 
 #include "files/input_file.h"
 
@@ -193,6 +194,8 @@ ColourRamp builtInRamp(const std::string& name, const ElevationRange& range, boo
 }
 
 ResolvedRamp resolveRamp(const ColourRamp& ramp, const ElevationRange& range) {
+    // Every colour is read from the stops: without one there is none to give.
+    if (ramp.stops.empty()) throw std::invalid_argument("the colour ramp " + ramp.name + " has no stops");
     std::vector<RampStop> stops = ramp.stops;
     for (RampStop& stop : stops)
         if (stop.percent) stop.value = range.low + stop.value / 100 * (range.high - range.low);

@@ -55,7 +55,8 @@ bool isBuiltInRamp(const std::string& name);
 ColourRamp builtInRamp(const std::string& name, const ElevationRange& range, bool statesUnit);
 
 // A ramp's stops as values of data over range (percentages resolved), in
-// rising order, with the colour of each.
+// rising order, with the colour of each. A ramp without stops, which no
+// colour can be read from, throws std::invalid_argument.
 struct ResolvedRamp {
     std::vector<double> values;
     std::vector<RampColour> colours;

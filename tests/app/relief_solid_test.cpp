@@ -284,6 +284,54 @@ namespace {
 
 // Asked to stop, whole or simplified, a write ends without finishing the
 // file: the caller then removes it.
+// The network's height at a lattice point: from the plane of the triangle
+// that holds it (on a side, either of the two). NaN where none does.
+double networkHeightAt(const HeightField& field, const std::vector<TopTriangle>& top, int32_t row, int32_t column) {
+    for (const TopTriangle& t : top) {
+        const double ax = t.a.column, ay = t.a.row, bx = t.b.column - ax, by = t.b.row - ay, cx = t.c.column - ax,
+                     cy = t.c.row - ay, px = column - ax, py = row - ay;
+        const double det = bx * cy - by * cx;
+        const double u = (px * cy - py * cx) / det, v = (bx * py - by * px) / det;
+        if (u < 0 || v < 0 || u + v > 1) continue;
+        const double h = field.heightAt(t.a.row, t.a.column);
+        return h + u * (field.heightAt(t.b.row, t.b.column) - h) + v * (field.heightAt(t.c.row, t.c.column) - h);
+    }
+    return std::nan("");
+}
+
+// Fields whose sides are powers of two, in one tile and in tiles of 8 cells,
+// flat but for a bump halfway along each border: the bound holds along
+// every edge, the back and the right as well as the front and the left.
+TEST(SimplifiedTop, HoldsEveryPointWithinTheErrorOnPowerOfTwoFieldsWithABumpOnEachBorder) {
+    const struct {
+        int32_t columns, rows;
+    } sizes[] = {{33, 33}, {17, 33}, {65, 9}, {9, 9}};
+    for (const auto& size : sizes)
+        for (int32_t largestTile : {kLargestTile, 8})
+            for (double maxError : {0.0, 0.5, 3.0}) {
+                SCOPED_TRACE(testing::Message() << size.columns << " x " << size.rows << " points, tiles of "
+                                                << largestTile << ", error " << maxError);
+                HeightField field;
+                field.columns = size.columns;
+                field.rows = size.rows;
+                field.heights.assign(static_cast<size_t>(size.columns) * static_cast<size_t>(size.rows), 0);
+                field.keptCells.assign(static_cast<size_t>(field.cellColumns()) * static_cast<size_t>(field.cellRows()),
+                                       1);
+                const int32_t midRow = size.rows / 2, midColumn = size.columns / 2;
+                for (const LatticePoint bump : {LatticePoint{0, midColumn}, LatticePoint{size.rows - 1, midColumn},
+                                                LatticePoint{midRow, 0}, LatticePoint{midRow, size.columns - 1}})
+                    field.heights[field.pointIndex(bump.row, bump.column)] = 10;
+                const std::vector<TopTriangle> top = simplifiedTop(field, maxError, largestTile);
+                double largest = 0;
+                for (int32_t r = 0; r < size.rows; ++r)
+                    for (int32_t c = 0; c < size.columns; ++c) {
+                        const double off = std::abs(networkHeightAt(field, top, r, c) - field.heightAt(r, c));
+                        largest = std::isnan(off) ? std::numeric_limits<double>::infinity() : std::max(largest, off);
+                    }
+                EXPECT_LE(largest, maxError);
+            }
+}
+
 TEST(ReliefSolidWrite, EndsWhenAskedToStop) {
     const PixelGrid grid = elevationGrid(30, 20, rolling);
     const ViewState view = startingView(grid, nullptr, "dem.tif");

@@ -152,6 +152,22 @@ PixelGrid modelOf(int32_t width, int32_t height, double gx, double gy, double lo
     return grid;
 }
 
+// Pixels of another ground height than width stand their rows that much
+// further apart, the columns staying a unit apart: the heights are drawn in
+// the pixel's ground width, whatever its height.
+TEST(TrueScale, ThePixelsGroundWidthGivesTheDivisorWhateverItsHeight) {
+    const struct {
+        double gx, gy, divisor;
+    } cases[] = {{30, 30, 255.0 * 30 / 100}, {30, 10, 255.0 * 30 / 100}, {10, 30, 255.0 * 10 / 100},
+                 {90, 10, 255.0 * 90 / 100}};
+    for (const auto& c : cases) {
+        double divisor = 0;
+        std::string why;
+        ASSERT_TRUE(trueScaleDivisor(modelOf(50, 40, c.gx, c.gy, 0, 100), divisor, why)) << why;
+        EXPECT_DOUBLE_EQ(divisor, c.divisor) << c.gx << " x " << c.gy << " m";
+    }
+}
+
 TEST(TrueScale, AModelOpensAtTheSmallestExaggerationThatShowsItsRelief) {
     const struct {
         const char* name;

@@ -1,6 +1,7 @@
 // Colour files and the built-in ramps: stops read, resolved over the data's
 // range and interpolated.
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -121,6 +122,12 @@ TEST(ColourFile, BadFilesAreRefusedWithTheLine) {
     TempDir dir;
     EXPECT_FALSE(readColourFile(dir.path("missing.txt"), ramp, error));
     EXPECT_EQ(error, "cannot open: No such file or directory");
+}
+
+TEST(ColourRamp, ARampWithoutStopsIsRefusedWhenItIsResolvedRatherThanReadPast) {
+    ColourRamp empty;
+    empty.name = "empty";
+    EXPECT_THROW(resolveRamp(empty, ElevationRange{}), std::invalid_argument);
 }
 
 TEST(BuiltInRamps, TerrainGoesBlueBelowSeaLevelOnlyForStatedUnits) {

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/file_settle.h"
 #include "files/input_file.h"
 #include "support/fixtures.h"
 
@@ -50,6 +52,44 @@ TEST(InputFile, TellsAFileChangedByItsSizeOrByAnyStepOfItsTime) {
         close(fd);
         setModified(path, {1700000000 + c.shift.tv_sec, 500000000 + c.shift.tv_nsec});
         EXPECT_EQ(file.unchangedSinceOpened(), c.unchanged);
+    }
+}
+
+// What a reload compares to tell that the file it read is the one that had
+// settled: a file renamed over the name is another, even at the same size
+// and time.
+TEST(FileState, TellsAnotherFileByWhichFileItIsAndTheSameFileByItsSizeAndTime) {
+    const struct {
+        const char* what;
+        void (*change)(TempDir& dir, const std::string& path);
+        bool same;
+    } cases[] = {
+        {"left alone", [](TempDir&, const std::string&) {}, true},
+        {"replaced by rename at the same size and time",
+         [](TempDir& dir, const std::string& path) {
+             const std::string other = dir.writeBytes("other.bin", std::vector<uint8_t>(100, 9));
+             setModified(other, {1700000000, 500000000});
+             ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+         },
+         false},
+        {"rewritten in place, a nanosecond later",
+         [](TempDir&, const std::string& path) { setModified(path, {1700000000, 500000001}); }, false},
+        {"longer, with its old time put back",
+         [](TempDir&, const std::string& path) {
+             ASSERT_EQ(truncate(path.c_str(), 101), 0);
+             setModified(path, {1700000000, 500000000});
+         },
+         false},
+        {"removed", [](TempDir&, const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.writeBytes("f.bin", std::vector<uint8_t>(100, 7));
+        setModified(path, {1700000000, 500000000});
+        const FileState before = fileStateOf(path);
+        c.change(dir, path);
+        EXPECT_EQ(fileStateOf(path) == before, c.same);
     }
 }
 

@@ -1,5 +1,8 @@
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -109,6 +112,72 @@ TEST_F(OutputFile, NumberedNamesTakeTheFirstFreeNumber) {
 
     EXPECT_FALSE(writeNumberedFile("/sys", "hills", ".png", writing("x"), taken, reason));
     EXPECT_EQ(reason.rfind("cannot create a file in its folder: ", 0), 0u) << reason;
+}
+
+// Each of the calls that make the file lasting and name it, raced or failed:
+// another file taking the name between the write and the rename, a flush to
+// the disk that fails, a rename that fails, and a file system with no rename
+// that refuses to replace, where a hard link stands in.
+TEST_F(OutputFile, ARacedOrFailedCreationCallLeavesWhatHasTheNameAndNoTemporary) {
+    const FileCreationCalls& system = systemFileCreationCalls();
+    const auto failingWith = [](int error) {
+        return [error](auto...) {
+            errno = error;
+            return -1;
+        };
+    };
+    // Writes "racer" under the name just before the call that gives it.
+    const auto racing = [](const std::function<int(const char*, const char*)>& call) {
+        return [call](const char* from, const char* to) {
+            if (std::FILE* racer = std::fopen(to, "wx")) {
+                std::fputs("racer", racer);
+                std::fclose(racer);
+            }
+            return call(from, to);
+        };
+    };
+    const struct Case {
+        const char* what;
+        FileCreationCalls calls;
+        bool written;
+        std::string reason, content;
+    } cases[] = {
+        {"raced rename", {system.sync, racing(system.renameWithoutReplacing), system.link}, false, "already exists",
+         "racer"},
+        {"failed flush", {failingWith(EIO), system.renameWithoutReplacing, system.link}, false,
+         "cannot write: Input/output error", ""},
+        {"failed rename", {system.sync, failingWith(EACCES), system.link}, false, "cannot write: Permission denied",
+         ""},
+        {"link for rename", {system.sync, failingWith(EINVAL), system.link}, true, "", "new"},
+        {"raced link", {system.sync, failingWith(EINVAL), racing(system.link)}, false, "already exists", "racer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        const std::string path = folder.path("out.png");
+        reason.clear();
+        EXPECT_EQ(writeNewFile(path, writing("new"), reason, c.calls), c.written);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(contentOf(path), c.content);
+        const std::string slashed = folder.path("");
+        const std::set<std::string> left = namesIn(slashed.substr(0, slashed.size() - 1));
+        EXPECT_EQ(left, c.content.empty() ? std::set<std::string>{} : std::set<std::string>{"out.png"});
+    }
+}
+
+TEST_F(OutputFile, ANumberRacedAwayBeforeTheRenameIsPassedOver) {
+    const FileCreationCalls& system = systemFileCreationCalls();
+    FileCreationCalls calls = system;
+    calls.renameWithoutReplacing = [&](const char* from, const char* to) {
+        if (std::string(to).find("-001") != std::string::npos) dir.writeBytes("hills-001.png", {'r'});
+        return system.renameWithoutReplacing(from, to);
+    };
+    std::string taken;
+    ASSERT_TRUE(writeNumberedFile(folder(), "hills", ".png", writing("mine"), taken, reason, calls)) << reason;
+    EXPECT_EQ(taken, dir.path("hills-002.png"));
+    EXPECT_EQ(contentOf(dir.path("hills-001.png")), "r");
+    EXPECT_EQ(contentOf(taken), "mine");
+    EXPECT_EQ(namesIn(folder()), (std::set<std::string>{"hills-001.png", "hills-002.png"}));
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
     PixelGrid primary = noisyGrid(33, 27, 1);
     const PixelGrid other = noisyGrid(29, 31, 2);
-    const PixelGrid heights = noisyGrid(20, 18, 3);
+    PixelGrid heights = noisyGrid(20, 18, 3);
     ReliefView view = viewOf(primary);
     const std::pair<std::string, std::function<void()>> changes[] = {
         {"step", [&] { view.step = 2; }},
@@ -236,6 +236,10 @@ TEST_F(CellCacheTest, TheNextFrameFollowsEverythingTheCellsAreMadeOf) {
              primary = noisyGrid(25, 22, 5);
              ++view.primaryGeneration;
          }},
+        // Each grid's own size tells a grid replaced in place apart, without
+        // a new generation.
+        {"replaced in place at another size", [&] { primary = noisyGrid(31, 24, 6); }},
+        {"heights replaced in place at another size", [&] { heights = noisyGrid(22, 15, 7); }},
         {"shaded", [&] { view.shaded = true; }},
         {"filled shaded", [&] { view.wireframe = false; }},
         {"heightDivisor shaded", [&] { view.heightDivisor = 3; }},
