@@ -11,6 +11,7 @@
 #include "app/console/console_text.h"
 #include "app/window/heap.h"
 #include "app/controls/help.h"
+#include "app/window/layer_labels.h"
 #include "app/window/legend.h"
 #include "app/controls/options.h"
 #include "app/offline/mesh_run.h"
@@ -37,6 +38,7 @@ Viewer viewer;
 void onDisplay() {
     drawView(viewer);
     const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
+    drawLayerLabels(viewer.layerCache.labels(), width, height);
     const std::string& readout = viewer.probe.readout;
     const int strip = readout.empty() ? 0 : drawTextStrip(readout, width, height);
     if (viewer.view.legendShown) drawLegend(viewer.view, width, height, strip);
@@ -187,6 +189,7 @@ int main(int argc, char** argv) {
         if (loaded != StartLoad::Read) return loaded == StartLoad::TileRefused ? kBadOptionStatus : EXIT_FAILURE;
     }
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
+    if (!loadLayers(viewer, options.layers, twoFiles)) return kBadOptionStatus;
     if (!options.profilePath.empty())
         return runProfileExport(twoFiles ? grids.second : grids.first, options.profileLine, options.profilePath);
     // A solid to print and a mesh need no window: the command line's view,

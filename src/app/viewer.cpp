@@ -17,6 +17,7 @@
 #include "terrain/map_drape.h"
 #include "render/relief_frame.h"
 #include "render/view_fit.h"
+#include "vectors/vector_file.h"
 
 namespace {
 
@@ -119,11 +120,28 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
                                : options.stretched ? ScaleAtStart::Stretched
                                                    : ScaleAtStart::Proportioned;
     startTerrain(view, options.ramp, fileRamp, options.light, scale);
+    if (!grids.layers.empty()) view.layers = &grids.layers;
     const std::string note = view.message;
     startViewing(viewer, options.map);
     view.readoutShown = options.probe;
     applyKeys(view, options.keys);
     return note;
+}
+
+bool loadLayers(Viewer& viewer, const std::vector<std::string>& paths, bool twoFiles) {
+    const PixelGrid& heights = twoFiles ? viewer.grids.second : viewer.grids.first;
+    for (const std::string& path : paths) {
+        LoadedLayer loaded;
+        std::string reason;
+        if (!loadVectorLayer(path, heights.georeferencing, heights.width, heights.height, loaded, reason)) {
+            reportOnFile(viewer, path, reason);
+            return false;
+        }
+        if (!loaded.note.empty()) reportOnFile(viewer, path, loaded.note);
+        reportOnFile(viewer, path, layerLoadText(loaded));
+        viewer.grids.layers.push_back(std::move(loaded.layer));
+    }
+    return true;
 }
 
 StartLoad loadOrReport(Viewer& viewer, PixelGrid& grid, const PictureSource& source) {
@@ -205,7 +223,7 @@ void drawView(Viewer& viewer) {
     takeFinishedSaves(viewer);
     takeFinishedReload(viewer);
     viewer.probe.frameStart = viewer.orientation.matrix();
-    renderFrame(viewer.view, viewer.orientation, viewer.cells);
+    renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
     readGroundUnderPointer(viewer);
     viewer.console.write(advanceAngle(viewer.view));
     if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());

@@ -18,6 +18,7 @@
 #include "app/controls/view_state.h"
 #include "terrain/colour_ramp.h"
 #include "render/cell_cache.h"
+#include "render/layer_cache.h"
 #include "render/orientation.h"
 
 // Everything the running viewer holds between events: the grids, the view
@@ -29,6 +30,7 @@ struct Viewer {
     ViewState view;
     Orientation orientation;
     CellCache cells;
+    LayerCache layerCache;
     DragState drag;
     // The ground under the pointer, for the read-out and the clicks.
     GroundProbe probe;
@@ -65,6 +67,12 @@ struct Viewer {
 // starts it (the map view after --map), then the keys of --keys. Returns
 // what starting the terrain has to say, for the console.
 std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp);
+
+// Reads the vector files of --layer onto the height grid, one line each on
+// the error console (what it holds, or that it lies outside the raster).
+// Returns false, with the line that names it, on the first that cannot be
+// read or placed.
+bool loadLayers(Viewer& viewer, const std::vector<std::string>& paths, bool twoFiles);
 
 // Reads the picture at path into grid; a refusal, or how a picture too
 // large for the grid is shown, goes to the error console. A long read shows

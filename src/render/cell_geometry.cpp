@@ -7,13 +7,17 @@
 
 #include "render/frame_walk.h"
 
+double drawnHeight(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j) {
+    const double height = heights.heightAt(i, j);
+    // Where a ramp colours points without data, they lie at the lowest level.
+    if (std::isnan(height) && drawsNoData(view)) return 0;
+    return height;
+}
+
 glm::dvec3 pointPosition(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j) {
     const double x = (1 / view.cellsPerUnit) * (j - view.centerX);
     const double y = (1 / view.cellsPerUnit) * (view.rowSpacing * (i - view.centerY));
-    double height = heights.heightAt(i, j);
-    // Where a ramp colours points without data, they lie at the lowest level.
-    if (std::isnan(height) && drawsNoData(view)) height = 0;
-    const double z = (255 - height) / (view.heightDivisor * view.cellsPerUnit);
+    const double z = (255 - drawnHeight(view, heights, i, j)) / (view.heightDivisor * view.cellsPerUnit);
     return {x, y, z};
 }
 

@@ -15,6 +15,11 @@
 // sample's H) lies below white.
 glm::dvec3 pointPosition(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j);
 
+// The height point (row i, column j) is drawn at, on the 0..255 scale of
+// fine heights: NaN where it has none and the cells touching it are left
+// out.
+double drawnHeight(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j);
+
 // A cell's colour: each channel times shade, clamped at 255, over 255 in
 // double and narrowed for GL. A shade of 1 leaves the channels as they are.
 struct CellColour {

@@ -15,12 +15,16 @@ namespace {
 // picture view each row is drawn under the orientation as the rows before
 // it turned it; in the map view every row is drawn under the one matrix,
 // turned once after the frame.
+//
+// seenRows, when given, gets the matrix each row is drawn under.
 template <typename DrawRow>
-void walkFrame(const ReliefView& view, const FrameWalk& walk, Orientation& orientation, DrawRow drawRow) {
+void walkFrame(const ReliefView& view, const FrameWalk& walk, Orientation& orientation, DrawRow drawRow,
+               std::vector<glm::dmat3>* seenRows = nullptr) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     if (view.mode == ViewMode::Map) {
         const Orientation seen(seenInMapView(orientation.matrix()));
+        if (seenRows) seenRows->assign(static_cast<size_t>(walk.rows), seen.matrix());
         for (int32_t row = 0; row < walk.rows; ++row) drawRow(row, seen);
         orientation.turn(mapFrameTurn(view));
         orientation.reorthonormalise();
@@ -29,6 +33,7 @@ void walkFrame(const ReliefView& view, const FrameWalk& walk, Orientation& orien
     }
     const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
     for (int32_t row = 0; row < walk.rows; ++row) {
+        if (seenRows) seenRows->push_back(orientation.matrix());
         drawRow(row, orientation);
         orientation.turn(turn);
     }
@@ -36,7 +41,8 @@ void walkFrame(const ReliefView& view, const FrameWalk& walk, Orientation& orien
     orientation.load();
 }
 
-void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& orientation) {
+void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& orientation,
+                    std::vector<glm::dmat3>* seenRows = nullptr) {
     const HeightColours colours(view);
     const PixelGrid& heights = heightSource(view);
     const int32_t s = view.step;
@@ -54,40 +60,59 @@ void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& 
             else
                 drawFilledCell(view, heights, r, c);
         }
-    });
+    }, seenRows);
 }
 
-// The view a frame draws: in the map view, that of the level the window
-// can show, chosen from the viewport GL draws into.
-ReliefView drawnView(const ReliefView& view, const Orientation& orientation) {
-    if (view.mode != ViewMode::Map) return view;
+// The level a frame draws: in the map view, that the window can show,
+// chosen from the viewport GL draws into; the view itself otherwise.
+int32_t drawnLevel(const ReliefView& view, const Orientation& orientation) {
+    if (view.mode != ViewMode::Map) return 0;
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const int32_t k = detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
-                                  mapLevels(view), view.rowSpacing);
-    return levelView(view, k);
+    return detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
+                       mapLevels(view), view.rowSpacing);
 }
 
-}  // namespace
-
-void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, Culling culling) {
-    const ReliefView drawn = drawnView(view, orientation);
+void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, LayerCache* layers,
+               Culling culling) {
+    const int32_t level = drawnLevel(view, orientation);
+    const ReliefView drawn = view.mode == ViewMode::Map ? levelView(view, level) : view;
     const FrameWalk walk = frameWalkOf(drawn);
+    const bool withLayers = layers && view.layers && view.layersShown;
+    std::vector<glm::dmat3> seenRows;
+    std::vector<glm::dmat3>* seen = withLayers ? &seenRows : nullptr;
     // The arrays cost about six times the grid; a picture whose arrays are
     // over the memory budget, or do not fit, is still shown, if slowly, cell
     // by cell. The grids the drawn view leaves out, such as the picture a
     // coarser level was made from, count in that budget as well.
     if (!cells.update(drawn, walk, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn))) {
-        drawCellByCell(drawn, walk, orientation);
-        return;
+        drawCellByCell(drawn, walk, orientation, seen);
+    } else {
+        cells.beginRows();
+        walkFrame(
+            drawn, walk, orientation,
+            [&](int32_t row, const Orientation& under) { cells.drawRow(row, under, culling); }, seen);
+        cells.endRows();
     }
-    cells.beginRows();
-    walkFrame(drawn, walk, orientation,
-              [&](int32_t row, const Orientation& under) { cells.drawRow(row, under, culling); });
-    cells.endRows();
+    if (withLayers)
+        layers->draw(*view.layers, drawn, walk, level, seenRows);
+    else if (layers)
+        layers->clearLabels();
+}
+
+}  // namespace
+
+void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, Culling culling) {
+    drawFrame(view, orientation, cells, nullptr, culling);
+}
+
+void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, LayerCache& layers,
+                 Culling culling) {
+    drawFrame(view, orientation, cells, &layers, culling);
 }
 
 void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
-    const ReliefView drawn = drawnView(view, orientation);
+    const int32_t level = drawnLevel(view, orientation);
+    const ReliefView drawn = view.mode == ViewMode::Map ? levelView(view, level) : view;
     drawCellByCell(drawn, frameWalkOf(drawn), orientation);
 }

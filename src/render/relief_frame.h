@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/cell_cache.h"
+#include "render/layer_cache.h"
 #include "render/orientation.h"
 #include "render/relief_view.h"
 
@@ -14,6 +15,11 @@
 // While heightDivisor is 0 every z would divide by zero, so no cell is drawn;
 // rows are still walked and turned.
 void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, Culling culling = Culling::On);
+
+// The same frame with the view's layers, while shown, draped over its cells
+// (render/layer_cache.h), their names' places kept in layers.
+void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, LayerCache& layers,
+                 Culling culling = Culling::On);
 
 // The same frame with every cell sent vertex by vertex, the way the arrays
 // of the cache must reproduce pixel for pixel.

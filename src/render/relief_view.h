@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "grid/grid_pyramid.h"
+#include "grid/vector_layer.h"
 #include "render/cell_source.h"
 
 // How the relief is seen: turning, its rows drawn one after another as the
@@ -21,6 +24,10 @@ struct ReliefView : CellSource {
     ViewMode mode = ViewMode::Turning;
     const GridPyramid* primaryPyramid = nullptr;
     const GridPyramid* heightPyramid = nullptr;
+    // Vector layers draped over the cells (render/layer_cache.h) while
+    // layersShown, in the primary grid's units; none when null.
+    const std::vector<VectorLayer>* layers = nullptr;
+    bool layersShown = true;
 };
 
 // The starting values, centred on the primary grid.

@@ -305,3 +305,23 @@ TEST_F(ReloadTest, ThousandReloadsDoNotGrowMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ApplyKey, YShowsAndHidesTheLayersAndZeroShowsThemAgain) {
+    const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
+    const std::vector<VectorLayer> layers(1);
+    ViewState view = startingView(grid, nullptr, "p.bmp");
+    view.layers = &layers;
+    EXPECT_TRUE(view.layersShown);
+    EXPECT_EQ(applyKey(view, 'y'), KeyRequest::None);
+    EXPECT_FALSE(view.layersShown);
+    applyKey(view, 'y');
+    EXPECT_TRUE(view.layersShown);
+    applyKey(view, 'y');
+    applyKey(view, '0');
+    EXPECT_TRUE(view.layersShown);
+    EXPECT_EQ(view.layers, &layers);
+}
+
+}  // namespace

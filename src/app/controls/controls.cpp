@@ -12,6 +12,7 @@ void restoreStartingView(ViewState& view, ViewMode mode) {
     view.primaryGeneration = was.primaryGeneration;
     view.primaryPyramid = was.primaryPyramid;
     view.heightPyramid = was.heightPyramid;
+    view.layers = was.layers;
     view.agx = 0;
     view.shaded = view.start.shaded;
     view.mode = mode;

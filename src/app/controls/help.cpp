@@ -77,7 +77,8 @@ std::string helpText() {
            "\n"
            "Exit status: 0 after Esc, --help, --version, or the frames of --output or a solid\n"
            "written; 1 without a picture, when one cannot be read, or a frame or the solid\n"
-           "cannot be made or written; 2 for an unknown option or a missing or bad value.\n";
+           "cannot be made or written; 2 for an unknown option, a missing or bad value, or a\n"
+           "--layer file that cannot be read or placed.\n";
 }
 
 std::vector<PanelLine> keyMapLines() {

@@ -136,6 +136,8 @@ const std::vector<KeyEntry>& keyTable() {
         {{{characterKey('k'), changes(toggleLegend)}}, "show / hide the legend"},
         {{{characterKey('i'), changes([](ViewState& view) { view.readoutShown = !view.readoutShown; })}},
          "show / hide the point under the pointer: place, height"},
+        {{{characterKey('y'), changes([](ViewState& view) { view.layersShown = !view.layersShown; })}},
+         "show / hide the layers of --layer"},
         {{{characterKey('a'), asks(KeyRequest::Fit)}}, "fit the whole picture in the window"},
         {{{characterKey('\t'), asks(KeyRequest::ToggleMapView)}}, "map view (still, whole, rigid) / turning view"},
         {{{characterKey('0'), restart}}, "back to the start: the view, the angle and the tilt"},

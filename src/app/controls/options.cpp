@@ -125,6 +125,15 @@ bool takeMaxError(Options& options, const char* value, std::string& reason) {
     return takeMillimetres(value, true, options.solid.maxErrorMm, reason);
 }
 
+bool takeLayer(Options& options, const char* value, std::string& reason) {
+    if (*value == 0) {
+        reason = "needs a file name";
+        return false;
+    }
+    options.layers.push_back(value);
+    return true;
+}
+
 bool takeProfileLine(Options& options, const char* value, std::string& reason) {
     return parseProfileLine(value, options.profileLine, reason);
 }
@@ -266,6 +275,9 @@ const std::vector<OptionEntry>& optionTable() {
         {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk",
          takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},
+        {"layer", 0, "FILE", "drape the lines and places of a GPX, GeoJSON, KML, shapefile or\n"
+                             "GeoPackage file on the relief; any number of times (key y)",
+         takeLayer},
         {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
         {"mesh", 0, "OUT", "write the relief's top for other tools and exit, by OUT's extension:\n"
                            ".glb, .gltf, .ply, .obj with a .mtl and a .png; .3mf: the solid in colour",

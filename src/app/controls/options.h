@@ -53,6 +53,8 @@ struct Options {
     bool stretched = false;
     std::string ramp;
     Light light;
+    // --layer FILE, any number of times: vector files draped on the relief.
+    std::vector<std::string> layers;
     // The pictures, in order; a mosaic stands among them as its first tile.
     std::vector<std::string> pictures;
     // --mosaic FILE...: the tiles of one elevation model, every file after

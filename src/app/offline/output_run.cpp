@@ -43,7 +43,7 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
     glViewport(0, 0, options.width, options.height);
     startCommandLineView(viewer, options, fileRamp);
     for (int frame = 1; frame <= last; ++frame) {
-        renderFrame(viewer.view, viewer.orientation, viewer.cells);
+        renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
         if (!pattern.numbered && frame < last) continue;
         const std::string path = outputPath(pattern, frame);
         bool written = false;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/controls/view_state.h"
 #include "grid/grid_pyramid.h"
+#include "grid/vector_layer.h"
 #include "read/raster_decode.h"
 
 // The grids of a run: the two loaded at start-up and the one that every
@@ -16,6 +18,8 @@ struct GridStore {
     // height grid.
     GridPyramid primaryLevels;
     GridPyramid heightLevels;
+    // The vector layers of --layer, placed on the height grid.
+    std::vector<VectorLayer> layers;
 };
 
 // Builds levels from grid on every core the process may use, once the old
