@@ -115,7 +115,8 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
     const GridStore& grids = viewer.grids;
     ViewState& view = viewer.view;
     view = startingView(grids.first, options.pictures.size() == 2 ? &grids.second : nullptr, options.pictures.front());
-    view.shaded = view.start.shaded = options.shade;
+    view.daylight = view.start.daylight = {options.shadows, options.sky, options.skyRadius};
+    view.shaded = view.start.shaded = options.shade || options.shadows || options.sky;
     const ScaleAtStart scale = options.trueScale   ? ScaleAtStart::TrueScale
                                : options.stretched ? ScaleAtStart::Stretched
                                                    : ScaleAtStart::Proportioned;

@@ -51,11 +51,13 @@ bool CellCache::update(const CellSource& source, const FrameWalk& walk, size_t h
     wireframe_ = source.wireframe;
     release();
     const unsigned threads = buildThreads(walk);
+    CellSource lit = source;
+    lit.daylightField = daylightField_ = daylight_.update(source, usableCores());
     try {
-        CellLayout layout = cellLayoutOf(source, walk, threads, start_);
+        CellLayout layout = cellLayoutOf(lit, walk, threads, start_);
         if (gridBytes(source) + heldBeside + layout.bytes() > budget_()) return false;
         const size_t wireValues = layout.wireValues();
-        arrays_ = buildCellArrays(source, std::move(layout), threads, start_);
+        arrays_ = buildCellArrays(lit, std::move(layout), threads, start_);
         rowIndices_ =
             wireframe_ ? wireRowIndices(arrays_.columns) : filledRowIndices(arrays_.columns, arrays_.pointsPerRow);
         wireRow_.positions.resize(wireValues);

@@ -11,6 +11,7 @@
 #include "render/orientation.h"
 #include "render/wire_entries.h"
 #include "render/cell_source.h"
+#include "render/daylight_field.h"
 
 // Whether a frame leaves out the cells that cannot reach the window. The
 // picture is the same either way; Off is there to measure what culling
@@ -51,6 +52,9 @@ public:
     void endRows() const;
 
     const CellArrays& arrays() const { return arrays_; }
+    // The daylight the last update's source asked for, worked out for it
+    // whether or not its arrays could be built; null when it asked for none.
+    const DaylightField* daylightField() const { return daylightField_; }
     size_t bytesHeld() const;
 
 private:
@@ -78,6 +82,8 @@ private:
     bool wireframe_ = false;
     bool built_ = false;
     CellArrays arrays_;
+    DaylightCache daylight_;
+    const DaylightField* daylightField_ = nullptr;
     std::vector<uint32_t> rowIndices_;
     WireRow wireRow_;
 };

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "render/daylight_field.h"
 #include "render/frame_walk.h"
 
 double drawnHeight(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j) {
@@ -42,11 +43,15 @@ int32_t shadedCellsOf(const CellSource& view, const PixelGrid& heights, int32_t 
     return std::max(std::min(count, cellsAlong(heights.width, s)), 0);
 }
 
-void shadeCells(const glm::dvec3* near, const glm::dvec3* far, int32_t cells, const LightRig& rig, double* shades) {
+void shadeCells(const glm::dvec3* near, const glm::dvec3* far, int32_t cells, const LightRig& rig, double* shades,
+                const DaylightRow* daylight) {
     // The normals go to the shading a piece of the row at a time, their
     // components side by side.
     constexpr int32_t kPiece = 256;
     double x[kPiece], y[kPiece], z[kPiece];
+    double lit[4][kPiece], sky[kPiece];
+    double* const litRows[4] = {lit[0], lit[1], lit[2], lit[3]};
+    const CellDaylight cellDaylight{{lit[0], lit[1], lit[2], lit[3]}, sky};
     for (int32_t first = 0; first < cells; first += kPiece) {
         const int32_t count = std::min(kPiece, cells - first);
         for (int32_t k = 0; k < count; ++k) {
@@ -56,7 +61,9 @@ void shadeCells(const glm::dvec3* near, const glm::dvec3* far, int32_t cells, co
             y[k] = normal.y;
             z[k] = normal.z;
         }
-        shadeNormals(x, y, z, static_cast<size_t>(count), rig, shades + first);
+        if (daylight)
+            cellDaylightOf(*daylight->field, daylight->lights, daylight->row, daylight->step, first, count, litRows, sky);
+        shadeNormals(x, y, z, static_cast<size_t>(count), rig, shades + first, daylight ? &cellDaylight : nullptr);
     }
 }
 
@@ -70,7 +77,9 @@ std::vector<double> rowShades(const CellSource& view, const PixelGrid& heights, 
         near[static_cast<size_t>(k)] = pointPosition(view, heights, r, k * view.step);
         far[static_cast<size_t>(k)] = pointPosition(view, heights, r + view.step, k * view.step);
     }
-    shadeCells(near.data(), far.data(), cells, rigOf(view.light), shades.data());
+    const DaylightRow daylight{view.daylightField, lightCount(view.light), r, view.step};
+    shadeCells(near.data(), far.data(), cells, rigOf(view.light), shades.data(),
+               view.daylightField ? &daylight : nullptr);
     return shades;
 }
 

@@ -82,4 +82,13 @@ int32_t shadedCellsOf(const CellSource& view, const PixelGrid& heights, int32_t 
 // near[k] and near[k + 1], B and D at far[k] and far[k + 1]: the positions
 // of two rows of points, so that a row of positions worked out once serves
 // the cells on both sides of it.
-void shadeCells(const glm::dvec3* near, const glm::dvec3* far, int32_t cells, const LightRig& rig, double* shades);
+// With daylight, the cells are those along grid row daylight->row, their
+// corners step apart, lit as daylight's field has it.
+struct DaylightRow {
+    const DaylightField* field;
+    int lights;
+    int32_t row;
+    int32_t step;
+};
+void shadeCells(const glm::dvec3* near, const glm::dvec3* far, int32_t cells, const LightRig& rig, double* shades,
+                const DaylightRow* daylight = nullptr);

@@ -61,7 +61,9 @@ private:
                 points[k] = pointPosition(source_, heights_, row * s, static_cast<int32_t>(k) * s);
             if (below && below->size() == points.size()) {
                 std::fill(shades.begin(), shades.end(), 1.0);
-                shadeCells(below->data(), points.data(), shadedCells, rig_, shades.data());
+                const DaylightRow daylight{source_.daylightField, lightCount(source_.light), cellRow, s};
+                shadeCells(below->data(), points.data(), shadedCells, rig_, shades.data(),
+                           source_.daylightField ? &daylight : nullptr);
             } else {
                 shades = rowShades(source_, heights_, cellRow, count);
             }

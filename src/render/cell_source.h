@@ -9,6 +9,18 @@
 // The divisor of z a run starts with, and the stretched relief goes back to.
 constexpr double kStartHeightDivisor = 16;
 
+struct DaylightField;
+
+// Light beyond each cell's slope, while the cells are shaded: the shadows the
+// light casts, and the sky light, the shade taken by the share of the sky
+// each point sees out to skyRadius ground units (0: a tenth of the heights'
+// longer side). See render/daylight_field.h.
+struct Daylight {
+    bool castShadows = false;
+    bool skyLight = false;
+    double skyRadius = 0;
+};
+
 // What the cells of a frame are made of: every value their positions,
 // colours and layout follow, with the values a run starts with. The cached
 // arrays are built from this alone and kept while it stays the same,
@@ -33,6 +45,7 @@ struct CellSource {
     // Cell colours hill-shaded (render/cell_geometry.h) by the light.
     bool shaded = false;
     Light light;
+    Daylight daylight;
     // Colours by height from the ramp instead of the picture's own, when
     // there is one (render/height_colours.h).
     const ColourRamp* ramp = nullptr;
@@ -43,6 +56,9 @@ struct CellSource {
     // Counts the times primaryGrid's samples were replaced in place, as a
     // reload does, so that what is built from them knows to follow.
     uint64_t primaryGeneration = 0;
+    // What the daylight asked for comes to over heightSource, worked out by
+    // whoever builds the cells (render/daylight_field.h) and null until then.
+    const DaylightField* daylightField = nullptr;
 };
 
 // The grid the heights come from.

@@ -6,27 +6,16 @@
 
 #include <glm/geometric.hpp>
 
+#include "daylight/degrees.h"
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const double kHalfRoot = std::sqrt(0.5);  // cos 45 = sin 45
 constexpr double kAmbient = 0.375;
 constexpr double kLowestAltitude = 5;
 constexpr double kHighestAltitude = 90;
-
-// The sine of whole multiples of 45 degrees without rounding, so that a
-// light from the north-west at 45 degrees points exactly where shading has
-// always pointed it.
-double sinDegrees(double degrees) {
-    const double turn = std::fmod(std::fmod(degrees, 360) + 360, 360);
-    if (std::fmod(turn, 45) == 0) {
-        const double eighths[] = {0, kHalfRoot, 1, kHalfRoot, 0, -kHalfRoot, -1, -kHalfRoot};
-        return eighths[static_cast<int>(turn / 45) % 8];
-    }
-    return std::sin(turn * kPi / 180);
-}
-
-double cosDegrees(double degrees) { return sinDegrees(degrees + 90); }
+// The four lights of a multidirectional light, from its azimuth.
+constexpr double kFourLightOffsets[] = {-90, -45, 0, 45};
 
 // Towards a light: x to the right (east), y to the grid's top (north), and
 // up, where white stands, is negative z.
@@ -41,16 +30,27 @@ glm::dvec3 towardsLight(double azimuth, double altitude) {
 
 }  // namespace
 
+int lightCount(const Light& light) { return light.multidirectional ? 4 : 1; }
+
+double azimuthOfLight(const Light& light, int k) {
+    return light.multidirectional ? turnedAzimuth(light.azimuth, kFourLightOffsets[k]) : light.azimuth;
+}
+
 LightRig rigOf(const Light& light) {
     LightRig rig;
+    rig.count = lightCount(light);
+    // A sun below the horizon sends no light: every cell keeps the floor.
+    if (!(light.altitude > 0)) {
+        rig.towards.fill(glm::dvec3(0.0));
+        rig.bearing.fill(glm::dvec2(0.0));
+        return rig;
+    }
     if (!light.multidirectional) {
         rig.towards[0] = towardsLight(light.azimuth, light.altitude);
         return rig;
     }
-    rig.count = 4;
-    const double offsets[] = {-90, -45, 0, 45};
     for (int k = 0; k < 4; ++k) {
-        const glm::dvec3 towards = towardsLight(light.azimuth + offsets[k], light.altitude);
+        const glm::dvec3 towards = towardsLight(light.azimuth + kFourLightOffsets[k], light.altitude);
         const double horizontal = std::hypot(towards.x, towards.y);
         rig.towards[k] = towards;
         if (horizontal > 0) rig.bearing[k] = glm::dvec2(towards.x, towards.y) / horizontal;
@@ -71,15 +71,22 @@ bool hasDirection(double squaredLength) {
 // mispredicting, and without one a row of normals goes through vector
 // registers. A select on a normal without direction drops what was worked
 // out from it, whatever that was.
+//
+// With daylight, the light's part is taken by the share of the cell it
+// reaches and the whole by the share of the sky the cell sees; without, the
+// loop is the same but for those products, which it leaves out.
+template <bool kWithDaylight>
 void shadeUnderOneLight(const double* x, const double* y, const double* z, size_t count, const glm::dvec3& towards,
-                        double* shades) {
+                        const CellDaylight& daylight, double* shades) {
     for (size_t k = 0; k < count; ++k) {
         const double squaredLength = x[k] * x[k] + y[k] * y[k] + z[k] * z[k];
-        const double facing = x[k] * towards.x + y[k] * towards.y + z[k] * towards.z;
+        double facing = x[k] * towards.x + y[k] * towards.y + z[k] * towards.z;
+        if constexpr (kWithDaylight) facing *= daylight.lit[0][k];
         // For flat ground N.L and |N| cos 45 are the same product, so the
         // ratio is exactly 1 and so is f.
         const double lit = kAmbient + (1 - kAmbient) * (facing / (std::sqrt(squaredLength) * kHalfRoot));
-        const double shade = facing > 0 ? lit : kAmbient;
+        double shade = facing > 0 ? lit : kAmbient;
+        if constexpr (kWithDaylight) shade *= daylight.sky[k];
         shades[k] = hasDirection(squaredLength) ? shade : 1;
     }
 }
@@ -90,8 +97,9 @@ void shadeUnderOneLight(const double* x, const double* y, const double* z, size_
 // normal's horizontal part. Flat ground has no aspect and takes every light
 // by half, as does a light straight above. Each light's part is
 // cos i_k / cos 45, the division by |N| cos 45 made once for the four.
+template <bool kWithDaylight>
 void shadeUnderFourLights(const double* x, const double* y, const double* z, size_t count, const LightRig& rig,
-                          double* shades) {
+                          const CellDaylight& daylight, double* shades) {
     // A piece of the normals at a time, one light after the other over it,
     // summing the lights' parts in shades.
     constexpr size_t kPiece = 256;
@@ -115,13 +123,15 @@ void shadeUnderFourLights(const double* x, const double* y, const double* z, siz
                 const double aspectWeight = 1 - along * along * perAcrossSquared[k - first];
                 const double weight = hasBearing && acrossSquared > 0 ? aspectWeight : 0.5;
                 const double facing = x[k] * towards.x + y[k] * towards.y + z[k] * towards.z;
-                const double part = weight * facing * perLength[k - first];
+                double part = weight * facing * perLength[k - first];
+                if constexpr (kWithDaylight) part *= daylight.lit[light][k];
                 shades[k] += facing > 0 ? part : 0;
             }
         }
         for (size_t k = first; k < end; ++k) {
             const double squaredLength = x[k] * x[k] + y[k] * y[k] + z[k] * z[k];
-            const double shade = kAmbient + (1 - kAmbient) * (shades[k] / 2);
+            double shade = kAmbient + (1 - kAmbient) * (shades[k] / 2);
+            if constexpr (kWithDaylight) shade *= daylight.sky[k];
             shades[k] = hasDirection(squaredLength) ? shade : 1;
         }
     }
@@ -130,11 +140,16 @@ void shadeUnderFourLights(const double* x, const double* y, const double* z, siz
 }  // namespace
 
 void shadeNormals(const double* x, const double* y, const double* z, size_t count, const LightRig& rig,
-                  double* shades) {
-    if (rig.count == 1)
-        shadeUnderOneLight(x, y, z, count, rig.towards[0], shades);
+                  double* shades, const CellDaylight* daylight) {
+    const CellDaylight none{};
+    if (rig.count == 1 && daylight)
+        shadeUnderOneLight<true>(x, y, z, count, rig.towards[0], *daylight, shades);
+    else if (rig.count == 1)
+        shadeUnderOneLight<false>(x, y, z, count, rig.towards[0], none, shades);
+    else if (daylight)
+        shadeUnderFourLights<true>(x, y, z, count, rig, *daylight, shades);
     else
-        shadeUnderFourLights(x, y, z, count, rig, shades);
+        shadeUnderFourLights<false>(x, y, z, count, rig, none, shades);
 }
 
 double shadeOfNormal(const glm::dvec3& normal, const LightRig& rig) {

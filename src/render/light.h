@@ -35,7 +35,13 @@ struct LightRig {
     int count = 1;
 };
 
+// A light whose altitude is not above 0, a sun below the horizon, lights
+// nothing.
 LightRig rigOf(const Light& light);
+
+// How many lights a light is, and the azimuth of light k of them.
+int lightCount(const Light& light);
+double azimuthOfLight(const Light& light, int k);
 
 // f for a cell of normal N, of any length, under the rig: for one light
 //     f = 3/8 + 5/8 max(0, cos i) / cos 45,  cos i = N.L / |N|,
@@ -43,9 +49,20 @@ LightRig rigOf(const Light& light);
 // that is not a finite, non-zero vector leaves the colour as it is (f = 1).
 double shadeOfNormal(const glm::dvec3& normal, const LightRig& rig);
 
-// shadeOfNormal for count normals at once, given by their components.
+// What reaches each of a run of cells besides its slope's light: lit[k],
+// the share of the cell that light k reaches (0 in its shadow, 1 where
+// nothing shades it), and sky, the share of the sky the cell sees.
+struct CellDaylight {
+    std::array<const double*, 4> lit{};
+    const double* sky = nullptr;
+};
+
+// shadeOfNormal for count normals at once, given by their components. With
+// daylight, the part of each light in f is taken by the share of the cell it
+// reaches, so that a cell in the shadow of every light keeps the floor of
+// 3/8, and f then by the share of the sky the cell sees.
 void shadeNormals(const double* x, const double* y, const double* z, size_t count, const LightRig& rig,
-                  double* shades);
+                  double* shades, const CellDaylight* daylight = nullptr);
 
 // The azimuth a turn of the light leaves, in 0..360, and the altitude a
 // change leaves, within 5..90.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/daylight_field.h"
 #include "render/orientation.h"
 
 glm::dmat3 seenInMapView(const glm::dmat3& orientation) {
@@ -53,6 +54,9 @@ ReliefView levelView(const ReliefView& view, int32_t k) {
     level.cellsPerUnit = view.cellsPerUnit / f;
     level.heightDivisor = view.heightDivisor * f;
     const auto fine = static_cast<int32_t>(f);
+    // Heights without a ground size measure the sky's radius in their own
+    // points, which a level makes larger.
+    if (!standsOnGround(heightSource(view))) level.daylight.skyRadius /= f;
     level.step = static_cast<int32_t>(std::max<int64_t>(1, (int64_t{view.step} + fine - 1) / fine));
     return level;
 }

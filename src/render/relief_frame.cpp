@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "grid/usable_cores.h"
+
 #include "render/cell_drawing.h"
 #include "render/cell_geometry.h"
 #include "render/frame_walk.h"
@@ -86,7 +88,9 @@ void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cell
     // by cell. The grids the drawn view leaves out, such as the picture a
     // coarser level was made from, count in that budget as well.
     if (!cells.update(drawn, walk, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn))) {
-        drawCellByCell(drawn, walk, orientation, seen);
+        ReliefView lit = drawn;
+        lit.daylightField = cells.daylightField();
+        drawCellByCell(lit, walk, orientation, seen);
     } else {
         cells.beginRows();
         walkFrame(
@@ -113,6 +117,8 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
 
 void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
     const int32_t level = drawnLevel(view, orientation);
-    const ReliefView drawn = view.mode == ViewMode::Map ? levelView(view, level) : view;
+    ReliefView drawn = view.mode == ViewMode::Map ? levelView(view, level) : view;
+    DaylightCache daylight;
+    drawn.daylightField = daylight.update(drawn, usableCores());
     drawCellByCell(drawn, frameWalkOf(drawn), orientation);
 }

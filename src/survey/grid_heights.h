@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "grid/height_unit.h"
 #include "grid/pixel_grid.h"
 
 // The heights a grid holds, as the file gives them: an elevation model's
@@ -18,7 +19,3 @@ double fileHeightAt(const PixelGrid& heights, int32_t u, int32_t v);
 // around it, (u, v) first brought into the grid: NaN where a point that
 // has a share in it has no data.
 double bilinearHeightAt(const PixelGrid& heights, double u, double v);
-
-// Metres in one unit of the heights: metres when unstated or unknown, feet
-// (international and US survey) by their names.
-double metresPerHeightUnit(const std::string& unit);

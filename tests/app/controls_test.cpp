@@ -14,6 +14,7 @@
 #include "app/workers/grid_store.h"
 #include "app/controls/startup.h"
 #include "read/load_pixel_grid.h"
+#include "render/same_fields.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -175,6 +176,27 @@ TEST(ApplyKey, ZeroShadesARunStartedShadedAgain) {
     applyKey(view, '0');
     EXPECT_TRUE(view.shaded);
     EXPECT_TRUE(view.start.shaded);
+}
+
+TEST(ApplyKey, OAndUCastShadowsAndLightBySkyShadingTheReliefAndZeroBringsBackTheStart) {
+    const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
+    for (bool startedOn : {false, true}) {
+        SCOPED_TRACE(startedOn);
+        ViewState view = startingView(grid, nullptr, "p.bmp");
+        view.daylight = view.start.daylight = {startedOn, startedOn, 40};
+        view.shaded = view.start.shaded = startedOn;
+        applyKey(view, 'o');
+        EXPECT_EQ(view.daylight.castShadows, !startedOn);
+        EXPECT_EQ(view.message, startedOn ? "shadows off\n" : "shadows on\n");
+        EXPECT_TRUE(view.shaded);
+        applyKey(view, 'u');
+        EXPECT_EQ(view.daylight.skyLight, !startedOn);
+        EXPECT_EQ(view.message, startedOn ? "sky light off\n" : "sky light on\n");
+        EXPECT_TRUE(view.shaded);
+        applyKey(view, '0');
+        EXPECT_TRUE(sameFields(view.daylight, Daylight{startedOn, startedOn, 40}));
+        EXPECT_EQ(view.shaded, startedOn);
+    }
 }
 
 TEST(ApplyKey, QuestionMarkTogglesTheKeyMapWhichZeroLeavesAsItIs) {

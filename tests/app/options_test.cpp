@@ -124,6 +124,28 @@ TEST(ParseOptions, TakesTheTerrainOptions) {
     }
 }
 
+TEST(ParseOptions, TakesShadowsSkyLightAndItsRadius) {
+    const struct {
+        Args args;
+        bool shadows, sky;
+        double radius;
+    } cases[] = {
+        {{"a.tif"}, false, false, 0},
+        {{"--shadows", "a.tif"}, true, false, 0},
+        {{"a.tif", "--sky"}, false, true, 0},
+        {{"--sky-radius", "250.5", "--sky", "--shadows"}, true, true, 250.5},
+        {{"--sky-radius=1e-3"}, false, false, 0.001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Parsed parsed = parse(c.args);
+        ASSERT_TRUE(parsed.ok) << parsed.problem;
+        EXPECT_EQ(parsed.options.shadows, c.shadows);
+        EXPECT_EQ(parsed.options.sky, c.sky);
+        EXPECT_EQ(parsed.options.skyRadius, c.radius);
+    }
+}
+
 TEST(ParseOptions, RefusesUnknownOptionsAndMissingValuesNamingThem) {
     const struct {
         Args args;
@@ -156,6 +178,14 @@ TEST(ParseOptions, RefusesUnknownOptionsAndMissingValuesNamingThem) {
                                  "5 to 90, not '10,45,'"},
         {{"--ramp", ""}, "reliefscope: option '--ramp': needs a ramp's name (terrain, viridis, grey) or a colour "
                          "file"},
+        {{"--sky-radius", "0"}, "reliefscope: option '--sky-radius': needs a radius above 0 in ground units, not '0'"},
+        {{"--sky-radius", "-30"}, "reliefscope: option '--sky-radius': needs a radius above 0 in ground units, not "
+                                   "'-30'"},
+        {{"--sky-radius", "nan"}, "reliefscope: option '--sky-radius': needs a radius above 0 in ground units, not "
+                                   "'nan'"},
+        {{"--sky-radius", "12m"}, "reliefscope: option '--sky-radius': needs a radius above 0 in ground units, not "
+                                   "'12m'"},
+        {{"--shadows=1"}, "reliefscope: option '--shadows' takes no value"},
         {{"--true-scale=1"}, "reliefscope: option '--true-scale' takes no value"},
         {{"--stretched", "a.tif", "--true-scale"}, "reliefscope: options '--true-scale' and '--stretched' cannot go "
                                                    "together"},

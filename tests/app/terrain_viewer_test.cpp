@@ -32,6 +32,8 @@ TEST_F(ViewerTest, TerrainKeysEachChangeThePictureAndPrintTheirLine) {
         {"c", "colours: terrain ramp\n"},
         {"t", "relief x1 of true scale\n"},
         {"bracketleft", "light from 300 degrees, 45 degrees up\n"},
+        {"o", "shadows on\n"},
+        {"u", "sky light on\n"},
         {"k", "legend shown\n"},
     };
     for (const auto& press : presses) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "render/cell_arrays.h"
+#include "render/daylight_field.h"
 #include "render/cell_cache.h"
 #include "render/cell_bounds.h"
 #include "render/cell_geometry.h"
@@ -160,13 +161,19 @@ TEST_P(ArraysTest, ThreadsBuildTheSameBytesAsOne) {
 }
 
 // Each cell's colour is stored at its corner B, shaded as its row is shaded
-// alone, under one light and under four, whatever the slices.
+// alone, under one light and under four, with and without shadows and sky
+// light, whatever the slices.
 TEST_P(ArraysTest, ShadedColoursAreThoseOfEachRowShadedAlone) {
     view.shaded = true;
     const HeightColours colours(view);
     const PixelGrid& heightGrid = heightSource(view);
-    for (bool multidirectional : {false, true}) {
+    DaylightField daylight;
+    for (int lighting = 0; lighting < 4; ++lighting) {
+        const bool multidirectional = lighting % 2 == 1;
         view.light.multidirectional = multidirectional;
+        view.daylight = lighting < 2 ? Daylight{} : Daylight{true, true, 3};
+        daylight = daylightFieldOf(view, 2);
+        view.daylightField = lighting < 2 ? nullptr : &daylight;
         const FrameWalk walk = frameWalkOf(view);
         const CellArrays arrays = buildCellArrays(view, cellLayoutOf(view, walk, 3), 3);
         for (int32_t row = 1; row <= arrays.rows; ++row) {
@@ -177,7 +184,8 @@ TEST_P(ArraysTest, ShadedColoursAreThoseOfEachRowShadedAlone) {
                     cellColour(colours.cellSample(r, column * view.step), shades[static_cast<size_t>(column)]);
                 const float* stored = &arrays.colours[3 * (arrays.firstPointOf(row) + size_t(column))];
                 EXPECT_TRUE(stored[0] == expected.r && stored[1] == expected.g && stored[2] == expected.b)
-                    << (multidirectional ? "four lights" : "one light") << ", cell " << row - 1 << ", " << column;
+                    << (multidirectional ? "four lights" : "one light") << (lighting < 2 ? "" : ", daylight")
+                    << ", cell " << row - 1 << ", " << column;
             }
         }
     }

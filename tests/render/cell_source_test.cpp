@@ -67,6 +67,8 @@ size_t countedBudget() {
 // A ramp of two stops, grey from 0 to 255.
 const ColourRamp kSomeRamp{"some", {{0, false, {0, 0, 0}}, {255, false, {255, 255, 255}}}, false, {}};
 
+const DaylightField kSomeDaylight{};
+
 template <typename F>
 void change(F& field, const PixelGrid& one, const PixelGrid& other) {
     if constexpr (std::is_same_v<F, bool>)
@@ -75,6 +77,10 @@ void change(F& field, const PixelGrid& one, const PixelGrid& other) {
         field = field ? nullptr : &kSomeRamp;
     else if constexpr (std::is_same_v<F, Light>)
         field.azimuth += 15;
+    else if constexpr (std::is_same_v<F, Daylight>)
+        field.skyRadius += 15;
+    else if constexpr (std::is_same_v<F, const DaylightField*>)
+        field = field ? nullptr : &kSomeDaylight;
     else if constexpr (std::is_pointer_v<F>)
         field = field == &other ? &one : &other;
     else

@@ -20,6 +20,14 @@ PixelGrid solidGrid(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t
     return gridOf(width, height, [&](int32_t, int32_t) { return makeSample(r, g, b); });
 }
 
+PixelGrid elevationGrid(int32_t width, int32_t height, const std::function<double(int32_t, int32_t)>& heightAt) {
+    PixelGrid grid = makePixelGrid(width, height);
+    grid.fineHeights.resize(grid.samples.size());
+    for (int32_t i = 0; i < height; ++i)
+        for (int32_t j = 0; j < width; ++j) grid.fineHeights[grid.indexOf(i, j)] = static_cast<float>(heightAt(i, j));
+    return grid;
+}
+
 PixelGrid noisyGrid(int32_t width, int32_t height, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> byte(0, 255);

@@ -14,6 +14,9 @@ PixelGrid solidGrid(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t
 // Every channel of every sample drawn at random from the seed: a rough,
 // many-coloured relief, whose neighbouring cells differ in colour.
 PixelGrid noisyGrid(int32_t width, int32_t height, unsigned seed);
+// An elevation grid, black, whose fine height at (row i, column j) is
+// heightAt(i, j).
+PixelGrid elevationGrid(int32_t width, int32_t height, const std::function<double(int32_t, int32_t)>& heightAt);
 
 // The names in a folder but "." and "..", hidden ones too.
 std::set<std::string> namesIn(const std::string& folder);

@@ -131,6 +131,8 @@ const std::vector<KeyEntry>& keyTable() {
           {characterKey('}'), changes([](ViewState& view) { raiseLight(view, kLightRaise); })}},
          "lower / raise the light 5 degrees"},
         {{{characterKey('m'), changes(toggleMultidirectionalLight)}}, "one light / four lights about it"},
+        {{{characterKey('o'), changes(toggleShadows)}}, "shadows cast by the light / none"},
+        {{{characterKey('u'), changes(toggleSkyLight)}}, "sky light: hollows darker by the sky they see / none"},
         {{{characterKey('c'), changes(cycleRamp)}}, "colours: own, terrain, viridis, grey, file"},
         {{{characterKey('t'), changes(toggleTrueScale)}}, "stretched relief / true scale"},
         {{{characterKey('k'), changes(toggleLegend)}}, "show / hide the legend"},

@@ -173,6 +173,18 @@ bool takeLight(Options& options, const char* value, std::string& reason) {
     return true;
 }
 
+// Ground units above 0.
+bool takeSkyRadius(Options& options, const char* value, std::string& reason) {
+    char* end = nullptr;
+    const double radius = std::strtod(value, &end);
+    if (end == value || *end != 0 || !std::isfinite(radius) || !(radius > 0)) {
+        reason = std::string("needs a radius above 0 in ground units, not '") + value + "'";
+        return false;
+    }
+    options.skyRadius = radius;
+    return true;
+}
+
 // The tiles follow, up to the next option; the mosaic stands where the
 // option does among the pictures.
 bool takeMosaic(Options& options, const char*, std::string& reason) {
@@ -266,6 +278,11 @@ const std::vector<OptionEntry>& optionTable() {
         {"ramp", 0, "NAME|FILE", "colour by height: terrain, viridis, grey, or a colour file's stops (key c)",
          takeRamp},
         {"light", 0, "AZ,ALT", "the light's azimuth and altitude in degrees (315,45)", takeLight},
+        {"shadows", 0, nullptr, "shaded, the light casting shadows (as key o does)", takeSwitch<&Options::shadows>},
+        {"sky", 0, nullptr, "shaded, valleys darker by the sky they see (as key u does)", takeSwitch<&Options::sky>},
+        {"sky-radius", 0, "R", "how far sky light looks for the horizon, in ground units\n"
+                               "(metres, or a picture's pixels; a tenth of the longer side)",
+         takeSkyRadius},
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},
         {"probe", 0, nullptr, "show the point under the pointer from the start (as key i does)",
          takeSwitch<&Options::probe>},

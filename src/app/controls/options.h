@@ -53,6 +53,11 @@ struct Options {
     bool stretched = false;
     std::string ramp;
     Light light;
+    // --shadows, --sky and --sky-radius R: the light casts shadows, the
+    // shade follows the sky each point sees out to R ground units.
+    bool shadows = false;
+    bool sky = false;
+    double skyRadius = 0;
     // --layer FILE, any number of times: vector files draped on the relief.
     std::vector<std::string> layers;
     // The pictures, in order; a mosaic stands among them as its first tile.

@@ -125,6 +125,18 @@ void toggleMultidirectionalLight(ViewState& view) {
     view.message = lightLine(view.light);
 }
 
+void toggleShadows(ViewState& view) {
+    view.daylight.castShadows = !view.daylight.castShadows;
+    view.shaded = view.shaded || view.daylight.castShadows;
+    view.message = view.daylight.castShadows ? "shadows on\n" : "shadows off\n";
+}
+
+void toggleSkyLight(ViewState& view) {
+    view.daylight.skyLight = !view.daylight.skyLight;
+    view.shaded = view.shaded || view.daylight.skyLight;
+    view.message = view.daylight.skyLight ? "sky light on\n" : "sky light off\n";
+}
+
 void toggleLegend(ViewState& view) {
     view.legendShown = !view.legendShown;
     view.message = view.legendShown ? "legend shown\n" : "legend hidden\n";
@@ -158,6 +170,7 @@ void restoreTerrainStart(ViewState& view) {
     view.rampChoice = view.start.rampChoice;
     showChoice(view);
     view.light = view.start.light;
+    view.daylight = view.start.daylight;
     if (view.start.trueScale) startAtTrueScale(view);
 }
 

@@ -35,6 +35,10 @@ void startAtTrueScale(ViewState& view);
 void turnLight(ViewState& view, double degrees);
 void raiseLight(ViewState& view, double degrees);
 void toggleMultidirectionalLight(ViewState& view);
+// o and u: the shadows the light casts, and the sky light; either shades
+// the relief when it comes on.
+void toggleShadows(ViewState& view);
+void toggleSkyLight(ViewState& view);
 
 void toggleLegend(ViewState& view);
 

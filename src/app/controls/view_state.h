@@ -19,8 +19,10 @@ struct ViewStart {
     ViewMode mode = ViewMode::Turning;
     // The ramp chosen (--ramp), -1 for the picture's own colours.
     int rampChoice = -1;
-    // The light (--light).
+    // The light (--light), and the shadows and sky light (--shadows, --sky,
+    // --sky-radius).
     Light light;
+    Daylight daylight;
     // True scale (an elevation model with a ground size, unless
     // --stretched), and the exaggeration it opens at and t comes back to
     // (--true-scale: 1).
