@@ -95,18 +95,31 @@ void takeFinishedSaves(Viewer& viewer) {
         (saved.written ? viewer.console : viewer.errorConsole).write(saved.line);
 }
 
-// The read-out of the frame just drawn, from the one pixel of its depth under
-// the pointer.
-void readGroundUnderPointer(Viewer& viewer) {
-    GroundProbe& probe = viewer.probe;
-    probe.readout.clear();
-    if (!viewer.view.readoutShown || !probe.pointerInside) return;
+// The pixel x, y of the frame just drawn, with its depth; false outside the
+// frame.
+bool framePixelAt(int x, int y, FramePixel& pixel) {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    FramePixel pixel{probe.pointerX, probe.pointerY, viewport[2], viewport[3], 1};
-    if (pixel.x < 0 || pixel.y < 0 || pixel.x >= pixel.width || pixel.y >= pixel.height) return;
-    pixel.depth = readFrameDepth(pixel.x, pixel.y, pixel.height);
-    probe.readout = readoutUnder(probe, viewer.view, pixel);
+    pixel = {x, y, viewport[2], viewport[3], 1};
+    if (x < 0 || y < 0 || x >= pixel.width || y >= pixel.height) return false;
+    pixel.depth = readFrameDepth(x, y, pixel.height);
+    return true;
+}
+
+// What the frame just drawn answers: a click waiting for it, and the
+// read-out from the one pixel of its depth under the pointer; then the
+// marks are drawn into it.
+void askTheGround(Viewer& viewer) {
+    GroundProbe& probe = viewer.probe;
+    FramePixel pixel;
+    if (probe.clickPending && framePixelAt(probe.clickX, probe.clickY, pixel))
+        for (const std::string& line : clickOn(probe, viewer.view, pixel))
+            viewer.console.write(escapedForConsole(line) + "\n");
+    probe.clickPending = false;
+    probe.readout.clear();
+    if (viewer.view.readoutShown && probe.pointerInside && framePixelAt(probe.pointerX, probe.pointerY, pixel))
+        probe.readout = readoutUnder(probe, viewer.view, pixel);
+    drawGroundMarks(probe, viewer.view);
 }
 
 }  // namespace
@@ -225,7 +238,7 @@ void drawView(Viewer& viewer) {
     takeFinishedReload(viewer);
     viewer.probe.frameStart = viewer.orientation.matrix();
     renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
-    readGroundUnderPointer(viewer);
+    askTheGround(viewer);
     viewer.console.write(advanceAngle(viewer.view));
     if (viewer.loader.loading()) viewer.reloadBar.show(viewer.loader.fraction(), ProgressBar::Clock::now());
 }
@@ -252,7 +265,11 @@ void handleMouseButton(Viewer& viewer, int button, int state, int x, int y) {
     const std::string line = mouseLine(button, state, x, y);
     if (line.empty()) return;
     viewer.console.write(line);
-    applyMouseButton(viewer.drag, viewer.view, button, state, x, y);
+    if (!applyMouseButton(viewer.drag, viewer.view, button, state, x, y)) return;
+    GroundProbe& probe = viewer.probe;
+    probe.clickPending = true;
+    probe.clickX = x;
+    probe.clickY = y;
 }
 
 void handleMotion(Viewer& viewer, int x, int y, int width, int height) {

@@ -66,6 +66,20 @@ PickedPoint holeOnSight(const ReliefView& view, const Sight& sight) {
 
 }  // namespace
 
+std::vector<glm::dmat3> frameRowMatrices(const ReliefView& view, const glm::dmat3& frameStart) {
+    if (view.mode == ViewMode::Map) return {seenInMapView(frameStart)};
+    const int32_t rows = std::max<int32_t>(frameWalkOf(view).rows, 1);
+    const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
+    std::vector<glm::dmat3> matrices(static_cast<size_t>(rows), frameStart);
+    for (size_t k = 1; k < matrices.size(); ++k) matrices[k] = matrices[k - 1] * turn;
+    return matrices;
+}
+
+size_t frameRowOf(const ReliefView& view, size_t rows, double i) {
+    const double row = std::floor(i / std::max<int32_t>(view.step, 1));
+    return static_cast<size_t>(std::clamp(row, 0.0, double(rows - 1)));
+}
+
 PickedPoint pickedPoint(const ReliefView& view, const glm::dmat3& frameStart, const FramePixel& pixel) {
     if (pixel.width <= 0 || pixel.height <= 0 || view.heightDivisor == 0 || view.cellsPerUnit == 0 ||
         view.rowSpacing == 0)
@@ -77,14 +91,12 @@ PickedPoint pickedPoint(const ReliefView& view, const glm::dmat3& frameStart, co
     // crosses the plane halfway between white and black.
     const double middleZ = drawnZ(view, 127.5);
     const bool map = view.mode == ViewMode::Map;
-    const int32_t rows = map ? 1 : std::max<int32_t>(frameWalkOf(view).rows, 1);
-    const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
-    glm::dmat3 under = map ? seenInMapView(frameStart) : frameStart;
+    const std::vector<glm::dmat3> rows = frameRowMatrices(view, frameStart);
     double bestMismatch = std::numeric_limits<double>::infinity();
     PickedPoint picked;
     Sight sight{};
-    for (int32_t k = 0; k < rows; ++k, under *= turn) {
-        const glm::dmat3 back = glm::inverse(under);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const glm::dmat3 back = glm::inverse(rows[k]);
         const Sight tried{back * glm::dvec3(x, y, 0), back * glm::dvec3(0, 0, 1)};
         double depth = 2.0 * pixel.depth - 1;
         if (!drawn) {
@@ -93,7 +105,7 @@ PickedPoint pickedPoint(const ReliefView& view, const glm::dmat3& frameStart, co
         }
         const glm::dvec3 model = tried.start + depth * tried.along;
         const double column = model.x * cpu + view.centerX, row = model.y * cpu / view.rowSpacing + view.centerY;
-        const double mismatch = map ? 0 : rowMismatch(row, k, view.step);
+        const double mismatch = map ? 0 : rowMismatch(row, static_cast<int32_t>(k), view.step);
         if (!(mismatch < bestMismatch)) continue;
         bestMismatch = mismatch;
         picked = {PickedKind::Relief, column, row};

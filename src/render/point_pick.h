@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include <glm/mat3x3.hpp>
 
 #include "render/relief_view.h"
@@ -7,6 +10,15 @@
 // Where on the grids a pixel of a drawn frame shows the relief: the inverse
 // of the frame itself, so that it holds in either view, at any tilt, zoom,
 // relief and spin.
+
+// The matrix each row of cells of a frame drawn from view was drawn under,
+// in order, the orientation being frameStart when the frame began: in the
+// picture view turned by the spins after every row, in the map view one
+// for every row.
+std::vector<glm::dmat3> frameRowMatrices(const ReliefView& view, const glm::dmat3& frameStart);
+
+// Which of those rows grid row i belongs to.
+size_t frameRowOf(const ReliefView& view, size_t rows, double i);
 
 // A pixel of a width x height window, x from the left and y from the top as
 // the window's events give it, and what its depth buffer holds there (1

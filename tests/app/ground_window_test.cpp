@@ -1,10 +1,13 @@
 // The ground asked through the real binary's window, with real X events:
-// the read-out under the pointer.
+// the read-out under the pointer, the points clicked and the measure
+// between them.
 #include <cmath>
+#include <regex>
 
 #include <gtest/gtest.h>
 
 #include "support/fixtures.h"
+#include "support/gdal_samples.h"
 #include "support/raster_files.h"
 #include "support/viewer_fixture.h"
 
@@ -49,6 +52,83 @@ TEST_F(ViewerTest, TheReadOutFollowsThePointerOverTheReliefAndKeyIHidesIt) {
     x.movePointer(window, 320, 330);
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(settledPicture().rgb, background.rgb);
+    x.typeKey(window, "Escape");
+    EXPECT_EQ(viewer->waitForExit(20s), 0);
+}
+
+// The numbers of the last line of out that matches pattern.
+std::vector<double> lastMatch(const std::string& out, const std::string& pattern) {
+    const std::regex line(pattern);
+    std::vector<double> numbers;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it) {
+        numbers.clear();
+        for (size_t k = 1; k < it->size(); ++k) numbers.push_back(std::stod((*it)[k].str()));
+    }
+    return numbers;
+}
+
+const std::string kPointLine =
+    R"(reliefscope: point (\d+), (\d+): ([\d.]+) ([\d.]+) EPSG:32632, ([\d.]+) N ([\d.]+) E, ([-\d.]+) m\n)";
+
+size_t magentaPixels(const XClient::Picture& picture) {
+    size_t count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (std::equal(picture.at(x, y), picture.at(x, y) + 3, std::array<uint8_t, 3>{255, 51, 255}.begin()))
+                ++count;
+    return count;
+}
+
+TEST_F(ViewerTest, TwoClicksTellTheirPointsAndMeasureBetweenThemAndXClearsTheMeasure) {
+    TempDir dir;
+    const std::string cone = writeCone(dir);
+    const GdalBand band = readGdalBand(cone);
+    start({cone});
+    const XClient::Picture before = settledPicture();
+    x.pressButton(window, 1, 240, 300);
+    x.releaseButton(window, 1, 240, 300);
+    ASSERT_TRUE(viewer->waitForOutput("reliefscope: point ", 10s)) << viewer->standardOutput();
+    x.pressButton(window, 1, 420, 380);
+    x.releaseButton(window, 1, 420, 380);
+    ASSERT_TRUE(viewer->waitForOutput("reliefscope: A to B: ", 10s)) << viewer->standardOutput();
+    const std::string out = viewer->standardOutput();
+    const std::vector<double> b = lastMatch(out, kPointLine);
+    const std::vector<double> a = lastMatch(out.substr(0, out.rfind("reliefscope: point ")), kPointLine);
+    ASSERT_EQ(a.size(), 7u) << out;
+    ASSERT_EQ(b.size(), 7u) << out;
+    // Each point's place and height as GDAL has them.
+    for (const auto& point : {a, b}) {
+        const auto centre = band.centreOf(point[0], point[1]);
+        EXPECT_NEAR(point[2], centre[0], 0.006);
+        EXPECT_NEAR(point[3], centre[1], 0.006);
+        EXPECT_NEAR(point[6], band.at(int(point[0]), int(point[1])), 0.006);
+    }
+    // The pointer went right and down: so do the points.
+    EXPECT_GT(b[0], a[0]);
+    EXPECT_GT(b[1], a[1]);
+    const std::vector<double> measure =
+        lastMatch(out, R"(reliefscope: A to B: ground ([\d.]+) m, surface ([\d.]+) m, rise ([-+\d.]+) m, grade ([-\d.]+) %\n)");
+    ASSERT_EQ(measure.size(), 4u) << out;
+    const double ground = 30 * std::hypot(b[0] - a[0], b[1] - a[1]), rise = b[6] - a[6];
+    EXPECT_NEAR(measure[0], ground, 0.051);
+    EXPECT_GE(measure[1], measure[0]);
+    EXPECT_NEAR(measure[2], rise, 0.051);
+    EXPECT_NEAR(measure[3], 100 * rise / ground, 0.051);
+    // The segment is drawn on the relief; x takes it away.
+    const XClient::Picture measured = settledPicture();
+    EXPECT_GT(magentaPixels(measured), 50u);
+    EXPECT_EQ(magentaPixels(before), 0u);
+    x.typeKey(window, "x");
+    ASSERT_TRUE(changesFrom(measured));
+    EXPECT_EQ(settledPicture().rgb, before.rgb);
+    // A drag marks nothing; a click on the background neither.
+    const size_t told = out.size();
+    x.drag(window, 1, 300, 300, 330, 310);
+    x.pressButton(window, 1, 3, 3);
+    x.releaseButton(window, 1, 3, 3);
+    ASSERT_TRUE(viewer->waitForOutput("relacher en 3, 3", 10s));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(viewer->standardOutput().find("reliefscope: point ", told), std::string::npos) << viewer->standardOutput();
     x.typeKey(window, "Escape");
     EXPECT_EQ(viewer->waitForExit(20s), 0);
 }

@@ -49,7 +49,8 @@ key_map=$(awk '/^### Keys/ { keys = 1; next } keys && /^#/ { exit }
 # What the mouse does, as the manual page and --help name it.
 mouse_actions="left drag
 right drag
-wheel"
+wheel
+left click"
 
 # The files below prefix, one relative path a line, sorted.
 files_below() {

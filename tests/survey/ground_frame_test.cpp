@@ -6,6 +6,7 @@
 #include "support/fixtures.h"
 #include "support/raster_files.h"
 #include "survey/grid_heights.h"
+#include "survey/ground_measure.h"
 #include "survey/ground_frame.h"
 
 namespace {
@@ -81,6 +82,61 @@ TEST(GridHeights, TheFilesValuesComeBackAtPointsAndBilinearBetween) {
     // Brought into the grid at its edges.
     EXPECT_NEAR(bilinearHeightAt(grid, 7.4, 5), 157, 1e-4);
     EXPECT_NEAR(bilinearHeightAt(grid, -1, -1), 100, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+PixelGrid writtenGrid(const RasterImage& image) {
+    TempDir dir;
+    return loadedGrid(writeRasterFile(dir, "measured.tif", "GTiff", image));
+}
+
+TEST(GroundMeasure, DistancesRiseAndGradeAsWorkedOutByHand) {
+    // A plane rising 10 m a column on 30 m pixels, with a hole.
+    RasterImage plane = bandOf(12, 10, RasterImage::Type::Float32,
+                               [](int32_t i, int32_t j) { return i == 9 && j == 11 ? -9999.0 : 100.0 + 10 * j; });
+    plane.noData = -9999;
+    plane.crs = "EPSG:32632";
+    plane.geoTransform = std::array<double, 6>{400000, 30, 0, 5000000, 0, -30};
+    const PixelGrid planeGrid = writtenGrid(plane);
+    const GroundFrame planeFrame(planeGrid);
+    // From (1, 2) to (5, 5): 4 columns and 3 rows, 150 m on the map, 40 m up.
+    const GroundMeasure up = measureBetween(planeGrid, planeFrame, 1, 2, 5, 5);
+    EXPECT_NEAR(up.ground, 150, 1e-9);
+    EXPECT_NEAR(up.surface, std::hypot(150.0, 40.0), 1e-3);
+    EXPECT_NEAR(up.rise, 40, 1e-3);
+    EXPECT_EQ(measureReport(up, planeGrid), "A to B: ground 150.0 m, surface 155.2 m, rise +40.0 m, grade 26.7 %");
+    const GroundMeasure down = measureBetween(planeGrid, planeFrame, 5, 5, 1, 2);
+    EXPECT_EQ(measureReport(down, planeGrid), "A to B: ground 150.0 m, surface 155.2 m, rise -40.0 m, grade -26.7 %");
+    // To the hole: no rise, no grade; over the hole's last step the
+    // ground's length alone, 2 hypot(30, 10) + 30.
+    const GroundMeasure toHole = measureBetween(planeGrid, planeFrame, 8, 9, 11, 9);
+    EXPECT_EQ(measureReport(toHole, planeGrid), "A to B: ground 90.0 m, surface 93.2 m");
+
+    // Geographic: pixels whose middles fall on Flinders Peak and Buninyong,
+    // ten pixels apart each way, measured along the ellipsoid.
+    const double lon1 = degrees(144, 25, 29.52440), lat1 = -degrees(37, 57, 3.72030);
+    const double lon2 = degrees(143, 55, 35.38390), lat2 = -degrees(37, 39, 10.15610);
+    const double dx = (lon2 - lon1) / 10, dy = (lat2 - lat1) / 10;
+    RasterImage globe = bandOf(11, 11, RasterImage::Type::Float32, [](int32_t, int32_t) { return 500.0; });
+    globe.crs = "EPSG:4326";
+    globe.geoTransform = std::array<double, 6>{lon1 - dx / 2, dx, 0, lat1 - dy / 2, 0, dy};
+    const PixelGrid globeGrid = writtenGrid(globe);
+    const GroundFrame globeFrame(globeGrid);
+    const GroundMeasure far = measureBetween(globeGrid, globeFrame, 0, 0, 10, 10);
+    EXPECT_NEAR(far.ground, 54972.271, 0.002);
+    EXPECT_NEAR(far.surface, far.ground, 1);
+    EXPECT_EQ(far.rise, 0);
+
+    // A picture: pixels and levels, and it says so.
+    const PixelGrid picture = gridOf(8, 8, [](int32_t, int32_t j) {
+        return makeSample(static_cast<uint8_t>(30 * j), static_cast<uint8_t>(30 * j), static_cast<uint8_t>(30 * j));
+    });
+    const GroundFrame off(picture);
+    EXPECT_EQ(measureReport(measureBetween(picture, off, 0, 0, 3, 4), picture),
+              "A to B: ground 5.0 px, surface 90.1 px, rise +90.0 levels, grade 1800.0 %, in pixels and levels: no map");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/draped_segment.h"
+#include "survey/ground_measure.h"
 #include "survey/point_report.h"
 
 const GroundFrame& GroundProbe::groundOf(const ViewState& view) {
@@ -29,6 +31,41 @@ GridPointUnder gridPointUnder(const ViewState& view, const glm::dmat3& frameStar
     point.hole = picked.kind == PickedKind::Footprint;
     point.found = true;
     return point;
+}
+
+std::vector<std::string> clickOn(GroundProbe& probe, ViewState& view, const FramePixel& pixel) {
+    const GridPointUnder point = gridPointUnder(view, probe.frameStart, pixel);
+    if (!point.found) return {};
+    const PixelGrid& heights = heightSource(view);
+    const GroundFrame& ground = probe.groundOf(view);
+    GroundMarks& marks = view.marks;
+    std::vector<std::string> lines{"reliefscope: point " + pointReport(heights, ground, point.u, point.v)};
+    if (marks.count == 1) {
+        marks.bu = point.u;
+        marks.bv = point.v;
+        marks.count = 2;
+        const GroundMeasure measure = measureBetween(heights, ground, marks.au, marks.av, marks.bu, marks.bv);
+        lines.push_back("reliefscope: " + measureReport(measure, heights));
+    } else {
+        marks = {1, point.u, point.v, 0, 0};
+    }
+    return lines;
+}
+
+void drawGroundMarks(const GroundProbe& probe, ViewState& view) {
+    GroundMarks& marks = view.marks;
+    // A alone is told on the console; the frame shows the measure once B is
+    // there.
+    if (marks.count < 2) return;
+    const PixelGrid& heights = heightSource(view);
+    const auto inside = [&](int32_t u, int32_t v) { return u < heights.width && v < heights.height; };
+    if (!inside(marks.au, marks.av) || !inside(marks.bu, marks.bv)) {
+        marks = GroundMarks{};
+        return;
+    }
+    const GridSpot a{double(marks.au), double(rowFromTop(heights, marks.av))};
+    const GridSpot b{double(marks.bu), double(rowFromTop(heights, marks.bv))};
+    drawDrapedSegment(view, probe.frameStart, a, b);
 }
 
 std::string readoutUnder(GroundProbe& probe, const ViewState& view, const FramePixel& pixel) {

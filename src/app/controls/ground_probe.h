@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/mat3x3.hpp>
 
@@ -25,6 +26,10 @@ struct GroundProbe {
     // The read-out's line for the frame on screen; empty over the
     // background.
     std::string readout;
+    // A click not yet answered, where it was: the next frame answers it.
+    bool clickPending = false;
+    int clickX = 0;
+    int clickY = 0;
 
     // The frame of the view's heights, made anew when they are no longer
     // those it was made for (another grid, or a reload in place).
@@ -56,3 +61,14 @@ GridPointUnder gridPointUnder(const ViewState& view, const glm::dmat3& frameStar
 // The read-out's line for the pixel: what pointReport says of the point
 // under it; empty over the background.
 std::string readoutUnder(GroundProbe& probe, const ViewState& view, const FramePixel& pixel);
+
+// A click on the pixel: over the relief (or a hole) it marks A, or B after
+// A (a third click marks a new A), and returns the lines to print, without
+// their newlines: "reliefscope: point ...", and after B "reliefscope: A to
+// B: ...". Over the background it marks nothing and returns none.
+std::vector<std::string> clickOn(GroundProbe& probe, ViewState& view, const FramePixel& pixel);
+
+// Draws the measure of view over the frame just drawn, once both its
+// points are marked and while they lie in the heights grid (a reload may
+// have made it smaller: they are then dropped).
+void drawGroundMarks(const GroundProbe& probe, ViewState& view);

@@ -137,7 +137,9 @@ const std::vector<KeyEntry>& keyTable() {
         {{{characterKey('t'), changes(toggleTrueScale)}}, "stretched relief / true scale"},
         {{{characterKey('k'), changes(toggleLegend)}}, "show / hide the legend"},
         {{{characterKey('i'), changes([](ViewState& view) { view.readoutShown = !view.readoutShown; })}},
-         "show / hide the point under the pointer: place, height"},
+         "show / hide the place and height under the pointer"},
+        {{{characterKey('x'), changes([](ViewState& view) { view.marks = GroundMarks{}; })}},
+         "clear the measure between the points clicked"},
         {{{characterKey('y'), changes([](ViewState& view) { view.layersShown = !view.layersShown; })}},
          "show / hide the layers of --layer"},
         {{{characterKey('a'), asks(KeyRequest::Fit)}}, "fit the whole picture in the window"},
@@ -167,6 +169,7 @@ const std::vector<MouseEntry>& mouseTable() {
         {"left drag", "turn about the screen's axes, half a degree a pixel"},
         {"right drag", "move the picture with the pointer"},
         {"wheel", "zoom in / out, as + / -"},
+        {"left click", "tell the point; mark A, then B and measure"},
     };
     return table;
 }

@@ -16,14 +16,18 @@ constexpr int kReleased = 1;
 
 }  // namespace
 
-void applyMouseButton(DragState& drag, ViewState& view, int button, int state, int x, int y) {
+bool applyMouseButton(DragState& drag, ViewState& view, int button, int state, int x, int y) {
     if (state == kPressed) {
         if (button == kWheelUp) applyKey(view, '+');
         if (button == kWheelDown) applyKey(view, '-');
-        if ((button == kLeftButton || button == kRightButton) && drag.button == DragState::kNone) drag = {button, x, y};
+        if ((button == kLeftButton || button == kRightButton) && drag.button == DragState::kNone)
+            drag = {button, x, y, false};
     } else if (state == kReleased && button == drag.button) {
+        const bool clicked = button == kLeftButton && !drag.moved && x == drag.x && y == drag.y;
         drag = DragState{};
+        return clicked;
     }
+    return false;
 }
 
 void applyDrag(DragState& drag, ViewState& view, Orientation& orientation, int x, int y, int width, int height) {
@@ -31,6 +35,7 @@ void applyDrag(DragState& drag, ViewState& view, Orientation& orientation, int x
     const int dy = y - drag.y;
     drag.x = x;
     drag.y = y;
+    if (dx != 0 || dy != 0) drag.moved = true;
     if (drag.button == kLeftButton) {
         orientation.turnOnScreen(dragTurn(dx, dy));
     } else if (drag.button == kRightButton) {

@@ -8,6 +8,15 @@
 
 #include "render/relief_view.h"
 
+// A measure on the ground: how many of its two points are marked (a third
+// click starts a new one), each a point of the heights grid, column u and
+// row v from the top.
+struct GroundMarks {
+    int count = 0;
+    int32_t au = 0, av = 0;
+    int32_t bu = 0, bv = 0;
+};
+
 // What a fresh start of the view holds beyond the starting values: what the
 // command line asked for. It is kept whole at start (keepViewStart), and
 // key 0, Home and Tab bring it back whole (restoreStartingView), so that a
@@ -63,6 +72,9 @@ struct ViewState : ReliefView {
     // The read-out of the point under the pointer, on a strip at the
     // window's bottom (i, --probe).
     bool readoutShown = false;
+    // The points clicked on the relief: A, then B, the segment between
+    // them drawn and measured; x clears them.
+    GroundMarks marks;
     // The console line the last key leaves, for the caller to print.
     std::string message;
 };
