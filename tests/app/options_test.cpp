@@ -281,6 +281,7 @@ TEST(ParseOptions, RefusesEveryBadSizeCountAndName) {
     // The size and the count are the output's.
     EXPECT_EQ(parse({"--size", "64x64", "a.bmp"}).problem, "reliefscope: option '--size' needs --output");
     EXPECT_EQ(parse({"a.bmp", "--frames", "3"}).problem, "reliefscope: option '--frames' needs --output");
+    EXPECT_EQ(parse({"a.bmp", "--orbit", "360"}).problem, "reliefscope: option '--orbit' needs --output");
     EXPECT_EQ(parse({"a.bmp", "--stl", "a.stl", "--output", "a.png"}).problem,
               "reliefscope: options '--output' and '--stl' cannot go together");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,37 @@ TEST_F(OutputTest, ATurntableWritesEveryFrameUnderItsNumber) {
     EXPECT_EQ(readPng(dir.path("turn-01.png")).rgb, first);
 }
 
+// An orbit turns the start-up view in equal steps about the relief's
+// vertical axis from the start-up view: the frames of a whole turn over 4
+// are the first four of 450 degrees over 5, whose fifth, the frame after a
+// whole turn, is the first again; in the turning view and in the map view.
+TEST_F(OutputTest, AnOrbitComesBackToItsFirstFrameAfterAWholeTurn) {
+    for (const bool map : {false, true}) {
+        SCOPED_TRACE(map ? "map view" : "turning view");
+        const std::string name = map ? "map" : "turn";
+        const auto frame = [&](const std::string& turn, int k) {
+            return readPng(dir.path(name + turn + "-" + std::to_string(k) + ".png")).rgb;
+        };
+        for (const auto& [turn, frames, degrees] : {std::tuple{"whole", "4", "360"}, std::tuple{"more", "5", "450"}}) {
+            std::vector<std::string> args = {"--output", dir.path(name + turn + "-%d.png"), "--frames", frames,
+                                             "--orbit", degrees, "--size", "96x96", coloursPath};
+            if (map) args.push_back("--map");
+            const auto process = run(args);
+            ASSERT_EQ(process->waitForExit(0s), 0) << process->standardError();
+        }
+        // The first frame is the start-up view, spins stopped.
+        std::vector<std::string> still = {"--output", dir.path(name + "still-1.png"), "--keys", "5", "--size", "96x96",
+                                          coloursPath};
+        if (map) still.push_back("--map");
+        ASSERT_EQ(run(still)->waitForExit(0s), 0);
+        EXPECT_EQ(frame("whole", 1), frame("still", 1));
+        for (int k = 1; k <= 4; ++k) EXPECT_EQ(frame("whole", k), frame("more", k)) << "frame " << k;
+        EXPECT_EQ(frame("more", 5), frame("whole", 1));
+        EXPECT_FALSE(frame("whole", 1).empty());
+        for (int k = 2; k <= 4; ++k) EXPECT_NE(frame("whole", k), frame("whole", 1)) << "frame " << k;
+    }
+}
+
 TEST_F(OutputTest, ATakenFrameNameStopsTheRunBeforeAnyIsWritten) {
     dir.writeBytes("spin3.png", {'o', 'l', 'd'});
     const auto process = run({"--output", dir.path("spin%d.png"), "--frames", "5", coloursPath});
@@ -150,6 +182,8 @@ TEST_F(OutputTest, BadOptionsAndUnwritableFilesEndTheRunOnOneLine) {
         {{"--frames", "0"}, 2, "reliefscope: option '--frames': '0' is not a count of frames from 1 to 1000000\n" + usage},
         {{"--frames", "-1"}, 2, "reliefscope: option '--frames': '-1' is not a count of frames from 1 to 1000000\n" + usage},
         {{"--frames"}, 2, "reliefscope: option '--frames' needs a value\n" + usage},
+        {{"--orbit", "half"}, 2, "reliefscope: option '--orbit': needs a number of degrees, not 'half'\n" + usage},
+        {{"--orbit", "1e999"}, 2, "reliefscope: option '--orbit': needs a number of degrees, not '1e999'\n" + usage},
         {{"--output", dir.path("a%s.png")}, 2,
          "reliefscope: option '--output': '" + dir.path("a%s.png") + "' may hold one %d or %0Nd (N from 1 to 9) and no other %\n" + usage},
         {{"--output", dir.path("missing/out.png")}, 1,

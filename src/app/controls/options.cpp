@@ -76,6 +76,18 @@ bool takeFrames(Options& options, const char* value, std::string& reason) {
     return true;
 }
 
+bool takeOrbit(Options& options, const char* value, std::string& reason) {
+    char* end = nullptr;
+    const double degrees = std::strtod(value, &end);
+    if (end == value || *end != 0 || !std::isfinite(degrees)) {
+        reason = std::string("needs a number of degrees, not '") + value + "'";
+        return false;
+    }
+    options.orbitDegrees = degrees;
+    options.orbitGiven = true;
+    return true;
+}
+
 bool takeStl(Options& options, const char* value, std::string& reason) {
     if (*value == 0) {
         reason = "needs a file name";
@@ -271,6 +283,9 @@ const std::vector<OptionEntry>& optionTable() {
          takeOutput},
         {"size", 0, "WxH", "the frames' size (640x640; from 16x16 to 8192x8192)", takeSize},
         {"frames", 0, "N", "the frames to draw, as the window draws them (1)", takeFrames},
+        {"orbit", 0, "DEGREES", "turn the frames that far about the relief's vertical axis, in equal\n"
+                                "steps at the view's tilt, instead of spinning (360 loops)",
+         takeOrbit},
         {"true-scale", 0, nullptr, "start at true scale, heights exactly as long as the ground",
          takeSwitch<&Options::trueScale>},
         {"stretched", 0, nullptr, "start with the heights stretched from lowest to highest (as key t does)",
@@ -394,9 +409,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         options.pictures.insert(options.pictures.begin() + static_cast<std::ptrdiff_t>(options.mosaicAt),
                                 options.mosaic.front());
     }
-    if (options.output.empty() && (options.sizeGiven || options.framesGiven)) {
-        problem = std::string("reliefscope: option '") + (options.sizeGiven ? "--size" : "--frames") +
-                  "' needs --output";
+    if (options.output.empty() && (options.sizeGiven || options.framesGiven || options.orbitGiven)) {
+        problem = std::string("reliefscope: option '") +
+                  (options.sizeGiven ? "--size" : options.framesGiven ? "--frames" : "--orbit") + "' needs --output";
         return false;
     }
     // Each of these runs without a window, and a run does one of them.

@@ -35,6 +35,10 @@ struct Options {
     int frames = 1;
     bool sizeGiven = false;
     bool framesGiven = false;
+    // --orbit DEGREES: the frames turn the view that far about the relief's
+    // vertical axis, in equal steps, instead of spinning.
+    double orbitDegrees = 0;
+    bool orbitGiven = false;
     // --stl OUT: the solid of the relief is written to OUT instead of
     // showing it; --width, --base and --max-error shape it, and F9's too.
     std::string stlPath;

@@ -1,5 +1,6 @@
 #include "app/offline/output_run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -13,12 +14,22 @@
 #include "app/offline/offscreen_context.h"
 #include "app/controls/output_pattern.h"
 #include "app/window/window.h"
+#include "render/orientation.h"
 #include "render/relief_frame.h"
 
 namespace {
 
 void report(const std::string& line) {
     std::fputs(line.c_str(), stderr);
+}
+
+// Frame k of n of an orbit of the given degrees: the start turned
+// (k - 1) / n of the way about the model's vertical axis, the way the
+// window's spin turns it. A whole turn comes back to the start exactly, so
+// that frame n + 1 of a 360-degree orbit would be frame 1.
+Orientation orbitFrame(const Orientation& start, double degrees, int frame, int frames) {
+    const double turned = std::fmod((frame - 1) * degrees / frames, 360.0);
+    return Orientation(start.matrix() * rotationAbout(turned, {0, 0, 1}));
 }
 
 }  // namespace
@@ -42,7 +53,10 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
     initGlState();
     glViewport(0, 0, options.width, options.height);
     startCommandLineView(viewer, options, fileRamp);
+    const Orientation start = viewer.orientation;
+    if (options.orbitGiven) viewer.view.spinX = viewer.view.spinY = viewer.view.spinZ = 0;
     for (int frame = 1; frame <= last; ++frame) {
+        if (options.orbitGiven) viewer.orientation = orbitFrame(start, options.orbitDegrees, frame, last);
         renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
         if (!pattern.numbered && frame < last) continue;
         const std::string path = outputPath(pattern, frame);
