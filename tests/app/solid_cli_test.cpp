@@ -155,6 +155,9 @@ TEST(SolidCommandLine, RefusesBadValuesAsOptionsWithoutWritingAnything) {
         {{"--width", "10mm"}, "reliefscope: option '--width': needs a number of millimetres above 0 up to 1000000, not '10mm'"},
         {{"--width", "nan"}, "reliefscope: option '--width': needs a number of millimetres above 0 up to 1000000, not 'nan'"},
         {{"--width", "1e7"}, "reliefscope: option '--width': needs a number of millimetres above 0 up to 1000000, not '1e7'"},
+        {{"--width", "1e-40"},
+         "reliefscope: option '--width': needs at least 1e-30 millimetres, below which the solid's facets have no area, "
+         "not '1e-40'"},
         {{"--base", "-1"}, "reliefscope: option '--base': needs a number of millimetres above 0 up to 1000000, not '-1'"},
         {{"--base", "0"}, "reliefscope: option '--base': needs a number of millimetres above 0 up to 1000000, not '0'"},
         {{"--max-error", "-0.1"},
@@ -200,6 +203,12 @@ TEST(SolidCommandLine, ASolidThatCannotBeMadeOrWrittenFailsOnOneLineLeavingNoFil
         EXPECT_EQ(run.err, c.line);
         EXPECT_EQ(run.out, "");
     }
+    // Heights over a height divisor of 0 (the start's, after 32 presses of
+    // p) are drawn nowhere.
+    const Finished infinite = runViewer({"--stl", dir.path("p.stl"), "--keys", std::string(32, 'p'), picture});
+    EXPECT_EQ(infinite.status, 1);
+    EXPECT_EQ(infinite.err,
+              "reliefscope: " + dir.path("p.stl") + ": no cells to print: the relief has no height at this exaggeration\n");
     EXPECT_EQ(contentsOf(dir.path("taken.stl")), "keep me");
     EXPECT_EQ(stlFilesIn(dir), (std::vector<std::string>{"folder.stl", "taken.stl"}));
 }
