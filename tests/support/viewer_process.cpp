@@ -56,6 +56,10 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::st
             setrlimit(RLIMIT_AS, &limit);
         }
         if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+        if (streams.stackLimit > 0) {
+            const rlimit limit{streams.stackLimit, streams.stackLimit};
+            setrlimit(RLIMIT_STACK, &limit);
+        }
         if (streams.cores > 0) {
             cpu_set_t allowed;
             sched_getaffinity(0, sizeof allowed, &allowed);

@@ -26,6 +26,9 @@ struct ViewerStreams {
     // as root starts the viewer as a user of its own, with no other
     // process: the viewer's files must be open to every user.
     size_t processLimit = 0;
+    // The limit on its stack, in bytes (0: the test's own), as `ulimit -s`
+    // sets it.
+    size_t stackLimit = 0;
     // The first cores of the test's own it may run on (0: all of them): its
     // pools of threads, and so the memory they take, follow.
     int cores = 0;
