@@ -221,7 +221,10 @@ bool startReload(Viewer& viewer) {
 }
 
 bool followWatchedFile(Viewer& viewer) {
-    return viewer.watch.poll(FileWatch::Clock::now()) && startReload(viewer);
+    const bool changed = viewer.watch.poll(FileWatch::Clock::now());
+    if (std::optional<std::string> stopped = viewer.watch.takeStopReason())
+        reportOnFile(viewer, viewer.view.primaryPath, *stopped);
+    return changed && startReload(viewer);
 }
 
 void takeFinishedReload(Viewer& viewer) {
