@@ -208,7 +208,7 @@ TEST(SolidCommandLine, ASolidThatCannotBeMadeOrWrittenFailsOnOneLineLeavingNoFil
     const Finished infinite = runViewer({"--stl", dir.path("p.stl"), "--keys", std::string(32, 'p'), picture});
     EXPECT_EQ(infinite.status, 1);
     EXPECT_EQ(infinite.err,
-              "reliefscope: " + dir.path("p.stl") + ": no cells to print: the relief has no height at this exaggeration\n");
+              "reliefscope: " + dir.path("p.stl") + ": no cells to print: at a height divisor of 0 the relief is infinitely high\n");
     EXPECT_EQ(contentsOf(dir.path("taken.stl")), "keep me");
     EXPECT_EQ(stlFilesIn(dir), (std::vector<std::string>{"folder.stl", "taken.stl"}));
 }
