@@ -51,7 +51,7 @@ mouse_actions="left drag
 right drag
 wheel
 left click
-left double-click"
+two clicks"
 
 # The files below prefix, one relative path a line, sorted.
 files_below() {
