@@ -324,7 +324,7 @@ KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key) {
 void handleMouseButton(Viewer& viewer, int button, int state, int x, int y) {
     const std::string line = mouseLine(button, state, x, y);
     if (line.empty()) return;
-    viewer.console.write(line);
+    viewer.console.writeOnTheSameLine(line);
     if (applyMouseButton(viewer.drag, viewer.view, button, state, x, y))
         noteClick(viewer.probe, viewer.view, x, y, std::chrono::steady_clock::now());
 }
