@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include <GL/gl.h>
@@ -60,8 +61,13 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
         renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
         if (!pattern.numbered && frame < last) continue;
         const std::string path = outputPath(pattern, frame);
-        const RgbPicture picture = readFramePixels(options.width, options.height, true);
-        if (!writeNewFile(path, pngFiller(picture), reason)) {
+        bool written = false;
+        try {
+            written = writeNewFile(path, pngFiller(readFramePixels(options.width, options.height, true)), reason);
+        } catch (const std::bad_alloc&) {
+            reason = kNoMemoryForFrame;
+        }
+        if (!written) {
             report(fileMessageLine(path, reason));
             return EXIT_FAILURE;
         }
