@@ -10,6 +10,7 @@
 #include "app/workers/frame_pixels.h"
 #include "app/controls/startup.h"
 #include "app/controls/terrain_controls.h"
+#include "app/controls/water_controls.h"
 #include "read/load_notes.h"
 #include "files/load_progress.h"
 #include "read/load_pixel_grid.h"
@@ -43,11 +44,12 @@ void takeFinishedSolid(Viewer& viewer) {
         (outcome->written ? viewer.console : viewer.errorConsole).write(outcome->line);
 }
 
-// The start-up tilt, with the whole picture fitted to it in the map view,
-// which always opens so.
+// The start-up attitude of the view's mode, with the whole picture fitted to
+// it in the map view and its plan, which always open so.
 void restoreOrientation(Viewer& viewer) {
-    viewer.orientation = startingOrientation();
-    if (viewer.view.mode == ViewMode::Map) fitView(viewer.view, viewer.orientation.matrix());
+    viewer.beforePlan.reset();
+    viewer.orientation = startingOrientation(viewer.view.mode);
+    if (drawsAsMap(viewer.view.mode)) fitView(viewer.view, viewer.orientation.matrix());
 }
 
 // What a key asks beyond the view's change, but the end of the run.
@@ -59,12 +61,13 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
     case KeyRequest::Reload: startReload(viewer); break;
     case KeyRequest::ResetOrientation: restoreOrientation(viewer); break;
     case KeyRequest::ToggleMapView:
-        restoreStartingView(view, view.mode == ViewMode::Map ? ViewMode::Turning : ViewMode::Map);
+        restoreStartingView(view, drawsAsMap(view.mode) ? ViewMode::Turning : ViewMode::Map);
         restoreOrientation(viewer);
         break;
+    case KeyRequest::TogglePlanView: togglePlanView(viewer); break;
     case KeyRequest::WriteSolid: startSolid(viewer); break;
     case KeyRequest::Fit:
-        viewer.orientation = startingOrientation();
+        viewer.orientation = startingOrientation(view.mode);
         fitView(view, viewer.orientation.matrix());
         break;
     case KeyRequest::SaveFrame: viewer.saveFramePending = true; break;
@@ -129,8 +132,9 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
                                                    : ScaleAtStart::Proportioned;
     startTerrain(view, options.ramp, fileRamp, options.light, scale);
     if (!grids.layers.empty()) view.layers = &grids.layers;
+    if (options.water) startWater(view, *options.water);
     const std::string note = view.message;
-    startViewing(viewer, options.map);
+    startViewing(viewer, options.plan ? ViewMode::Plan : options.map ? ViewMode::Map : ViewMode::Turning);
     view.readoutShown = options.probe;
     applyKeys(view, options.keys);
     return note;
@@ -212,7 +216,7 @@ void takeFinishedReload(Viewer& viewer) {
     followNewHeights(viewer.view);
 }
 
-void startViewing(Viewer& viewer, bool mapView) {
+void startViewing(Viewer& viewer, ViewMode asked) {
     ViewState& view = viewer.view;
     GridStore& grids = viewer.grids;
     buildLevels(grids.primaryLevels, *view.primaryGrid);
@@ -221,9 +225,37 @@ void startViewing(Viewer& viewer, bool mapView) {
         buildLevels(grids.heightLevels, *view.heightGrid);
         view.heightPyramid = &grids.heightLevels;
     }
-    view.start.mode = mapView || !heightSource(view).fineHeights.empty() ? ViewMode::Map : ViewMode::Turning;
-    if (view.start.mode == ViewMode::Map) restoreStartingView(view);
+    view.start.mode = asked;
+    if (asked == ViewMode::Turning && !heightSource(view).fineHeights.empty()) view.start.mode = ViewMode::Map;
+    if (drawsAsMap(view.start.mode)) restoreStartingView(view);
     restoreOrientation(viewer);
+}
+
+void togglePlanView(Viewer& viewer) {
+    ViewState& view = viewer.view;
+    if (view.mode == ViewMode::Plan) {
+        const BeforePlan before = viewer.beforePlan.value_or(BeforePlan{ViewMode::Map, startingOrientation()});
+        const bool fit = !viewer.beforePlan;
+        viewer.beforePlan.reset();
+        view.mode = before.mode;
+        viewer.orientation = before.orientation;
+        if (fit) {
+            fitView(view, viewer.orientation.matrix());
+            return;
+        }
+        view.centerX = before.centerX, view.centerY = before.centerY, view.cellsPerUnit = before.cellsPerUnit;
+        view.spinX = before.spinX, view.spinY = before.spinY, view.spinZ = before.spinZ;
+        view.shaded = before.shaded;
+        return;
+    }
+    viewer.beforePlan = BeforePlan{view.mode,   viewer.orientation, view.centerX, view.centerY, view.cellsPerUnit,
+                                   view.spinX,  view.spinY,         view.spinZ,   view.shaded};
+    view.mode = ViewMode::Plan;
+    view.spinX = view.spinY = view.spinZ = 0;
+    // Shaded as the map view shades.
+    view.shaded = view.shaded || !heightSource(view).fineHeights.empty();
+    viewer.orientation = startingOrientation(ViewMode::Plan);
+    fitView(view, viewer.orientation.matrix());
 }
 
 void drawView(Viewer& viewer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -20,6 +21,16 @@
 #include "render/cell_cache.h"
 #include "render/layer_cache.h"
 #include "render/orientation.h"
+
+// What T comes back to from the plan view: the mode, the attitude, the zoom,
+// the centre, the spins and the shading before it.
+struct BeforePlan {
+    ViewMode mode = ViewMode::Map;
+    Orientation orientation;
+    double centerX = 0, centerY = 0, cellsPerUnit = 0;
+    double spinX = 0, spinY = 0, spinZ = 0;
+    bool shaded = false;
+};
 
 // Everything the running viewer holds between events: the grids, the view
 // over them, the model's attitude, the cached cells, the drag under way, the
@@ -58,6 +69,8 @@ struct Viewer {
     // next would only repeat is the last until something happens: the loop
     // then waits for events instead of drawing the same picture again.
     bool framesRunning = true;
+    // Set while the plan view stands in for the view T was pressed in.
+    std::optional<BeforePlan> beforePlan;
 };
 
 // The view and the attitude the command line starts with: the starting
@@ -103,9 +116,15 @@ bool followWatchedFile(Viewer& viewer);
 void takeFinishedReload(Viewer& viewer);
 
 // Builds the levels of the view's grids and gives the view and the
-// orientation their start: the map view, fitted, when asked or when the
-// heights come from an elevation raster; the picture view otherwise.
-void startViewing(Viewer& viewer, bool mapView);
+// orientation their start: the mode asked (the map view or its plan,
+// fitted), or where Turning is asked, the map view when the heights come
+// from an elevation raster and the picture view otherwise.
+void startViewing(Viewer& viewer, ViewMode asked);
+
+// T: the plan view, the map view seen straight down, north up, fitted and
+// still; from it, the view T was pressed in, as it was (from a plan the run
+// or key 0 started in, the map view at the start-up tilt).
+void togglePlanView(Viewer& viewer);
 
 // Draws the frame (the caller shows it) and prints the angle it advances.
 // A reload that has ended is taken in first, and the line of a solid

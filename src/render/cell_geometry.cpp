@@ -9,9 +9,14 @@
 #include "render/frame_walk.h"
 
 double drawnHeight(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j) {
-    const double height = heights.heightAt(i, j);
+    double height = heights.heightAt(i, j);
     // Where a ramp colours points without data, they lie at the lowest level.
-    if (std::isnan(height) && drawsNoData(view)) return 0;
+    if (std::isnan(height) && drawsNoData(view)) height = 0;
+    if (view.water.shown) {
+        // A point without data stays without: NaN is below nothing.
+        const double level = heights.elevation.levelOf(view.water.level);
+        if (height < level) return level;
+    }
     return height;
 }
 

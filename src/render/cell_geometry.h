@@ -17,7 +17,7 @@ glm::dvec3 pointPosition(const CellSource& view, const PixelGrid& heights, int32
 
 // The height point (row i, column j) is drawn at, on the 0..255 scale of
 // fine heights: NaN where it has none and the cells touching it are left
-// out.
+// out; the water's level where the water stands over it.
 double drawnHeight(const CellSource& view, const PixelGrid& heights, int32_t i, int32_t j);
 
 // A cell's colour: each channel times shade, clamped at 255, over 255 in

@@ -9,6 +9,15 @@
 // The divisor of z a run starts with, and the stretched relief goes back to.
 constexpr double kStartHeightDivisor = 16;
 
+// A water level over the relief: points below it stand at it, and cells
+// whose corners all lie below it are drawn flat at it in water blue
+// (render/height_colours.h), lit as flat ground is.
+struct WaterLevel {
+    bool shown = false;
+    // In the heights' own unit (a picture's levels 0..255).
+    double level = 0;
+};
+
 struct DaylightField;
 
 // Light beyond each cell's slope, while the cells are shaded: the shadows the
@@ -49,6 +58,7 @@ struct CellSource {
     // Colours by height from the ramp instead of the picture's own, when
     // there is one (render/height_colours.h).
     const ColourRamp* ramp = nullptr;
+    WaterLevel water;
     // Colours always come from primaryGrid; heights from heightGrid when
     // there is one, else from primaryGrid too.
     const PixelGrid* primaryGrid = nullptr;

@@ -26,7 +26,7 @@ glm::dmat4 layerMatrix(const CellSource& drawn, const glm::dmat3& seen, double l
 void LayerCache::draw(const std::vector<VectorLayer>& layers, const CellSource& drawn, const FrameWalk& walk,
                       int32_t level, const std::vector<glm::dmat3>& seenRows) {
     const Key key{&layers,       drawn.primaryGrid, drawn.heightGrid, drawn.primaryGeneration, drawn.step,
-                  drawsNoData(drawn), level,        walk.drawnRows,   walk.drawnColumns};
+                  drawsNoData(drawn), level,        walk.drawnRows,   walk.drawnColumns, drawn.water};
     if (!built_ || !sameFields(key, key_)) {
         key_ = key;
         draped_ = DrapedLayers{};

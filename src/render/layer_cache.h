@@ -63,6 +63,7 @@ private:
         int32_t level = 0;
         int32_t rows = 0;
         int32_t columns = 0;
+        WaterLevel water;
     };
     Key key_{};
     bool built_ = false;

@@ -67,7 +67,7 @@ PickedPoint holeOnSight(const ReliefView& view, const Sight& sight) {
 }  // namespace
 
 std::vector<glm::dmat3> frameRowMatrices(const ReliefView& view, const glm::dmat3& frameStart) {
-    if (view.mode == ViewMode::Map) return {seenInMapView(frameStart)};
+    if (drawsAsMap(view.mode)) return {seenInMapView(frameStart)};
     const int32_t rows = std::max<int32_t>(frameWalkOf(view).rows, 1);
     const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
     std::vector<glm::dmat3> matrices(static_cast<size_t>(rows), frameStart);
@@ -90,7 +90,7 @@ PickedPoint pickedPoint(const ReliefView& view, const glm::dmat3& frameStart, co
     // Where nothing is drawn, the row is found where the line of sight
     // crosses the plane halfway between white and black.
     const double middleZ = drawnZ(view, 127.5);
-    const bool map = view.mode == ViewMode::Map;
+    const bool map = drawsAsMap(view.mode);
     const std::vector<glm::dmat3> rows = frameRowMatrices(view, frameStart);
     double bestMismatch = std::numeric_limits<double>::infinity();
     PickedPoint picked;

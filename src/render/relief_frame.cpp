@@ -24,7 +24,7 @@ void walkFrame(const ReliefView& view, const FrameWalk& walk, Orientation& orien
                std::vector<glm::dmat3>* seenRows = nullptr) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
-    if (view.mode == ViewMode::Map) {
+    if (drawsAsMap(view.mode)) {
         const Orientation seen(seenInMapView(orientation.matrix()));
         if (seenRows) seenRows->assign(static_cast<size_t>(walk.rows), seen.matrix());
         for (int32_t row = 0; row < walk.rows; ++row) drawRow(row, seen);
@@ -68,7 +68,7 @@ void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& 
 // The level a frame draws: in the map view, that the window can show,
 // chosen from the viewport GL draws into; the view itself otherwise.
 int32_t drawnLevel(const ReliefView& view, const Orientation& orientation) {
-    if (view.mode != ViewMode::Map) return 0;
+    if (!drawsAsMap(view.mode)) return 0;
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     return detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
@@ -78,7 +78,7 @@ int32_t drawnLevel(const ReliefView& view, const Orientation& orientation) {
 void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, LayerCache* layers,
                Culling culling) {
     const int32_t level = drawnLevel(view, orientation);
-    const ReliefView drawn = view.mode == ViewMode::Map ? levelView(view, level) : view;
+    const ReliefView drawn = drawsAsMap(view.mode) ? levelView(view, level) : view;
     const FrameWalk walk = frameWalkOf(drawn);
     const bool withLayers = layers && view.layers && view.layersShown;
     std::vector<glm::dmat3> seenRows;
@@ -117,7 +117,7 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
 
 void renderFrameCellByCell(const ReliefView& view, Orientation& orientation) {
     const int32_t level = drawnLevel(view, orientation);
-    ReliefView drawn = view.mode == ViewMode::Map ? levelView(view, level) : view;
+    ReliefView drawn = drawsAsMap(view.mode) ? levelView(view, level) : view;
     DaylightCache daylight;
     drawn.daylightField = daylight.update(drawn, usableCores());
     drawCellByCell(drawn, frameWalkOf(drawn), orientation);

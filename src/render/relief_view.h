@@ -10,8 +10,12 @@
 // spins turn them; or in the map view (render/map_view.h): one rigid body,
 // turned once a frame, drawn from the coarser levels of the grids where the
 // window cannot show their every sample, the cells coming from the source of
-// the level drawn (without pyramids, from the grids alone).
-enum class ViewMode { Turning, Map };
+// the level drawn (without pyramids, from the grids alone); or the map view's
+// plan, drawn as the map view is, which starts seen straight down.
+enum class ViewMode { Turning, Map, Plan };
+
+// Whether the mode draws the relief as the map view does.
+inline bool drawsAsMap(ViewMode mode) { return mode != ViewMode::Turning; }
 
 // Everything a frame of the relief is drawn from, with the values a run
 // starts with: what its cells are made of, and the spins that turn them as

@@ -35,7 +35,7 @@ HeightRange heightRangeOf(const PixelGrid& grid) {
 void fitView(ReliefView& view, const glm::dmat3& orientation) {
     const PixelGrid& grid = *view.primaryGrid;
     if (grid.width == 0 || grid.height == 0) return;
-    const glm::dmat3 seen = view.mode == ViewMode::Map ? seenInMapView(orientation) : orientation;
+    const glm::dmat3 seen = drawsAsMap(view.mode) ? seenInMapView(orientation) : orientation;
     // Points stand at (q - centre) / cellsPerUnit with q = (column,
     // row rowSpacing, (255 - H) / heightDivisor); z has no centre of its own.
     const HeightRange heights = heightRangeOf(heightSource(view));

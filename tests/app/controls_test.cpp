@@ -13,6 +13,7 @@
 #include "app/controls/controls.h"
 #include "app/workers/grid_store.h"
 #include "app/controls/startup.h"
+#include "app/controls/water_controls.h"
 #include "read/load_pixel_grid.h"
 #include "render/same_fields.h"
 #include "support/fixtures.h"
@@ -344,6 +345,61 @@ TEST(ApplyKey, YShowsAndHidesTheLayersAndZeroShowsThemAgain) {
     applyKey(view, '0');
     EXPECT_TRUE(view.layersShown);
     EXPECT_EQ(view.layers, &layers);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApplyKey, WRaisesAndCapitalWLowersTheWaterATwentiethOfTheHeightsAtATime) {
+    PixelGrid dem = solidGrid(4, 4, 1, 1, 1);
+    dem.fineHeights.assign(dem.samples.size(), 10.0f);
+    dem.elevation = ElevationRange{1000, 3000, "m", true};
+    const PixelGrid picture = solidGrid(4, 4, 1, 1, 1);
+    struct Case {
+        const PixelGrid* grid;
+        std::string keys;
+        bool shown;
+        double level;
+        std::string lastLine;
+    };
+    const Case cases[] = {
+        {&dem, "w", true, 1100, "water at 1100 m\n"},
+        {&dem, "www", true, 1300, "water at 1300 m\n"},
+        {&dem, "wwW", true, 1100, "water at 1100 m\n"},
+        {&dem, "wW", true, 1000, "water at 1000 m\n"},
+        {&dem, "wWW", false, 0, "water off\n"},
+        {&dem, "W", false, 0, ""},
+        {&dem, std::string(25, 'w'), true, 3000, "water at 3000 m\n"},
+        {&dem, "ww0", false, 0, ""},
+        {&picture, "ww", true, 25.5, "water at 25.5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ViewState view = startingView(*c.grid, nullptr, "p.tif");
+        for (const char key : c.keys) {
+            view.message.clear();
+            applyKey(view, static_cast<unsigned char>(key));
+        }
+        EXPECT_EQ(view.water.shown, c.shown);
+        if (c.shown) {
+            EXPECT_NEAR(view.water.level, c.level, 1e-9);
+        }
+        EXPECT_EQ(view.message, c.lastLine);
+    }
+}
+
+TEST(ApplyKey, ZeroBringsBackTheWaterTheRunStartedWith) {
+    const PixelGrid picture = solidGrid(4, 4, 1, 1, 1);
+    ViewState view = startingView(picture, nullptr, "p.bmp");
+    startWater(view, 40);
+    EXPECT_EQ(view.message, "water at 40\n");
+    applyKey(view, 'W');
+    applyKey(view, 'W');
+    EXPECT_NEAR(view.water.level, 14.5, 1e-9);
+    applyKey(view, '0');
+    EXPECT_TRUE(view.water.shown);
+    EXPECT_EQ(view.water.level, 40);
 }
 
 }  // namespace

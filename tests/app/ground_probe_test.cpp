@@ -55,7 +55,7 @@ struct Frame {
 void drawFrameOf(Viewer& viewer, const std::string& path, ViewMode mode, const std::string& keys, double turn) {
     viewer.grids.first = loadedGrid(path);
     viewer.view = startingView(viewer.grids.first, nullptr, path);
-    startViewing(viewer, mode == ViewMode::Map);
+    startViewing(viewer, mode);
     if (viewer.view.mode != mode) handleKey(viewer, '\t');
     applyKeys(viewer.view, keys);
     viewer.orientation.turnOnScreen(rotationAbout(turn, {0, 1, 0}));
@@ -182,7 +182,7 @@ TEST(GroundProbe, APictureTellsItsLevels) {
     Viewer viewer;
     viewer.grids.first = grid;
     viewer.view = startingView(viewer.grids.first, nullptr, "p.bmp");
-    startViewing(viewer, false);
+    startViewing(viewer, ViewMode::Turning);
     handleKey(viewer, 'a');
     prepareFrameContext(kSize);
     viewer.probe.frameStart = viewer.orientation.matrix();

@@ -16,7 +16,7 @@ auto viewValues(const ViewState& v) {
     return std::make_tuple(v.spinX, v.spinY, v.spinZ, v.centerX, v.centerY, v.cellsPerUnit, v.heightDivisor, v.step,
                            v.wireframe, v.shaded, v.agx, v.primaryGrid, v.heightGrid, v.primaryPath, v.keyMapShown,
                            v.rampChoice, v.light.azimuth, v.light.altitude, v.light.multidirectional, v.legendShown,
-                           v.readoutShown, v.marks.count, v.layersShown,
+                           v.readoutShown, v.marks.count, v.layersShown, v.water.shown, v.water.level,
                            v.message);
 }
 
@@ -28,6 +28,7 @@ ViewState movedView(const PixelGrid& grid) {
     view.spinX = view.spinY = 0.02;
     view.centerX = 1;
     view.cellsPerUnit = 50;
+    view.water = WaterLevel{true, 100};
     view.marks.count = 2;
     return view;
 }

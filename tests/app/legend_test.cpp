@@ -6,6 +6,7 @@
 #include "app/window/legend.h"
 #include "app/controls/startup.h"
 #include "app/controls/terrain_controls.h"
+#include "app/controls/water_controls.h"
 #include "support/feedback.h"
 #include "support/fixtures.h"
 #include "support/gl_context.h"
@@ -90,6 +91,22 @@ TEST(Legend, DrawsTheRampAsABarFromLowToHighBesideTheText) {
     // Without a ramp, no bar.
     chooseRamp(view, "");
     EXPECT_TRUE(legendBar(view, 64).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Legend, SaysTheWaterWhileThereIsWater) {
+    TempDir dir;
+    const PixelGrid dem = placedDem(dir);
+    ViewState view = startingView(dem, nullptr, "dem.tif");
+    EXPECT_EQ(legendLines(view).size(), 4u);
+    startWater(view, 250);
+    const std::vector<PanelLine> lines = legendLines(view);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4].name, "water");
+    EXPECT_EQ(lines[4].text, "at 250 m");
 }
 
 }  // namespace

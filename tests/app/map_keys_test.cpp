@@ -18,7 +18,16 @@ void expectOrientation(const Orientation& got, const Orientation& want) {
 // A viewer over grid as main starts it, its view moved away from the start.
 void startOn(Viewer& viewer, const PixelGrid& grid, bool map) {
     viewer.view = startingView(grid, nullptr, "p.bmp");
-    startViewing(viewer, map);
+    startViewing(viewer, map ? ViewMode::Map : ViewMode::Turning);
+}
+
+// The view is as fitView fits it under the orientation.
+void expectFitted(const ReliefView& view, const glm::dmat3& orientation) {
+    ReliefView fitted = view;
+    fitView(fitted, orientation);
+    EXPECT_EQ(view.cellsPerUnit, fitted.cellsPerUnit);
+    EXPECT_EQ(view.centerX, fitted.centerX);
+    EXPECT_EQ(view.centerY, fitted.centerY);
 }
 
 void moveAway(Viewer& viewer) {
@@ -105,12 +114,69 @@ TEST(MapKeys, AFitsAtTheStartUpTiltInEitherView) {
     }
 }
 
+TEST(MapKeys, TShowsThePlanFittedAndStillAndTAgainTheViewBefore) {
+    PixelGrid dem = solidGrid(60, 30, 7, 7, 7);
+    dem.fineHeights.assign(dem.samples.size(), 12.5f);
+    const PixelGrid picture = noisyGrid(50, 70, 5);
+    for (const PixelGrid* grid : {&picture, static_cast<const PixelGrid*>(&dem)}) {
+        Viewer viewer;
+        startOn(viewer, *grid, false);
+        moveAway(viewer);
+        const ViewState before = viewer.view;
+        const Orientation attitude = viewer.orientation;
+        EXPECT_EQ(handleKey(viewer, 'T'), KeyRequest::TogglePlanView);
+        const ViewState& plan = viewer.view;
+        EXPECT_EQ(plan.mode, ViewMode::Plan);
+        EXPECT_EQ(plan.spinX, 0);
+        EXPECT_EQ(plan.spinZ, 0);
+        EXPECT_EQ(plan.shaded, before.shaded || grid == &dem);
+        // What the keys changed but the attitude stays.
+        EXPECT_EQ(plan.step, before.step);
+        EXPECT_EQ(plan.heightDivisor, before.heightDivisor);
+        expectOrientation(viewer.orientation, Orientation{});
+        expectFitted(plan, glm::dmat3(1.0));
+        // Spins still turn it.
+        handleKey(viewer, '9');
+        EXPECT_EQ(viewer.view.spinZ, 0.005);
+        handleKey(viewer, 'T');
+        const ViewState& back = viewer.view;
+        EXPECT_TRUE(back.mode == before.mode && back.cellsPerUnit == before.cellsPerUnit &&
+                    back.centerX == before.centerX && back.spinX == before.spinX && back.spinZ == before.spinZ &&
+                    back.shaded == before.shaded);
+        expectOrientation(viewer.orientation, attitude);
+    }
+}
+
+TEST(MapKeys, ARunStartedInThePlanComesBackToItOnZeroAndTTiltsItToTheMapView) {
+    const PixelGrid grid = noisyGrid(90, 40, 6);
+    Viewer viewer;
+    viewer.view = startingView(grid, nullptr, "p.bmp");
+    startViewing(viewer, ViewMode::Plan);
+    EXPECT_EQ(viewer.view.mode, ViewMode::Plan);
+    EXPECT_EQ(viewer.view.spinZ, 0);
+    expectOrientation(viewer.orientation, Orientation{});
+    const ViewState start = viewer.view;
+    handleKey(viewer, 'T');
+    EXPECT_EQ(viewer.view.mode, ViewMode::Map);
+    expectOrientation(viewer.orientation, startingOrientation());
+    expectFitted(viewer.view, startingOrientation().matrix());
+    moveAway(viewer);
+    handleKey(viewer, '0');
+    EXPECT_EQ(viewer.view.mode, ViewMode::Plan);
+    EXPECT_EQ(viewer.view.cellsPerUnit, start.cellsPerUnit);
+    expectOrientation(viewer.orientation, Orientation{});
+    // a fits the plan as it stands, straight down.
+    handleKey(viewer, 'a');
+    expectOrientation(viewer.orientation, Orientation{});
+    EXPECT_EQ(viewer.view.cellsPerUnit, start.cellsPerUnit);
+}
+
 TEST(MapKeys, AReloadInTheMapViewDrawsTheLevelsOfTheNewPicture) {
     TempDir dir;
     const PixelGrid first = noisyGrid(40, 40, 3);
     Viewer viewer;
     viewer.view = startingView(first, nullptr, dir.writeBitmap("p.bmp", noisyGrid(90, 20, 4)));
-    startViewing(viewer, true);
+    startViewing(viewer, ViewMode::Map);
     ASSERT_EQ(viewer.grids.primaryLevels.coarser.front().width, 20);
     startReload(viewer);
     while (viewer.view.primaryGrid != &viewer.grids.reloaded) takeFinishedReload(viewer);

@@ -341,3 +341,19 @@ TEST(ParseOptions, AMosaicTakesTheFilesAfterItUpToTheNextOption) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParseOptions, TakesLayersInOrderAndAWaterLevel) {
+    const Parsed parsed = parse({"--layer", "a.gpx", "dem.tif", "--water", "-12.5", "--layer=b c.shp"});
+    ASSERT_TRUE(parsed.ok) << parsed.problem;
+    EXPECT_EQ(parsed.options.layers, (Args{"a.gpx", "b c.shp"}));
+    EXPECT_EQ(parsed.options.water, -12.5);
+    EXPECT_EQ(parse({"dem.tif"}).options.water, std::nullopt);
+    for (const char* bad : {"", "high", "12m", "nan", "inf"})
+        EXPECT_EQ(parse({"--water", bad, "dem.tif"}).problem,
+                  std::string("reliefscope: option '--water': needs a height in the heights' unit, not '") + bad + "'");
+    EXPECT_EQ(parse({"--layer", "", "dem.tif"}).problem, "reliefscope: option '--layer': needs a file name");
+}
+
+}  // namespace

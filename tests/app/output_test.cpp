@@ -10,6 +10,7 @@
 
 #include "support/fixtures.h"
 #include "support/png_file.h"
+#include "support/raster_files.h"
 #include "support/viewer_process.h"
 #include "support/window_frames.h"
 
@@ -166,6 +167,41 @@ TEST_F(OutputTest, ATakenFrameNameStopsTheRunBeforeAnyIsWritten) {
     EXPECT_EQ(process->waitForExit(0s), 1);
     EXPECT_EQ(process->standardError(), "reliefscope: " + dir.path("spin3.png") + ": already exists\n");
     EXPECT_EQ(namesIn(dir.path("")), (std::set<std::string>{"colours.bmp", "heights.bmp", "spin3.png"}));
+}
+
+// The plan view seen through the real binary: a projected raster of
+// square 30 m pixels, 40 across and 20 up, all high but a low block at its
+// north-west corner, comes out twice as wide as tall with the block at the
+// top-left.
+TEST_F(OutputTest, ThePlanViewIsNorthUpWithSquarePixels) {
+    RasterImage dem = bandOf(40, 20, RasterImage::Type::Float32,
+                             [](int32_t row, int32_t column) { return row < 5 && column < 5 ? 50.0 : 100.0; });
+    dem.crs = "EPSG:32631";
+    dem.geoTransform = std::array<double, 6>{500000, 30, 0, 5000000, 0, -30};
+    const std::string file = writeRasterFile(dir, "dem.tif", "GTiff", dem);
+    const std::string out = dir.path("plan.png");
+    // Plain colours: grey by height, the block black as the background.
+    const auto process = run({"--output", out, "--size", "200x200", "--plan", "--keys", "h", file});
+    ASSERT_EQ(process->waitForExit(0s), 0) << process->standardError();
+    const PngPixels png = readPng(out);
+    ASSERT_EQ(png.width, 200);
+    int lowX = 200, highX = -1, lowY = 200, highY = -1;
+    int blockX = 0, blockY = 0, blockPixels = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            if (png.rgb[3 * (y * 200 + x)] < 128) continue;
+            lowX = std::min(lowX, x), highX = std::max(highX, x);
+            lowY = std::min(lowY, y), highY = std::max(highY, y);
+        }
+    for (int y = lowY; y <= highY; ++y)
+        for (int x = lowX; x <= highX; ++x)
+            if (png.rgb[3 * (y * 200 + x)] < 128) blockX += x, blockY += y, ++blockPixels;
+    ASSERT_GT(blockPixels, 0);
+    // 39 cells across, 19 up, the longer side fitted to 190 pixels.
+    EXPECT_NEAR(highX - lowX + 1, 190, 2);
+    EXPECT_NEAR(double(highX - lowX + 1) / (highY - lowY + 1), 39.0 / 19, 0.05);
+    EXPECT_LT(blockX / blockPixels, lowX + 20);
+    EXPECT_LT(blockY / blockPixels, lowY + 20);
 }
 
 TEST_F(OutputTest, BadOptionsAndUnwritableFilesEndTheRunOnOneLine) {

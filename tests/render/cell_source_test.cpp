@@ -77,6 +77,8 @@ void change(F& field, const PixelGrid& one, const PixelGrid& other) {
         field = field ? nullptr : &kSomeRamp;
     else if constexpr (std::is_same_v<F, Light>)
         field.azimuth += 15;
+    else if constexpr (std::is_same_v<F, WaterLevel>)
+        field.shown = !field.shown;
     else if constexpr (std::is_same_v<F, Daylight>)
         field.skyRadius += 15;
     else if constexpr (std::is_same_v<F, const DaylightField*>)

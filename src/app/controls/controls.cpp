@@ -13,10 +13,11 @@ void restoreStartingView(ViewState& view, ViewMode mode) {
     view.primaryPyramid = was.primaryPyramid;
     view.heightPyramid = was.heightPyramid;
     view.layers = was.layers;
+    view.water = view.start.water;
     view.agx = 0;
     view.shaded = view.start.shaded;
     view.mode = mode;
-    if (mode == ViewMode::Map) {
+    if (drawsAsMap(mode)) {
         view.spinZ = 0;
         view.shaded = view.shaded || !heightSource(view).fineHeights.empty();
     }

@@ -4,6 +4,7 @@
 
 #include "app/controls/controls.h"
 #include "app/controls/terrain_controls.h"
+#include "app/controls/water_controls.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ KeyAction spins(double ReliefView::*spin, double by) {
 
 KeyAction zooms(bool in) {
     return changes([in](ViewState& view) {
-        if (view.mode == ViewMode::Map)
+        if (drawsAsMap(view.mode))
             view.cellsPerUnit = in ? view.cellsPerUnit * kMapZoomIn : view.cellsPerUnit / kMapZoomIn;
         else
             view.cellsPerUnit += in ? -kZoomIncrement : kZoomIncrement;
@@ -65,7 +66,7 @@ KeyAction zooms(bool in) {
 KeyAction pans(double CellSource::*centre, double direction) {
     return changes([centre, direction](ViewState& view) {
         const double step =
-            view.mode == ViewMode::Map ? kPanIncrement * std::abs(view.cellsPerUnit) / kStartZoom : kPanIncrement;
+            drawsAsMap(view.mode) ? kPanIncrement * std::abs(view.cellsPerUnit) / kStartZoom : kPanIncrement;
         view.*centre += direction * step;
     });
 }
@@ -140,10 +141,13 @@ const std::vector<KeyEntry>& keyTable() {
          "show / hide the place and height under the pointer"},
         {{{characterKey('x'), changes([](ViewState& view) { view.marks = GroundMarks{}; })}},
          "clear the measure between the points clicked"},
+        {{{characterKey('w'), changes(raiseWater)}, {characterKey('W'), changes(lowerWater)}},
+         "raise / lower the water, a twentieth at a time"},
         {{{characterKey('y'), changes([](ViewState& view) { view.layersShown = !view.layersShown; })}},
          "show / hide the layers of --layer"},
         {{{characterKey('a'), asks(KeyRequest::Fit)}}, "fit the whole picture in the window"},
         {{{characterKey('\t'), asks(KeyRequest::ToggleMapView)}}, "map view (still, whole, rigid) / turning view"},
+        {{{characterKey('T'), asks(KeyRequest::TogglePlanView)}}, "plan view (the map straight down) / the tilt before"},
         {{{characterKey('0'), restart}}, "back to the start: the view, the angle and the tilt"},
         {{{characterKey('r'), asks(KeyRequest::Reload)}}, "reload the first picture"},
         {{{specialKey(SpecialKey::Left), panLeft}}, "move the centre 5 columns left, as q"},

@@ -27,7 +27,9 @@ bool operator==(const KeyPress& a, const KeyPress& b);
 std::string keyName(KeyPress key);
 
 // What a key asks of the program beyond the view changes its action makes.
-enum class KeyRequest { None, Reload, Quit, ResetOrientation, ToggleMapView, ToggleFullScreen, Fit, SaveFrame, WriteSolid };
+enum class KeyRequest {
+    None, Reload, Quit, ResetOrientation, ToggleMapView, TogglePlanView, ToggleFullScreen, Fit, SaveFrame, WriteSolid
+};
 
 // What a key does: changes the view, and says what else it asks for.
 using KeyAction = std::function<KeyRequest(ViewState&)>;

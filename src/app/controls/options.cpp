@@ -156,6 +156,17 @@ bool takeMaxError(Options& options, const char* value, std::string& reason) {
     return takeMillimetres(value, true, options.solid.maxErrorMm, reason);
 }
 
+bool takeWater(Options& options, const char* value, std::string& reason) {
+    char* end = nullptr;
+    const double level = std::strtod(value, &end);
+    if (end == value || *end != 0 || !std::isfinite(level)) {
+        reason = std::string("needs a height in the heights' unit, not '") + value + "'";
+        return false;
+    }
+    options.water = level;
+    return true;
+}
+
 bool takeLayer(Options& options, const char* value, std::string& reason) {
     if (*value == 0) {
         reason = "needs a file name";
@@ -320,6 +331,8 @@ const std::vector<OptionEntry>& optionTable() {
                                "(metres, or a picture's pixels; a tenth of the longer side)",
          takeSkyRadius},
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},
+        {"plan", 0, nullptr, "start in the plan view, the map seen straight down (as key T does)",
+         takeSwitch<&Options::plan>},
         {"probe", 0, nullptr, "show the point under the pointer from the start (as key i does)",
          takeSwitch<&Options::probe>},
         {"mosaic", 0, nullptr, "read the files after it, up to the next option, as tiles of one elevation\n"
@@ -328,6 +341,7 @@ const std::vector<OptionEntry>& optionTable() {
         {"watch", 0, nullptr, "reload the first picture by itself whenever it changes on disk",
          takeSwitch<&Options::watch>},
         {"keys", 0, "KEYS", "press KEYS, in order, before the first frame, such as \"vvpph \"", takeKeys},
+        {"water", 0, "LEVEL", "start with water up to LEVEL, in the heights' unit (keys w, W)", takeWater},
         {"layer", 0, "FILE", "drape the lines and places of a GPX, GeoJSON, KML, shapefile or\n"
                              "GeoPackage file on the relief; any number of times (key y)",
          takeLayer},

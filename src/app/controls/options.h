@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct Options {
     bool watch = false;
     // --map: the run starts in the map view, as elevation rasters do.
     bool map = false;
+    // --plan: the run starts in the map view's plan, seen straight down.
+    bool plan = false;
     // --probe: the read-out of the point under the pointer is shown from
     // the start, as after i.
     bool probe = false;
@@ -60,6 +63,9 @@ struct Options {
     bool stretched = false;
     std::string ramp;
     Light light;
+    // --water LEVEL: the water level the run starts with, in the heights'
+    // unit.
+    std::optional<double> water;
     // --shadows, --sky and --sky-radius R: the light casts shadows, the
     // shade follows the sky each point sees out to R ground units.
     bool shadows = false;

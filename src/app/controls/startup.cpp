@@ -14,8 +14,8 @@ ViewState startingView(const PixelGrid& primaryGrid, const PixelGrid* heightGrid
     return view;
 }
 
-Orientation startingOrientation() {
+Orientation startingOrientation(ViewMode mode) {
     Orientation orientation;
-    orientation.rotate(60, {1, 0, 0});
+    if (mode != ViewMode::Plan) orientation.rotate(60, {1, 0, 0});
     return orientation;
 }

@@ -37,6 +37,8 @@ struct ViewStart {
     // (--true-scale: 1).
     bool trueScale = false;
     int exaggerationStep = 0;
+    // The water (--water).
+    WaterLevel water;
 };
 
 // The view parameters shared by the frame, which reads the relief's part,

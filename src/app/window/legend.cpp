@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "app/controls/terrain_controls.h"
+#include "app/controls/water_controls.h"
 #include "app/controls/true_scale.h"
 #include "read/heights_note.h"
 
@@ -59,12 +60,14 @@ std::vector<PanelLine> legendLines(const ViewState& view) {
     const std::string unit = heights.isElevation() ? " " + heightUnitOf(range) : "";
     std::string light = withoutNewline(lightLine(view.light)).substr(std::string("light ").size());
     if (!view.shaded) light += " (h shades)";
-    return {
+    std::vector<PanelLine> lines = {
         {"colours", withoutNewline(rampLine(view)).substr(std::string("colours: ").size())},
         {"heights", shortNumber(range.low) + " to " + shortNumber(range.high) + unit},
         {"relief", reliefText(view)},
         {"light", light},
     };
+    if (view.water.shown) lines.push_back({"water", waterText(view)});
+    return lines;
 }
 
 std::vector<RampColour> legendBar(const ViewState& view, int segments) {

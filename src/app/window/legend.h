@@ -6,8 +6,8 @@
 #include "app/controls/view_state.h"
 
 // The legend k shows over the frame, at the window's bottom-left: a text
-// panel with the colours, the heights and their unit, the exaggeration and
-// the light, and over it, with a ramp, the ramp as a bar from the lowest
+// panel with the colours, the heights and their unit, the exaggeration, the
+// light and the water while there is water, and over it, with a ramp, the ramp as a bar from the lowest
 // height (left) to the highest (right).
 std::vector<PanelLine> legendLines(const ViewState& view);
 
