@@ -21,27 +21,15 @@
 #include "app/viewer.h"
 #include "app/window/window.h"
 #include "bench_pictures.h"
+#include "viewer_frames.h"
 #include "encoders/raster_encode.h"
 #include "render/relief_frame.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int32_t kShownSide = 1024;
 constexpr int32_t kReloadedSide = 4096;
 constexpr int kRounds = 3;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// One frame as the viewer draws it, shown.
-void frame(Viewer& viewer) {
-    renderFrame(viewer.view, viewer.orientation, viewer.cells);
-    glutSwapBuffers();
-    glFinish();
-}
 
 }  // namespace
 
@@ -71,13 +59,16 @@ int main(int argc, char** argv) {
         viewer.view = startingView(viewer.grids.first, nullptr, path);
         viewer.orientation = startingOrientation();
         // The arrays built, then frames of the picture as it stands.
-        frame(viewer);
+        showFrame(viewer);
         for (int k = 0; k < 5; ++k) {
             const Clock::time_point start = Clock::now();
-            frame(viewer);
+            showFrame(viewer);
             frameTime = std::min(frameTime, millisecondsSince(start));
         }
-        viewer.loader.start(path);
+        if (!viewer.loader.start(path, reason)) {
+            std::fprintf(stderr, "reload_bench: %s\n", reason.c_str());
+            return 1;
+        }
         // Frames while the reload runs, then the one that takes the new
         // picture in and builds its arrays, as any change of them does.
         Clock::time_point last = Clock::now();

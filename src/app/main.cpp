@@ -207,6 +207,8 @@ int main(int argc, char** argv) {
     if (!options.output.empty()) return writeOutputFrames(viewer, options, rampFromFile ? &fileRamp : nullptr);
 
     keepFreedHeap();
+    // A key never holds the window: big arrays are built beside it.
+    viewer.cells.rebuildOn(Rebuild::OnWorkers);
     std::vector<char*> glutArgv;
     for (std::string& arg : options.glutArguments) glutArgv.push_back(arg.data());
     glutArgv.push_back(nullptr);

@@ -209,6 +209,8 @@ void takeFinishedReload(Viewer& viewer) {
         reportOnFile(viewer, finished->path, finished->reason);
         return;
     }
+    // The arrays being built read the grids and the ramps replaced here.
+    viewer.cells.stopBuilding();
     adoptReloadedGrid(viewer.view, viewer.grids, std::move(finished->grid));
     viewer.grids.primaryLevels = std::move(finished->levels);
     for (const std::string& note : finished->notes) reportOnFile(viewer, finished->path, note);
@@ -219,6 +221,7 @@ void takeFinishedReload(Viewer& viewer) {
 void startViewing(Viewer& viewer, ViewMode asked) {
     ViewState& view = viewer.view;
     GridStore& grids = viewer.grids;
+    viewer.cells.stopBuilding();
     buildLevels(grids.primaryLevels, *view.primaryGrid);
     view.primaryPyramid = &grids.primaryLevels;
     if (view.heightGrid) {
@@ -278,7 +281,7 @@ void saveFrameIfAsked(Viewer& viewer) {
 bool viewStandsStill(const Viewer& viewer) {
     const ViewState& view = viewer.view;
     return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading() &&
-           !viewer.solid.writing() && !viewer.frameSaver.saving();
+           !viewer.solid.writing() && !viewer.frameSaver.saving() && !viewer.cells.building();
 }
 
 KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }

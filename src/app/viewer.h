@@ -138,8 +138,8 @@ void saveFrameIfAsked(Viewer& viewer);
 
 // Whether a frame drawn now would show what the last one did, so that the
 // window need not be drawn again until an event comes: no spin turns the
-// model, the angle line stays as it is and no reload or solid is under way,
-// whose end a frame must take in.
+// model, the angle line stays as it is and no reload, solid or build of the
+// arrays is under way, whose end a frame must take in.
 bool viewStandsStill(const Viewer& viewer);
 
 // One key: the view changes, the start of a reload in the background (one

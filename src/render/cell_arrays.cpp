@@ -5,7 +5,7 @@
 #include "render/cell_slice.h"
 
 CellArrays buildCellArrays(const CellSource& source, CellLayout layout, unsigned threads,
-                           const ThreadStarter& start) {
+                           const ThreadStarter& start, const std::atomic<bool>* stop) {
     CellArrays arrays;
     if (layout.rows == 0) return arrays;
     arrays.rows = layout.rows;
@@ -18,7 +18,8 @@ CellArrays buildCellArrays(const CellSource& source, CellLayout layout, unsigned
     arrays.rowRuns = std::move(layout.rowRuns);
     const int32_t slices = slicesOf(arrays.rows, threads);
     const bool built = runSlices(slices, threads, [&](int32_t slice) {
-        fillSlice(source, arrays, firstRowOfSlice(arrays.rows, slice, slices), firstRowOfSlice(arrays.rows, slice + 1, slices));
+        fillSlice(source, arrays, firstRowOfSlice(arrays.rows, slice, slices),
+                  firstRowOfSlice(arrays.rows, slice + 1, slices), stop);
     }, start);
     if (!built) throw std::bad_alloc();
     return arrays;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,9 +48,10 @@ struct CellArrays {
 // Builds the arrays the layout describes, allocating just what it says, in
 // slices of rows on up to `threads` threads; the bytes are the same for any
 // number, and whatever threads can be had. Throws std::bad_alloc when they
-// do not fit in memory.
+// do not fit in memory. Once *stop is set (when given), each band ends at
+// its next row and the arrays are left part filled, to be dropped.
 CellArrays buildCellArrays(const CellSource& source, CellLayout layout, unsigned threads,
-                           const ThreadStarter& start = startThread);
+                           const ThreadStarter& start = startThread, const std::atomic<bool>* stop = nullptr);
 
 // The index of a corner of the cell whose corner A is point a, in arrays of
 // pointsPerRow points a row.

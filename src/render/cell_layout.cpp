@@ -32,7 +32,7 @@ size_t CellLayout::bytes() const {
 }
 
 CellLayout cellLayoutOf(const CellSource& source, const FrameWalk& walk, unsigned threads,
-                        const ThreadStarter& start) {
+                        const ThreadStarter& start, const std::atomic<bool>* stop) {
     CellLayout layout;
     layout.wireframe = source.wireframe;
     if (walk.drawnRows == 0) return layout;
@@ -52,7 +52,8 @@ CellLayout cellLayoutOf(const CellSource& source, const FrameWalk& walk, unsigne
         const int32_t slices = slicesOf(layout.rows, threads);
         const bool counted = runSlices(slices, threads, [&](int32_t slice) {
             const int32_t end = firstRowOfSlice(layout.rows, slice + 1, slices);
-            for (int32_t row = firstRowOfSlice(layout.rows, slice, slices); row < end; ++row) {
+            for (int32_t row = firstRowOfSlice(layout.rows, slice, slices);
+                 row < end && !(stop && stop->load(std::memory_order_relaxed)); ++row) {
                 uint32_t runs = 0;
                 forEachRun(source, heights, row * s, layout.columns, [&](int32_t, int32_t) { ++runs; });
                 layout.rowRuns[static_cast<size_t>(row) + 1] = runs;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -71,7 +72,8 @@ struct CellLayout {
 
 // The layout of the walk's drawn cells in the source's mode. The runs of a
 // picture follow from its width; those of an elevation model with points
-// without data are counted on up to `threads` threads. Throws
-// std::bad_alloc when even the count of runs does not fit.
+// without data are counted on up to `threads` threads, each band ending at
+// its next row once *stop is set (when given), the count then to be
+// dropped. Throws std::bad_alloc when even the count of runs does not fit.
 CellLayout cellLayoutOf(const CellSource& source, const FrameWalk& walk, unsigned threads,
-                        const ThreadStarter& start = startThread);
+                        const ThreadStarter& start = startThread, const std::atomic<bool>* stop = nullptr);

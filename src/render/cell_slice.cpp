@@ -20,7 +20,7 @@ public:
           rig_(rigOf(source.light)),
           arrays_(arrays) {}
 
-    void fill(int32_t firstRow, int32_t endRow) const {
+    void fill(int32_t firstRow, int32_t endRow, const std::atomic<bool>* stop) const {
         // The slice's last row of far corners is the next slice's first row of
         // points, which that slice stores.
         FloatArray scratch(3 * static_cast<size_t>(arrays_.pointsPerRow));
@@ -28,7 +28,7 @@ public:
         RowPoints near;
         RowPoints far;
         fillPointRow(firstRow, positionsOf(firstRow), coloursOf(firstRow), nullptr, near, shades);
-        for (int32_t row = firstRow; row < endRow; ++row) {
+        for (int32_t row = firstRow; row < endRow && !(stop && stop->load(std::memory_order_relaxed)); ++row) {
             const int32_t next = row + 1;
             const bool stored = next < endRow || next == arrays_.rows;
             float* farPositions = stored ? positionsOf(next) : scratch.data();
@@ -118,6 +118,7 @@ private:
 
 }  // namespace
 
-void fillSlice(const CellSource& source, CellArrays& arrays, int32_t firstRow, int32_t endRow) {
-    SliceFiller(source, arrays).fill(firstRow, endRow);
+void fillSlice(const CellSource& source, CellArrays& arrays, int32_t firstRow, int32_t endRow,
+               const std::atomic<bool>* stop) {
+    SliceFiller(source, arrays).fill(firstRow, endRow, stop);
 }

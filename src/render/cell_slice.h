@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "render/cell_arrays.h"
@@ -11,5 +12,7 @@
 // filled at once, each writing only its own rows; the point row a slice
 // shares with the next is written by the slice that owns it, and worked out
 // again here only for the bounds. Throws std::bad_alloc when its
-// scratch space does not fit.
-void fillSlice(const CellSource& source, CellArrays& arrays, int32_t firstRow, int32_t endRow);
+// scratch space does not fit. Once *stop is set (when given) it ends at the
+// next row, its rows left part filled.
+void fillSlice(const CellSource& source, CellArrays& arrays, int32_t firstRow, int32_t endRow,
+               const std::atomic<bool>* stop = nullptr);

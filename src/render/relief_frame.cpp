@@ -87,18 +87,24 @@ void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cell
     // over the memory budget, or do not fit, is still shown, if slowly, cell
     // by cell. The grids the drawn view leaves out, such as the picture a
     // coarser level was made from, count in that budget as well.
-    if (!cells.update(drawn, walk, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn))) {
+    const bool cached = cells.update(drawn, walk, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn), drawn.mode);
+    if (!cached) {
         ReliefView lit = drawn;
         lit.daylightField = cells.daylightField();
         drawCellByCell(lit, walk, orientation, seen);
     } else {
+        // While the arrays for a new view are built, those there are are
+        // drawn as their own view walked them, without the layers, which
+        // follow the new view.
+        ReliefView shown = drawn;
+        shown.mode = cells.shownMode();
         cells.beginRows();
         walkFrame(
-            drawn, walk, orientation,
+            shown, cells.shownWalk(), orientation,
             [&](int32_t row, const Orientation& under) { cells.drawRow(row, under, culling); }, seen);
         cells.endRows();
     }
-    if (withLayers)
+    if (withLayers && (!cached || cells.showsLastUpdated()))
         layers->draw(*view.layers, drawn, walk, level, seenRows);
     else if (layers)
         layers->clearLabels();

@@ -297,6 +297,28 @@ TEST(CellCacheBuild, AWorkerOutOfMemoryLeavesTheCacheEmptyAndThreadsRefusedLeave
     EXPECT_TRUE(sameBytes(refused.arrays().runs, started.arrays().runs));
 }
 
+TEST(CellCacheBuild, OnWorkersTheArraysTakenInAreThoseOfTheSourceAskedForLast) {
+    // More points than are built in place.
+    const PixelGrid grid = noisyGrid(600, 520, 4);
+    const ReliefView base = startingReliefView(grid, nullptr);
+    CellCache cells(Rebuild::OnWorkers);
+    ASSERT_TRUE(cells.update(base));
+    const std::vector<float> first(cells.arrays().positions.begin(), cells.arrays().positions.end());
+    // Each change stops the build before it, done or not.
+    ReliefView view = base;
+    for (int change = 0; change < 4; ++change) {
+        view.centerX -= 1;
+        EXPECT_TRUE(cells.update(view));
+        EXPECT_TRUE(sameBytes(cells.arrays().positions, first));
+    }
+    while (cells.building()) cells.update(view);
+    CellCache fresh;
+    ASSERT_TRUE(fresh.update(view));
+    EXPECT_TRUE(sameBytes(cells.arrays().positions, fresh.arrays().positions));
+    EXPECT_TRUE(sameBytes(cells.arrays().colours, fresh.arrays().colours));
+    EXPECT_EQ(cells.buildsTaken(), 1u);
+}
+
 TEST(ViewVolumeTest, KeepsEveryBoxThatCanTouchTheVolumeAndNoOtherFarFromIt) {
     const glm::dmat3 none(1.0);
     const glm::dmat3 diagonal = rotationAbout(45, {0, 0, 1});
