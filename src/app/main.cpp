@@ -15,6 +15,7 @@
 #include "app/window/legend.h"
 #include "app/controls/options.h"
 #include "app/offline/mesh_run.h"
+#include "app/offline/shade_run.h"
 #include "app/offline/output_run.h"
 #include "app/offline/profile_run.h"
 #include "app/window/renderer_threads.h"
@@ -192,10 +193,11 @@ int main(int argc, char** argv) {
     if (!loadLayers(viewer, options.layers, twoFiles)) return kBadOptionStatus;
     if (!options.profilePath.empty())
         return runProfileExport(twoFiles ? grids.second : grids.first, options.profileLine, options.profilePath);
-    // A solid to print and a mesh need no window: the command line's view,
-    // its keys pressed.
-    if (!options.stlPath.empty() || !options.meshPath.empty()) {
+    // A solid to print, a mesh and the shade need no window: the command
+    // line's view, its keys pressed.
+    if (!options.stlPath.empty() || !options.meshPath.empty() || !options.shadeOutPath.empty()) {
         startCommandLineView(viewer, options, rampFromFile ? &fileRamp : nullptr);
+        if (!options.shadeOutPath.empty()) return runShadeExport(viewer.view, options.shadeOutPath);
         return options.meshPath.empty() ? runSolidExport(viewer.view, options.solid, options.stlPath)
                                         : runMeshExport(viewer.view, options.solid, options.meshPath);
     }

@@ -107,12 +107,14 @@ bool takeOrbit(Options& options, const char* value, std::string& reason) {
     return true;
 }
 
-bool takeStl(Options& options, const char* value, std::string& reason) {
+// The name of a file to write, which cannot be empty.
+template <std::string Options::*path>
+bool takeFileName(Options& options, const char* value, std::string& reason) {
     if (*value == 0) {
         reason = "needs a file name";
         return false;
     }
-    options.stlPath = value;
+    options.*path = value;
     return true;
 }
 
@@ -330,6 +332,8 @@ const std::vector<OptionEntry>& optionTable() {
         {"sky-radius", 0, "R", "how far sky light looks for the horizon, in ground units\n"
                                "(metres, or a picture's pixels; a tenth of the longer side)",
          takeSkyRadius},
+        {"shade-out", 0, "OUT.tif", "write the shade of every cell as a GeoTIFF of Float32 and exit",
+         takeFileName<&Options::shadeOutPath>},
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},
         {"plan", 0, nullptr, "start in the plan view, the map seen straight down (as key T does)",
          takeSwitch<&Options::plan>},
@@ -345,7 +349,8 @@ const std::vector<OptionEntry>& optionTable() {
         {"layer", 0, "FILE", "drape the lines and places of a GPX, GeoJSON, KML, shapefile or\n"
                              "GeoPackage file on the relief; any number of times (key y)",
          takeLayer},
-        {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit", takeStl},
+        {"stl", 0, "OUT", "write the relief as a solid to print, a binary STL file, and exit",
+         takeFileName<&Options::stlPath>},
         {"mesh", 0, "OUT", "write the relief's top for other tools and exit, by OUT's extension:\n"
                            ".glb, .gltf, .ply, .obj with a .mtl and a .png; .3mf: the solid in colour",
          takeMesh},
@@ -463,7 +468,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
     // Each of these runs without a window, and a run does one of them.
     const std::pair<const char*, bool> runs[] = {
         {"--output", !options.output.empty()}, {"--stl", !options.stlPath.empty()},
-        {"--profile", !options.profilePath.empty()}, {"--mesh", !options.meshPath.empty()}};
+        {"--profile", !options.profilePath.empty()}, {"--mesh", !options.meshPath.empty()},
+        {"--shade-out", !options.shadeOutPath.empty()}};
     const char* first = nullptr;
     for (const auto& [name, asked] : runs) {
         if (!asked) continue;

@@ -71,6 +71,9 @@ struct Options {
     bool shadows = false;
     bool sky = false;
     double skyRadius = 0;
+    // --shade-out OUT.tif: the shade of every cell is written to OUT.tif
+    // instead of showing the relief.
+    std::string shadeOutPath;
     // --layer FILE, any number of times: vector files draped on the relief.
     std::vector<std::string> layers;
     // The pictures, in order; a mosaic stands among them as its first tile.
