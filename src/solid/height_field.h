@@ -6,6 +6,12 @@
 
 #include "solid/mesh_sink.h"
 
+// A place on the lattice: a column and a row of points, with fractions.
+struct LatticeSpot {
+    double column = 0;
+    double row = 0;
+};
+
 // The relief a solid is made from: points on a lattice, columns to the
 // right, spacing apart, and rows towards the back, rowSpacing apart (row 0
 // is the front edge, as the bottom row of a picture is), each with a
@@ -22,6 +28,9 @@ struct HeightField {
     // The colour each cell is painted, as keptCells is laid out; empty for
     // a field without colours.
     std::vector<MeshColour> cellColours;
+    // Lines to print raised on the top (solid/line_emboss.h), through
+    // places on the lattice.
+    std::vector<std::vector<LatticeSpot>> embossedLines;
 
     size_t pointIndex(int32_t row, int32_t column) const {
         return static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);

@@ -5,6 +5,7 @@
 
 #include "grid/cell_corners.h"
 #include "solid/corner_touches.h"
+#include "solid/line_emboss.h"
 #include "solid/simplified_top.h"
 #include "solid/solid_assembly.h"
 #include "solid/stl_writer.h"
@@ -41,6 +42,11 @@ bool planSolid(HeightField&& field, const SolidOptions& options, SolidPlan& plan
     plan.field = std::move(field);
     plan.options = options;
     leaveOutCornerTouches(plan.field);
+    if (!millimetreFrameOf(plan.field, options, plan.frame)) return false;
+    if (options.embossMm <= 0 || plan.field.embossedLines.empty()) return true;
+    // The frame's scale follows the cells kept alone; its heights follow the
+    // raised lines.
+    embossLines(plan.field, plan.frame, options.embossMm);
     return millimetreFrameOf(plan.field, options, plan.frame);
 }
 

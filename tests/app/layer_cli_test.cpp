@@ -1,15 +1,20 @@
 // reliefscope --layer, run as a user would: the line each layer prints, the
 // layer in the frames, and the files refused with status 2.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/controls/options.h"
 #include "render/layer_drape.h"
 #include "support/fixtures.h"
 #include "support/png_file.h"
+#include "support/stl_mesh.h"
 #include "support/vector_files.h"
 #include "support/viewer_process.h"
 
@@ -102,6 +107,65 @@ TEST_F(LayerCommandLine, ALayerWithoutASystemOnAPictureIsPlacedByPixelsAndSaysSo
     EXPECT_EQ(run.err, "reliefscope: " + shapefile + ": no coordinate system, placed by pixel coordinates\n" +
                            "reliefscope: " + shapefile + ": 1 line, 2 points\n");
     EXPECT_GT(pixelsOfLayer(readPng(out), 0), 50u);
+}
+
+}  // namespace
+
+namespace {
+
+// How far a place is from the track, both in grid units.
+double distanceToTrack(double x, double y, const std::vector<LayerPoint>& track) {
+    double nearest = 1e9;
+    for (size_t k = 1; k < track.size(); ++k) {
+        const LayerPoint& a = track[k - 1];
+        const LayerPoint& b = track[k];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(x - a.x - t * dx, y - a.y - t * dy));
+    }
+    return nearest;
+}
+
+// The highest z of the mesh at each place across, the top's.
+std::map<std::pair<long, long>, float> topHeights(const StlMesh& mesh) {
+    std::map<std::pair<long, long>, float> top;
+    for (const StlFacet& facet : mesh.facets)
+        for (const auto& corner : facet.corners) {
+            const std::pair<long, long> at{std::lround(corner[0] * 1000), std::lround(corner[1] * 1000)};
+            const auto found = top.find(at);
+            if (found == top.end() || found->second < corner[2]) top[at] = corner[2];
+        }
+    return top;
+}
+
+TEST_F(LayerCommandLine, EmbossRaisesTheTracksOnTheSolidWhichStaysClosed) {
+    const std::vector<LayerPoint> track = {{10, 10}, {50, 50}, {90, 20}};
+    const std::string gpx = writeGpx(dir, "walk.gpx", lonLat(track), {});
+    const std::string plain = dir.path("plain.stl"), embossed = dir.path("embossed.stl");
+    ASSERT_EQ(runViewer({"--layer", gpx, "--stl", plain, cone}).status, 0);
+    const Finished run = runViewer({"--layer", gpx, "--emboss", "1.5", "--stl", embossed, cone});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(admeshProblems(embossed), "");
+    const auto before = topHeights(readStl(plain)), after = topHeights(readStl(embossed));
+    ASSERT_EQ(before.size(), after.size());
+    // A grid point is a millimetre across at 100 mm for 100 cells.
+    size_t raised = 0;
+    for (const auto& [at, z] : after) {
+        const double x = at.first / 1000.0, y = at.second / 1000.0;
+        const double rise = z - before.at(at);
+        const double fromTrack = distanceToTrack(x, y, track);
+        if (fromTrack <= 0.5) {
+            EXPECT_NEAR(rise, 1.5, 1e-3) << x << ", " << y;
+        }
+        if (rise > 1e-3) {
+            ++raised;
+            EXPECT_NEAR(rise, 1.5, 1e-3) << x << ", " << y;
+            EXPECT_LE(fromTrack, std::hypot(1, 1) / 2 + 1e-6) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(raised, 100u);
+    EXPECT_EQ(runViewer({"--emboss", "1", "--stl", dir.path("none.stl"), cone}).err,
+              "reliefscope: option '--emboss' needs --layer\n" + std::string(kUsageLine));
 }
 
 }  // namespace

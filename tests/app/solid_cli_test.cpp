@@ -204,30 +204,6 @@ TEST(SolidCommandLine, ASolidThatCannotBeMadeOrWrittenFailsOnOneLineLeavingNoFil
     EXPECT_EQ(stlFilesIn(dir), (std::vector<std::string>{"folder.stl", "taken.stl"}));
 }
 
-// What admesh, an STL checker of its own, finds wrong with the file.
-std::string admeshProblems(const std::string& path) {
-    std::FILE* report = ::popen(("admesh " + path + " 2>&1").c_str(), "r");
-    if (!report) return "admesh did not run";
-    std::string problems;
-    bool results = false;
-    char line[512];
-    while (std::fgets(line, sizeof line, report)) {
-        const std::string text(line);
-        results = results || text.find("Results produced by ADMesh") != std::string::npos;
-        for (const char* count : {"Total disconnected facets", "Degenerate facets", "Edges fixed", "Facets removed",
-                                  "Facets added", "Facets reversed", "Backwards edges", "Normals fixed"}) {
-            const size_t at = text.find(count);
-            if (at == std::string::npos) continue;
-            const size_t colon = text.find(':', at);
-            if (std::stol(text.substr(colon + 1)) != 0) problems += text;
-        }
-        if (text.find("Number of parts") != std::string::npos && std::stol(text.substr(text.find(':') + 1)) != 1)
-            problems += text;
-    }
-    if (::pclose(report) != 0 || !results) problems += "admesh failed";
-    return problems;
-}
-
 TEST(SolidCommandLine, AdmeshFindsNothingWrongWithABigSolidWholeOrSimplified) {
     TempDir dir;
     RasterImage dem = rollingDem(512);

@@ -31,3 +31,7 @@ struct Bounds {
     std::array<double, 3> low, high;
 };
 Bounds boundsOf(const StlMesh& mesh);
+
+// What admesh, an STL checker of its own, finds wrong with the file: its
+// lines that count a fault, or that it did not run; "" when nothing.
+std::string admeshProblems(const std::string& path);

@@ -158,6 +158,10 @@ bool takeMaxError(Options& options, const char* value, std::string& reason) {
     return takeMillimetres(value, true, options.solid.maxErrorMm, reason);
 }
 
+bool takeEmboss(Options& options, const char* value, std::string& reason) {
+    return takeMillimetres(value, true, options.solid.embossMm, reason);
+}
+
 bool takeWater(Options& options, const char* value, std::string& reason) {
     char* end = nullptr;
     const double level = std::strtod(value, &end);
@@ -358,6 +362,7 @@ const std::vector<OptionEntry>& optionTable() {
         {"base", 0, "MM", "the solid under the relief's lowest point, in millimetres (2)", takeBase},
         {"max-error", 0, "MM", "simplify the solid's top to within MM of every point (0: keep all)",
          takeMaxError},
+        {"emboss", 0, "MM", "raise the lines of --layer MM on the solid's top, 1 mm wide (0: not)", takeEmboss},
         {"profile", 0, "X1,Y1,X2,Y2", "write the heights along the line, in map coordinates (px:C1,R1,C2,R2\n"
                                       "in pixels), to OUT.csv, and exit",
          takeProfileLine, "OUT.csv", takeProfilePath},
@@ -448,6 +453,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         }
         options.pictures.insert(options.pictures.begin() + static_cast<std::ptrdiff_t>(options.mosaicAt),
                                 options.mosaic.front());
+    }
+    if (options.solid.embossMm > 0 && options.layers.empty()) {
+        problem = "reliefscope: option '--emboss' needs --layer";
+        return false;
     }
     if (options.output.empty() && (options.sizeGiven || options.framesGiven || options.orbitGiven)) {
         problem = std::string("reliefscope: option '") +

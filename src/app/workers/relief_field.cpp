@@ -25,5 +25,12 @@ HeightField reliefField(const ReliefView& view) {
         for (int32_t c = 0; c < walk.drawnColumns; ++c)
             field.keptCells[static_cast<size_t>(r) * static_cast<size_t>(walk.drawnColumns) + static_cast<size_t>(c)] =
                 cellHasHeights(heights, r * s, c * s, s) ? 1 : 0;
+    if (view.layers && view.layersShown)
+        for (const VectorLayer& layer : *view.layers)
+            for (size_t k = 0; k < layer.lines(); ++k) {
+                std::vector<LatticeSpot>& line = field.embossedLines.emplace_back();
+                for (size_t n = layer.lineBegin(k); n < layer.lineEnds[k]; ++n)
+                    line.push_back({layer.points[n].x / s, layer.points[n].y / s});
+            }
     return field;
 }
