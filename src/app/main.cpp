@@ -17,6 +17,7 @@
 #include "app/offline/mesh_run.h"
 #include "app/offline/shade_run.h"
 #include "app/offline/output_run.h"
+#include "app/offline/contours_run.h"
 #include "app/offline/profile_run.h"
 #include "app/window/renderer_threads.h"
 #include "app/offline/solid_run.h"
@@ -191,8 +192,17 @@ int main(int argc, char** argv) {
     }
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
     if (!loadLayers(viewer, options.layers, twoFiles)) return kBadOptionStatus;
-    if (!options.profilePath.empty())
-        return runProfileExport(twoFiles ? grids.second : grids.first, options.profileLine, options.profilePath);
+    const PixelGrid& heights = twoFiles ? grids.second : grids.first;
+    if (!options.profilePath.empty()) return runProfileExport(heights, options.profileLine, options.profilePath);
+    if (options.contours || !options.contoursPath.empty()) {
+        std::string problem;
+        if (!contourIntervalFor(heights, options.contourInterval, problem)) {
+            viewer.errorConsole.write(escapedForConsole(problem) + "\n");
+            return kBadOptionStatus;
+        }
+        if (!options.contoursPath.empty())
+            return runContoursExport(heights, options.contourInterval, options.contoursPath);
+    }
     // A solid to print, a mesh and the shade need no window: the command
     // line's view, its keys pressed.
     if (!options.stlPath.empty() || !options.meshPath.empty() || !options.shadeOutPath.empty()) {

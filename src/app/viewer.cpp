@@ -105,7 +105,7 @@ bool framePixelAt(int x, int y, FramePixel& pixel) {
 
 // What the frame just drawn answers: a click waiting for it, and the
 // read-out from the one pixel of its depth under the pointer; then the
-// marks are drawn into it.
+// contour lines and the marks are drawn into it.
 void askTheGround(Viewer& viewer) {
     GroundProbe& probe = viewer.probe;
     FramePixel pixel;
@@ -116,6 +116,7 @@ void askTheGround(Viewer& viewer) {
     probe.readout.clear();
     if (viewer.view.readoutShown && probe.pointerInside && framePixelAt(probe.pointerX, probe.pointerY, pixel))
         probe.readout = readoutUnder(probe, viewer.view, pixel);
+    drawContours(viewer.contours, viewer.view, Orientation(probe.frameStart));
     drawGroundMarks(probe, viewer.view);
 }
 
@@ -136,6 +137,8 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
     const std::string note = view.message;
     startViewing(viewer, options.plan ? ViewMode::Plan : options.map ? ViewMode::Map : ViewMode::Turning);
     view.readoutShown = options.probe;
+    view.contoursShown = options.contours;
+    view.contourInterval = options.contourInterval;
     applyKeys(view, options.keys);
     return note;
 }
@@ -209,6 +212,9 @@ void takeFinishedReload(Viewer& viewer) {
         reportOnFile(viewer, finished->path, finished->reason);
         return;
     }
+    // Contour lines being made read the grid replaced here: they stop at
+    // their next row, to be made again for the new heights.
+    viewer.contours.worker.stop();
     // The arrays being built read the grids and the ramps replaced here.
     viewer.cells.stopBuilding();
     adoptReloadedGrid(viewer.view, viewer.grids, std::move(finished->grid));
@@ -265,6 +271,7 @@ void drawView(Viewer& viewer) {
     takeFinishedSolid(viewer);
     takeFinishedSaves(viewer);
     takeFinishedReload(viewer);
+    viewer.errorConsole.write(followContours(viewer.contours, viewer.view));
     viewer.probe.frameStart = viewer.orientation.matrix();
     renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
     askTheGround(viewer);
@@ -281,7 +288,8 @@ void saveFrameIfAsked(Viewer& viewer) {
 bool viewStandsStill(const Viewer& viewer) {
     const ViewState& view = viewer.view;
     return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading() &&
-           !viewer.solid.writing() && !viewer.frameSaver.saving() && !viewer.cells.building();
+           !viewer.solid.writing() && !viewer.frameSaver.saving() && !viewer.cells.building() &&
+           !viewer.contours.worker.running();
 }
 
 KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }

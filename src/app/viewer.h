@@ -14,6 +14,7 @@
 #include "app/workers/grid_store.h"
 #include "app/controls/ground_probe.h"
 #include "app/controls/mouse.h"
+#include "app/workers/contour_overlay.h"
 #include "app/controls/options.h"
 #include "app/console/progress_bar.h"
 #include "app/controls/view_state.h"
@@ -45,6 +46,8 @@ struct Viewer {
     DragState drag;
     // The ground under the pointer, for the read-out and the clicks.
     GroundProbe probe;
+    // The contour lines over the relief (n).
+    ContourOverlay contours;
     ConsoleOutput console{STDOUT_FILENO};
     ConsoleOutput errorConsole{STDERR_FILENO};
     BackgroundLoader loader;

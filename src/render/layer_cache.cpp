@@ -24,7 +24,7 @@ glm::dmat4 layerMatrix(const CellSource& drawn, const glm::dmat3& seen, double l
 }
 
 void LayerCache::draw(const std::vector<VectorLayer>& layers, const CellSource& drawn, const FrameWalk& walk,
-                      int32_t level, const std::vector<glm::dmat3>& seenRows) {
+                      int32_t level, const std::vector<glm::dmat3>& seenRows, const LayerStyle* style) {
     const Key key{&layers,       drawn.primaryGrid, drawn.heightGrid, drawn.primaryGeneration, drawn.step,
                   drawsNoData(drawn), level,        walk.drawnRows,   walk.drawnColumns, drawn.water};
     if (!built_ || !sameFields(key, key_)) {
@@ -56,8 +56,9 @@ void LayerCache::draw(const std::vector<VectorLayer>& layers, const CellSource& 
                 glLoadMatrixd(glm::value_ptr(layerMatrix(drawn, seenRows[row], lift)));
                 loaded = true;
             }
-            const LayerColour colour = layerColour(l);
+            const LayerColour colour = style ? style->colours[l] : layerColour(l);
             glColor3ub(colour.r, colour.g, colour.b);
+            if (style) glLineWidth(style->widths[l]);
             glVertexPointer(3, GL_FLOAT, 0, vertices.data());
             glDrawArrays(mode, static_cast<GLint>(runs[k]), static_cast<GLsizei>(runs[k + 1] - runs[k]));
         }

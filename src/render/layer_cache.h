@@ -33,6 +33,13 @@ struct LabelAnchor {
     const std::string* name = nullptr;
 };
 
+// How the lines of each layer are drawn, when not in the palette's colours
+// at kLayerLineWidth: one colour and one width a layer.
+struct LayerStyle {
+    std::vector<LayerColour> colours;
+    std::vector<float> widths;
+};
+
 // The draped layers kept between frames and rebuilt when the cells they lie
 // on change (the grids, the step, the level drawn), drawn after the cells:
 // each row's pieces under the orientation its cells were drawn under.
@@ -43,7 +50,7 @@ public:
     // viewport, and keeps where their names go. Leaves GL's state and
     // matrices as it found them.
     void draw(const std::vector<VectorLayer>& layers, const CellSource& drawn, const FrameWalk& walk, int32_t level,
-              const std::vector<glm::dmat3>& seenRows);
+              const std::vector<glm::dmat3>& seenRows, const LayerStyle* style = nullptr);
     // Forgets the names of the last frame, for one that draws no layer.
     void clearLabels() { labels_.clear(); }
 

@@ -67,10 +67,10 @@ PickedPoint holeOnSight(const ReliefView& view, const Sight& sight) {
 }  // namespace
 
 std::vector<glm::dmat3> frameRowMatrices(const ReliefView& view, const glm::dmat3& frameStart) {
-    if (drawsAsMap(view.mode)) return {seenInMapView(frameStart)};
-    const int32_t rows = std::max<int32_t>(frameWalkOf(view).rows, 1);
+    const auto rows = static_cast<size_t>(std::max<int32_t>(frameWalkOf(view).rows, 1));
+    if (drawsAsMap(view.mode)) return std::vector<glm::dmat3>(rows, seenInMapView(frameStart));
     const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);
-    std::vector<glm::dmat3> matrices(static_cast<size_t>(rows), frameStart);
+    std::vector<glm::dmat3> matrices(rows, frameStart);
     for (size_t k = 1; k < matrices.size(); ++k) matrices[k] = matrices[k - 1] * turn;
     return matrices;
 }
@@ -95,7 +95,8 @@ PickedPoint pickedPoint(const ReliefView& view, const glm::dmat3& frameStart, co
     double bestMismatch = std::numeric_limits<double>::infinity();
     PickedPoint picked;
     Sight sight{};
-    for (size_t k = 0; k < rows.size(); ++k) {
+    // In the map view every row has the one matrix.
+    for (size_t k = 0; k < (map ? 1 : rows.size()); ++k) {
         const glm::dmat3 back = glm::inverse(rows[k]);
         const Sight tried{back * glm::dvec3(x, y, 0), back * glm::dvec3(0, 0, 1)};
         double depth = 2.0 * pixel.depth - 1;

@@ -13,8 +13,8 @@
 
 // The matrix each row of cells of a frame drawn from view was drawn under,
 // in order, the orientation being frameStart when the frame began: in the
-// picture view turned by the spins after every row, in the map view one
-// for every row.
+// picture view turned by the spins after every row, in the map view the
+// same for every row (at least one).
 std::vector<glm::dmat3> frameRowMatrices(const ReliefView& view, const glm::dmat3& frameStart);
 
 // Which of those rows grid row i belongs to.

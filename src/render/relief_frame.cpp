@@ -65,16 +65,6 @@ void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& 
     }, seenRows);
 }
 
-// The level a frame draws: in the map view, that the window can show,
-// chosen from the viewport GL draws into; the view itself otherwise.
-int32_t drawnLevel(const ReliefView& view, const Orientation& orientation) {
-    if (!drawsAsMap(view.mode)) return 0;
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    return detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
-                       mapLevels(view), view.rowSpacing);
-}
-
 void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, LayerCache* layers,
                Culling culling) {
     const int32_t level = drawnLevel(view, orientation);
@@ -111,6 +101,14 @@ void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cell
 }
 
 }  // namespace
+
+int32_t drawnLevel(const ReliefView& view, const Orientation& orientation) {
+    if (!drawsAsMap(view.mode)) return 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return detailLevel(view.cellsPerUnit, seenInMapView(orientation.matrix()), viewport[2], viewport[3],
+                       mapLevels(view), view.rowSpacing);
+}
 
 void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, Culling culling) {
     drawFrame(view, orientation, cells, nullptr, culling);

@@ -21,6 +21,11 @@ void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& ce
 void renderFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, LayerCache& layers,
                  Culling culling = Culling::On);
 
+// The level of the view's grids a frame draws when the orientation is that
+// at its start: in the map view, the one the window can show, chosen from
+// the viewport GL draws into; 0 otherwise.
+int32_t drawnLevel(const ReliefView& view, const Orientation& orientation);
+
 // The same frame with every cell sent vertex by vertex, the way the arrays
 // of the cache must reproduce pixel for pixel.
 void renderFrameCellByCell(const ReliefView& view, Orientation& orientation);

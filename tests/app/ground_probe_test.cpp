@@ -75,7 +75,7 @@ FramePixel pixelOf(const Viewer& viewer, int32_t u, int32_t v, int32_t heightFro
     if (heightFrom)
         position.z = (pointPosition(view, heights, i - heightFrom, u).z + pointPosition(view, heights, i + heightFrom, u).z) / 2;
     glm::dmat3 under = viewer.probe.frameStart;
-    if (view.mode == ViewMode::Map) {
+    if (drawsAsMap(view.mode)) {
         under = seenInMapView(under);
     } else {
         const glm::dmat3 turn = rowTurn(view.spinX, view.spinY, view.spinZ);

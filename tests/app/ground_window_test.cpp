@@ -14,9 +14,11 @@
 namespace {
 
 // A cone in UTM zone 32, which opens in the map view, still.
-std::string writeCone(const TempDir& dir) {
-    RasterImage image = bandOf(64, 64, RasterImage::Type::Float32,
-                               [](int32_t i, int32_t j) { return 500 - 5 * std::hypot(i - 32.0, j - 32.0); });
+std::string writeCone(const TempDir& dir, int32_t side = 64) {
+    const double middle = side / 2, slope = 5.0 * 64 / side;
+    RasterImage image = bandOf(side, side, RasterImage::Type::Float32, [=](int32_t i, int32_t j) {
+        return 500 - slope * std::hypot(i - middle, j - middle);
+    });
     image.crs = "EPSG:32632";
     image.geoTransform = std::array<double, 6>{400000, 30, 0, 5000000, 0, -30};
     return writeRasterFile(dir, "cone.tif", "GTiff", image);
@@ -56,6 +58,17 @@ TEST_F(ViewerTest, TheReadOutFollowsThePointerOverTheReliefAndKeyIHidesIt) {
     EXPECT_EQ(viewer->waitForExit(20s), 0);
 }
 
+size_t pixelsOf(const XClient::Picture& picture, std::array<uint8_t, 3> colour) {
+    size_t count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (std::equal(picture.at(x, y), picture.at(x, y) + 3, colour.begin())) ++count;
+    return count;
+}
+
+constexpr std::array<uint8_t, 3> kMagenta{255, 51, 255};
+constexpr std::array<uint8_t, 3> kContourBrown{60, 35, 15};
+
 // The numbers of the last line of out that matches pattern.
 std::vector<double> lastMatch(const std::string& out, const std::string& pattern) {
     const std::regex line(pattern);
@@ -69,15 +82,6 @@ std::vector<double> lastMatch(const std::string& out, const std::string& pattern
 
 const std::string kPointLine =
     R"(reliefscope: point (\d+), (\d+): ([\d.]+) ([\d.]+) EPSG:32632, ([\d.]+) N ([\d.]+) E, ([-\d.]+) m\n)";
-
-size_t magentaPixels(const XClient::Picture& picture) {
-    size_t count = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            if (std::equal(picture.at(x, y), picture.at(x, y) + 3, std::array<uint8_t, 3>{255, 51, 255}.begin()))
-                ++count;
-    return count;
-}
 
 TEST_F(ViewerTest, TwoClicksTellTheirPointsAndMeasureBetweenThemAndXClearsTheMeasure) {
     TempDir dir;
@@ -116,8 +120,8 @@ TEST_F(ViewerTest, TwoClicksTellTheirPointsAndMeasureBetweenThemAndXClearsTheMea
     EXPECT_NEAR(measure[3], 100 * rise / ground, 0.051);
     // The segment is drawn on the relief; x takes it away.
     const XClient::Picture measured = settledPicture();
-    EXPECT_GT(magentaPixels(measured), 50u);
-    EXPECT_EQ(magentaPixels(before), 0u);
+    EXPECT_GT(pixelsOf(measured, kMagenta), 50u);
+    EXPECT_EQ(pixelsOf(before, kMagenta), 0u);
     x.typeKey(window, "x");
     ASSERT_TRUE(changesFrom(measured));
     EXPECT_EQ(settledPicture().rgb, before.rgb);
@@ -129,6 +133,40 @@ TEST_F(ViewerTest, TwoClicksTellTheirPointsAndMeasureBetweenThemAndXClearsTheMea
     ASSERT_TRUE(viewer->waitForOutput("relacher en 3, 3", 10s));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(viewer->standardOutput().find("reliefscope: point ", told), std::string::npos) << viewer->standardOutput();
+    x.typeKey(window, "Escape");
+    EXPECT_EQ(viewer->waitForExit(20s), 0);
+}
+
+TEST_F(ViewerTest, KeyNDrawsContourLinesAndTakesThemAwayAgain) {
+    TempDir dir;
+    // Fitted, its cells less than a pixel: the map view draws a coarser
+    // level of it.
+    start({writeCone(dir, 1024)});
+    const XClient::Picture before = settledPicture();
+    EXPECT_EQ(pixelsOf(before, kContourBrown), 0u);
+    const XClient::Picture lines = pictureChangedBy("n", before);
+    EXPECT_GT(pixelsOf(lines, kContourBrown), 500u);
+    EXPECT_EQ(pictureChangedBy("n", lines).rgb, before.rgb);
+    // Zoomed out, a level coarser still: the lines lie on it.
+    const XClient::Picture far = pictureChangedBy("minus", before);
+    const XClient::Picture farLines = pictureChangedBy("n", far);
+    EXPECT_GT(pixelsOf(farLines, kContourBrown), 200u);
+    EXPECT_EQ(pictureChangedBy("n", farLines).rgb, far.rgb);
+    x.typeKey(window, "Escape");
+    EXPECT_EQ(viewer->waitForExit(20s), 0);
+}
+
+TEST_F(ViewerTest, ContoursAtTheStartTakeTheirInterval) {
+    TempDir dir;
+    const std::string cone = writeCone(dir);
+    start({"--contours", "100", cone});
+    // 100 m over 274 to 500 m: two circles, fewer lines than the default.
+    const size_t fewPixels = pixelsOf(settledPicture(), kContourBrown);
+    EXPECT_GT(fewPixels, 50u);
+    x.typeKey(window, "Escape");
+    EXPECT_EQ(viewer->waitForExit(20s), 0);
+    start({"--contours", cone});
+    EXPECT_GT(pixelsOf(settledPicture(), kContourBrown), 2 * fewPixels);
     x.typeKey(window, "Escape");
     EXPECT_EQ(viewer->waitForExit(20s), 0);
 }

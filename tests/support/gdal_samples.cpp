@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include <gdal.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
 
 std::array<int, 2> GdalBand::pixelAt(double x, double y) const {
     double inverse[6];
@@ -50,4 +52,27 @@ GdalBand readGdalBand(const std::string& path) {
     GDALClose(dataset);
     if (read != CE_None) throw std::runtime_error("GDAL cannot read " + path);
     return band;
+}
+
+GdalLines readGdalLines(const std::string& path) {
+    GDALAllRegister();
+    GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    if (!dataset) throw std::runtime_error("GDAL cannot open " + path);
+    GdalLines lines;
+    OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+    if (OGRSpatialReferenceH system = layer ? OGR_L_GetSpatialRef(layer) : nullptr) {
+        const char* authority = OSRGetAuthorityName(system, nullptr);
+        const char* code = OSRGetAuthorityCode(system, nullptr);
+        if (authority && code) lines.system = std::string(authority) + ":" + code;
+    }
+    for (OGRFeatureH feature; layer && (feature = OGR_L_GetNextFeature(layer)) != nullptr; OGR_F_Destroy(feature)) {
+        lines.elevations.push_back(OGR_F_GetFieldAsDouble(feature, OGR_F_GetFieldIndex(feature, "elevation")));
+        std::vector<std::array<double, 2>> points;
+        OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
+        for (int p = 0; geometry && p < OGR_G_GetPointCount(geometry); ++p)
+            points.push_back({OGR_G_GetX(geometry, p), OGR_G_GetY(geometry, p)});
+        lines.points.push_back(points);
+    }
+    GDALClose(dataset);
+    return lines;
 }

@@ -28,3 +28,13 @@ struct GdalBand {
 
 // Throws when GDAL cannot open the file.
 GdalBand readGdalBand(const std::string& path);
+
+// The lines of a vector file's first layer as GDAL's OGR reads them: each
+// one's "elevation" field and points, and the layer's system as
+// AUTHORITY:CODE. Throws when GDAL cannot open the file.
+struct GdalLines {
+    std::vector<double> elevations;
+    std::vector<std::vector<std::array<double, 2>>> points;
+    std::string system;
+};
+GdalLines readGdalLines(const std::string& path);

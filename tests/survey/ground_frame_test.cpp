@@ -1,10 +1,12 @@
 // Where a grid lies on the ground, against published figures and GDAL.
 #include <cmath>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "support/fixtures.h"
 #include "support/raster_files.h"
+#include "survey/contour_lines.h"
 #include "survey/grid_heights.h"
 #include "survey/ground_measure.h"
 #include "survey/ground_frame.h"
@@ -137,6 +139,79 @@ TEST(GroundMeasure, DistancesRiseAndGradeAsWorkedOutByHand) {
     const GroundFrame off(picture);
     EXPECT_EQ(measureReport(measureBetween(picture, off, 0, 0, 3, 4), picture),
               "A to B: ground 5.0 px, surface 90.1 px, rise +90.0 levels, grade 1800.0 %, in pixels and levels: no map");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContourLines, TheDefaultIntervalIsTheRoundOneThatGivesTenToTwentyFiveLines) {
+    struct Case {
+        double low, high, interval;
+    };
+    const Case cases[] = {
+        {0, 100, 5}, {12, 4810, 200}, {0, 1, 0.05}, {-30, 30, 2.5}, {0, 9, 0.5}, {1000, 1003, 0.2}, {0, 255, 20},
+        {-11000, 8848, 1000},
+    };
+    for (const Case& c : cases) {
+        const double interval = defaultContourInterval(c.low, c.high);
+        EXPECT_NEAR(interval, c.interval, c.interval * 1e-9) << c.low << " to " << c.high;
+        const double lines = contourLevelsIn(c.low, c.high, interval);
+        EXPECT_GE(lines, 10) << c.low << " to " << c.high;
+        EXPECT_LE(lines, 25) << c.low << " to " << c.high;
+    }
+}
+
+TEST(ContourLines, AnIntervalOfZeroBelowZeroNaNOrTooManyLinesIsNamed) {
+    struct Case {
+        double interval;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {0, "the interval '0' is not a number above 0"},
+        {-2, "the interval '-2' is not a number above 0"},
+        {NAN, "the interval 'nan' is not a number above 0"},
+        {0.05, "the interval '0.05' gives more than 1000 lines over 0 to 100"},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(checkContourInterval(c.interval, 0, 100, reason));
+        EXPECT_EQ(reason, c.reason);
+    }
+    std::string reason;
+    // 0 to 99.9 by 0.1: a thousand lines, as many as may be.
+    EXPECT_TRUE(checkContourInterval(0.1, 0, 99.95, reason)) << reason;
+}
+
+TEST(ContourLines, GdalsLinesOnAConeAreCirclesOfTheRightRadii) {
+    // 100 m at the top, 2 m lower for every pixel out, a hole on a flank.
+    RasterImage cone = bandOf(81, 81, RasterImage::Type::Float32, [](int32_t i, int32_t j) {
+        return i >= 30 && i <= 36 && j >= 56 && j <= 62 ? -9999 : 100 - 2 * std::hypot(i - 40.0, j - 40.0);
+    });
+    cone.noData = -9999;
+    cone.crs = "EPSG:32632";
+    cone.geoTransform = std::array<double, 6>{400000, 10, 0, 5000000, 0, -10};
+    const PixelGrid grid = writtenGrid(cone);
+    ContourSet set;
+    std::string reason;
+    ASSERT_TRUE(makeContours(grid, 10, set, reason)) << reason;
+    std::set<double> levels;
+    for (const ContourLine& line : set.lines) {
+        levels.insert(line.elevation);
+        EXPECT_EQ(line.index, std::fmod(line.elevation, 50) == 0);
+        const double radius = (100 - line.elevation) / 2;
+        for (size_t p = 0; p + 1 < line.points.size(); p += 2) {
+            const double j = line.points[p], i = line.points[p + 1];
+            // Rows from the bottom: the hole is at rows 44 to 50. GDAL
+            // carries a line half a pixel past the last points with data,
+            // as past the raster's edge, from their heights.
+            EXPECT_FALSE(i > 44 && i < 50 && j > 56 && j < 62) << "in the hole at " << j << ", " << i;
+            if (j < 0 || i < 0 || j > 80 || i > 80 || (i > 42 && i < 52 && j > 54 && j < 64)) continue;
+            EXPECT_NEAR(std::hypot(j - 40, i - 40), radius, 0.05) << line.elevation << " at " << j << ", " << i;
+        }
+    }
+    // Every 10 m from the corners' -13 m to the top, a point.
+    EXPECT_EQ(levels, (std::set<double>{-10, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
 }
 
 }  // namespace

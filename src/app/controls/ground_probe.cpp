@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/draped_segment.h"
+#include "survey/contour_lines.h"
 #include "survey/ground_measure.h"
 #include "survey/point_report.h"
 
@@ -15,6 +16,13 @@ const GroundFrame& GroundProbe::groundOf(const ViewState& view) {
         groundGeneration_ = view.primaryGeneration;
     }
     return *ground_;
+}
+
+double contourIntervalOf(const ViewState& view) {
+    if (view.contourInterval > 0) return view.contourInterval;
+    const PixelGrid& heights = heightSource(view);
+    return heights.isElevation() ? defaultContourInterval(heights.elevation.low, heights.elevation.high)
+                                 : defaultContourInterval(0, 255);
 }
 
 GridPointUnder gridPointUnder(const ViewState& view, const glm::dmat3& frameStart, const FramePixel& pixel) {

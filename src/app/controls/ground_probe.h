@@ -41,6 +41,10 @@ private:
     uint64_t groundGeneration_ = 0;
 };
 
+// The contour interval the view draws at: its own, or the round one for the
+// heights' range (a picture's: its levels 0..255).
+double contourIntervalOf(const ViewState& view);
+
 // A point of the heights grid, column u and row v from the top, as the
 // read-out names it, or none.
 struct GridPointUnder {

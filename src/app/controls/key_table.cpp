@@ -145,6 +145,8 @@ const std::vector<KeyEntry>& keyTable() {
          "raise / lower the water, a twentieth at a time"},
         {{{characterKey('y'), changes([](ViewState& view) { view.layersShown = !view.layersShown; })}},
          "show / hide the layers of --layer"},
+        {{{characterKey('n'), changes([](ViewState& view) { view.contoursShown = !view.contoursShown; })}},
+         "show / hide contour lines"},
         {{{characterKey('a'), asks(KeyRequest::Fit)}}, "fit the whole picture in the window"},
         {{{characterKey('\t'), asks(KeyRequest::ToggleMapView)}}, "map view (still, whole, rigid) / turning view"},
         {{{characterKey('T'), asks(KeyRequest::TogglePlanView)}}, "plan view (the map straight down) / the tilt before"},

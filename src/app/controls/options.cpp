@@ -7,6 +7,7 @@
 
 #include "app/controls/output_pattern.h"
 #include "mesh/mesh_format.h"
+#include "survey/contour_lines.h"
 #include "video/video_format.h"
 
 namespace {
@@ -195,6 +196,39 @@ bool takeProfilePath(Options& options, const char* value, std::string& reason) {
     return true;
 }
 
+bool takeContours(Options& options, const char*, std::string&) {
+    options.contours = true;
+    return true;
+}
+
+// Any number is taken here, so that a bad one is named; the range of the
+// heights says later whether it gives too many lines.
+bool takeContourInterval(Options& options, const char* value, std::string& reason) {
+    const double interval = std::strtod(value, nullptr);
+    if (!(interval > 0) || !std::isfinite(interval)) {
+        reason = std::string("the interval '") + value + "' is not a number above 0";
+        return false;
+    }
+    options.contourInterval = interval;
+    return true;
+}
+
+bool takeContoursPath(Options& options, const char* value, std::string& reason) {
+    if (!isContourFileName(value)) {
+        reason = std::string("needs a file name ending in .geojson or .gpkg, not '") + value + "'";
+        return false;
+    }
+    options.contoursPath = value;
+    return true;
+}
+
+// Whether text is a number, whole: what an optional second value must be.
+bool isNumber(const char* text) {
+    char* end = nullptr;
+    std::strtod(text, &end);
+    return end != text && *end == 0;
+}
+
 // A built-in ramp's name or a colour file, read once the options are.
 bool takeRamp(Options& options, const char* value, std::string& reason) {
     if (*value == 0) {
@@ -366,6 +400,10 @@ const std::vector<OptionEntry>& optionTable() {
         {"profile", 0, "X1,Y1,X2,Y2", "write the heights along the line, in map coordinates (px:C1,R1,C2,R2\n"
                                       "in pixels), to OUT.csv, and exit",
          takeProfileLine, "OUT.csv", takeProfilePath},
+        {"contours", 0, nullptr, "start with contour lines, every INTERVAL of the heights' unit (key n)",
+         takeContours, "[INTERVAL]", takeContourInterval, true},
+        {"contours-out", 0, "OUT.geojson|OUT.gpkg", "write the contour lines to OUT, with an elevation field, and exit",
+         takeContoursPath},
         {"help", 'h', nullptr, "print this help and exit", takeHelp},
         {"version", 0, nullptr, "print the version and exit", takeVersion},
     };
@@ -432,13 +470,15 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
             if (index >= 0 ? &candidate == &table[static_cast<size_t>(index)] : candidate.shortName == code)
                 entry = &candidate;
         std::string reason;
-        if (entry->secondValueName && optind >= count) {
+        const bool secondGiven = entry->secondValueName && optind < count &&
+                                 (!entry->secondOptional || isNumber(list[optind]));
+        if (entry->secondValueName && !entry->secondOptional && !secondGiven) {
             problem = "reliefscope: option '--" + std::string(entry->name) + "' needs " + entry->secondValueName +
                       " after " + entry->valueName;
             return false;
         }
         if (!entry->take(options, optarg, reason) ||
-            (entry->secondValueName && !entry->takeSecond(options, list[optind++], reason))) {
+            (secondGiven && !entry->takeSecond(options, list[optind++], reason))) {
             problem = "reliefscope: option '--" + std::string(entry->name) + "': " + reason;
             return false;
         }
@@ -478,6 +518,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
     const std::pair<const char*, bool> runs[] = {
         {"--output", !options.output.empty()}, {"--stl", !options.stlPath.empty()},
         {"--profile", !options.profilePath.empty()}, {"--mesh", !options.meshPath.empty()},
+        {"--contours-out", !options.contoursPath.empty()},
         {"--shade-out", !options.shadeOutPath.empty()}};
     const char* first = nullptr;
     for (const auto& [name, asked] : runs) {

@@ -56,6 +56,12 @@ struct Options {
     // instead of showing the relief.
     ProfileLine profileLine;
     std::string profilePath;
+    // --contours [INTERVAL]: contour lines from the start, every INTERVAL
+    // (0: the round one for the heights); --contours-out OUT: the lines
+    // written to OUT instead of showing the relief.
+    bool contours = false;
+    double contourInterval = 0;
+    std::string contoursPath;
     // --true-scale, --stretched, --ramp NAME or FILE, --light AZ,ALT. An
     // elevation model with a ground size starts at true scale, exaggerated
     // to show its relief, unless one of the first two says otherwise.
@@ -100,9 +106,11 @@ struct OptionEntry {
     // returns false with the reason.
     bool (*take)(Options& options, const char* value, std::string& reason);
     // An option that takes a second value, the argument after the first:
-    // what it is called in --help and what takes it.
+    // what it is called in --help and what takes it; when optional, only an
+    // argument that is a number is taken.
     const char* secondValueName = nullptr;
     bool (*takeSecond)(Options& options, const char* value, std::string& reason) = nullptr;
+    bool secondOptional = false;
 };
 const std::vector<OptionEntry>& optionTable();
 

@@ -77,6 +77,11 @@ struct ViewState : ReliefView {
     // The points clicked on the relief: A, then B, the segment between
     // them drawn and measured; x clears them.
     GroundMarks marks;
+    // Contour lines over the relief (n, --contours), every contourInterval
+    // of the heights' unit, or at the round interval for their range when
+    // 0 (app/controls/ground_probe.h).
+    bool contoursShown = false;
+    double contourInterval = 0;
     // The console line the last key leaves, for the caller to print.
     std::string message;
 };

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include "app/controls/ground_probe.h"
 #include "app/controls/terrain_controls.h"
 #include "app/controls/water_controls.h"
 #include "app/controls/true_scale.h"
@@ -66,6 +67,11 @@ std::vector<PanelLine> legendLines(const ViewState& view) {
         {"relief", reliefText(view)},
         {"light", light},
     };
+    if (view.contoursShown) {
+        const double interval = contourIntervalOf(view);
+        lines.push_back({"contours", "every " + shortNumber(interval) + unit + ", thicker every " +
+                                         shortNumber(5 * interval) + unit});
+    }
     if (view.water.shown) lines.push_back({"water", waterText(view)});
     return lines;
 }
