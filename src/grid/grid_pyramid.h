@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "grid/height_range.h"
 #include "grid/pixel_grid.h"
 
 // Coarser copies of a grid, for drawing it small without every sample
@@ -24,6 +25,10 @@
 struct GridPyramid {
     // Levels 1, 2, ..., the coarsest last.
     std::vector<PixelGrid> coarser;
+    // The heights of the grid it was built from, read with it, so that
+    // fitting the grid in the window need not read them again.
+    HeightRange heights;
+    bool heightsKnown = false;
 
     int32_t levels() const { return 1 + static_cast<int32_t>(coarser.size()); }
     // Level k of base, the grid the pyramid was built from.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include <vector>
 
@@ -10,24 +11,22 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "grid/height_range.h"
+#include "grid/usable_cores.h"
 #include "render/map_view.h"
 
 namespace {
 
-struct HeightRange {
-    double low = 255, high = 255;
-};
-
-// The heights the grid has, over the points that have one; a grid without
-// any lies on the picture plane.
-HeightRange heightRangeOf(const PixelGrid& grid) {
-    HeightRange range{INFINITY, -INFINITY};
-    if (grid.fineHeights.empty())
-        for (const Sample& s : grid.samples) range.low = std::min<double>(range.low, s.h), range.high = std::max<double>(range.high, s.h);
-    else
-        for (float h : grid.fineHeights)
-            if (!std::isnan(h)) range.low = std::min<double>(range.low, h), range.high = std::max<double>(range.high, h);
-    return range.low <= range.high ? range : HeightRange{};
+// The range of the heights the view draws: as read with their levels,
+// where they have them, or read now.
+HeightRange heightRangeOfView(const ReliefView& view) {
+    const GridPyramid* levels = view.heightGrid ? view.heightPyramid : view.primaryPyramid;
+    if (levels && levels->heightsKnown) return levels->heights;
+    try {
+        return heightRangeOf(heightSource(view), usableCores());
+    } catch (const std::bad_alloc&) {
+        return heightRangeOf(heightSource(view), 1);
+    }
 }
 
 }  // namespace
@@ -38,7 +37,7 @@ void fitView(ReliefView& view, const glm::dmat3& orientation) {
     const glm::dmat3 seen = drawsAsMap(view.mode) ? seenInMapView(orientation) : orientation;
     // Points stand at (q - centre) / cellsPerUnit with q = (column,
     // row rowSpacing, (255 - H) / heightDivisor); z has no centre of its own.
-    const HeightRange heights = heightRangeOf(heightSource(view));
+    const HeightRange heights = heightRangeOfView(view);
     const bool flat = view.heightDivisor == 0;
     const double zs[2] = {flat ? 0 : (255 - heights.low) / view.heightDivisor,
                           flat ? 0 : (255 - heights.high) / view.heightDivisor};

@@ -16,7 +16,9 @@ constexpr double kFitMargin = 0.05;
 // window's edge for the longer side on screen or, for a picture tall
 // enough that its far end would leave the volume first, the volume's depth.
 // The window shows -1..1 each way whatever its shape, so the fit does not
-// depend on it. Seen edge on, where the centre cannot be set by
-// the screen, the picture is centred on its middle. A picture of one point
-// keeps the zoom it had.
+// depend on it. The heights' range is the one read with the levels of the
+// grid they come from (GridPyramid::heights), where the view has them, so
+// that a fit reads no height; without levels it reads them all. Seen edge
+// on, where the centre cannot be set by the screen, the picture is centred
+// on its middle. A picture of one point keeps the zoom it had.
 void fitView(ReliefView& view, const glm::dmat3& orientation);

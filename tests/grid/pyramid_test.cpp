@@ -188,3 +188,31 @@ TEST(Pyramid, ThreadsChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeightRange, TheLowestAndHighestHeightOverThePointsThatHaveOne) {
+    const float kNoData = std::numeric_limits<float>::quiet_NaN();
+    const struct Case {
+        const char* name;
+        PixelGrid grid;
+        double low, high;
+    } cases[] = {
+        {"picture", gridOf(300, 400, [](int32_t i, int32_t j) { return makeSample(uint8_t(40 + (i * j) % 150), 9, 9); }),
+         (40 + 18) / 3, (189 + 18) / 3},
+        {"elevation with holes",
+         elevationGrid(500, 300, [&](int32_t i, int32_t j) { return i == 7 && j == 3 ? -4.5 : (i + j) % 5 == 0 ? kNoData : i * 0.25; }),
+         -4.5, 299 * 0.25},
+        {"no data anywhere", elevationGrid(40, 30, [&](int32_t, int32_t) { return kNoData; }), 255, 255},
+        {"one point", elevationGrid(1, 1, [](int32_t, int32_t) { return 17.0; }), 17, 17},
+    };
+    for (const Case& c : cases)
+        for (unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(testing::Message() << c.name << " on " << threads << " threads");
+            const HeightRange range = heightRangeOf(c.grid, threads);
+            EXPECT_EQ(range.low, c.low);
+            EXPECT_EQ(range.high, c.high);
+        }
+}
+
+}  // namespace

@@ -293,4 +293,32 @@ TEST_F(MapViewTest, FitKeepsEveryHeightInside) {
     EXPECT_GT(reach, 0.9 * (1 - kFitMargin));
 }
 
+TEST_F(MapViewTest, FitTakesTheHeightsRangeReadWithTheLevels) {
+    const PixelGrid rough = noisyGrid(50, 30, 4);
+    const PixelGrid flat = solidGrid(50, 30, 200, 200, 200);
+    for (bool map : {false, true}) {
+        SCOPED_TRACE(map ? "map view" : "picture view");
+        const glm::dmat3 m = tilted(40).matrix();
+        ReliefView scanned = startingReliefView(rough, nullptr);
+        scanned.mode = map ? ViewMode::Map : ViewMode::Turning;
+        scanned.heightDivisor = 0.5;
+        fitView(scanned, m);
+        // A flat picture whose levels say it has the rough one's heights is
+        // fitted as the rough one, its heights never read.
+        GridPyramid levels;
+        levels.heights = heightRangeOf(rough, 1);
+        levels.heightsKnown = true;
+        ReliefView known = scanned;
+        known.primaryGrid = &flat;
+        known.primaryPyramid = &levels;
+        fitView(known, m);
+        EXPECT_EQ(known.cellsPerUnit, scanned.cellsPerUnit);
+        EXPECT_EQ(known.centerX, scanned.centerX);
+        EXPECT_EQ(known.centerY, scanned.centerY);
+        levels.heightsKnown = false;
+        fitView(known, m);
+        EXPECT_NE(known.cellsPerUnit, scanned.cellsPerUnit);
+    }
+}
+
 }  // namespace

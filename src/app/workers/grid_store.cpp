@@ -7,9 +7,11 @@
 void buildLevels(GridPyramid& levels, const PixelGrid& grid) {
     levels = GridPyramid{};
     try {
-        levels = buildGridPyramid(grid, usableCores());
+        levels.heights = heightRangeOf(grid, usableCores());
+        levels.heightsKnown = true;
+        levels.coarser = buildGridPyramid(grid, usableCores()).coarser;
     } catch (const std::bad_alloc&) {
-        levels = GridPyramid{};
+        levels.coarser = {};
     }
 }
 

@@ -23,8 +23,8 @@ struct GridStore {
 };
 
 // Builds levels from grid on every core the process may use, once the old
-// levels are let go; levels that do not fit in memory are left out, and the
-// map view then draws the whole grid.
+// levels are let go, and reads the range of its heights; levels that do not
+// fit in memory are left out, and the map view then draws the whole grid.
 void buildLevels(GridPyramid& levels, const PixelGrid& grid);
 
 // Makes reloaded, the first picture read again, the primary grid, releasing
