@@ -43,8 +43,7 @@ void onDisplay() {
     drawLayerLabels(viewer.layerCache.labels(), width, height);
     const std::string& readout = viewer.probe.readout;
     const int strip = readout.empty() ? 0 : drawTextStrip(readout, width, height);
-    if (viewer.view.legendShown) drawLegend(viewer.view, width, height, strip);
-    if (viewer.view.keyMapShown) drawTextPanel(keyMapLines(), width, height);
+    drawPanels(viewer.view, width, height, strip);
     saveFrameIfAsked(viewer);
     glutSwapBuffers();
     if (viewStandsStill(viewer) && viewer.framesRunning) {
@@ -229,7 +228,7 @@ int main(int argc, char** argv) {
     const bool placedByGlut = std::find(options.glutArguments.begin(), options.glutArguments.end(), "-geometry") !=
                               options.glutArguments.end();
     const int windowId = openViewerWindow("reliefscope", placedByGlut);
-    const std::string startNote = startCommandLineView(viewer, options, rampFromFile ? &fileRamp : nullptr);
+    const std::string startNote = startCommandLineView(viewer, options, rampFromFile ? &fileRamp : nullptr).terrain;
     viewer.view.windowId = windowId;
     viewer.solidOptions = options.solid;
     registerCallbacks();

@@ -52,28 +52,35 @@ void restoreOrientation(Viewer& viewer) {
     if (drawsAsMap(viewer.view.mode)) fitView(viewer.view, viewer.orientation.matrix());
 }
 
+// What a key asks of the view and the attitude beyond the view's change:
+// whether it was such a request.
+bool actOnView(Viewer& viewer, KeyRequest request) {
+    ViewState& view = viewer.view;
+    switch (request) {
+    case KeyRequest::ResetOrientation: restoreOrientation(viewer); return true;
+    case KeyRequest::ToggleMapView:
+        restoreStartingView(view, drawsAsMap(view.mode) ? ViewMode::Turning : ViewMode::Map);
+        restoreOrientation(viewer);
+        return true;
+    case KeyRequest::TogglePlanView: togglePlanView(viewer); return true;
+    case KeyRequest::Fit:
+        viewer.orientation = startingOrientation(view.mode);
+        fitView(view, viewer.orientation.matrix());
+        return true;
+    default: return false;
+    }
+}
+
 // What a key asks beyond the view's change, but the end of the run.
 KeyRequest actOn(Viewer& viewer, KeyRequest request) {
     if (!viewer.view.message.empty()) viewer.console.write(viewer.view.message);
     viewer.view.message.clear();
-    ViewState& view = viewer.view;
+    if (actOnView(viewer, request)) return request;
     switch (request) {
     case KeyRequest::Reload: startReload(viewer); break;
-    case KeyRequest::ResetOrientation: restoreOrientation(viewer); break;
-    case KeyRequest::ToggleMapView:
-        restoreStartingView(view, drawsAsMap(view.mode) ? ViewMode::Turning : ViewMode::Map);
-        restoreOrientation(viewer);
-        break;
-    case KeyRequest::TogglePlanView: togglePlanView(viewer); break;
     case KeyRequest::WriteSolid: startSolid(viewer); break;
-    case KeyRequest::Fit:
-        viewer.orientation = startingOrientation(view.mode);
-        fitView(view, viewer.orientation.matrix());
-        break;
     case KeyRequest::SaveFrame: viewer.saveFramePending = true; break;
-    case KeyRequest::Quit:
-    case KeyRequest::ToggleFullScreen:
-    case KeyRequest::None: break;
+    default: break;
     }
     return request;
 }
@@ -122,7 +129,17 @@ void askTheGround(Viewer& viewer) {
 
 }  // namespace
 
-std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp) {
+std::string pressStartKeys(Viewer& viewer, const std::string& keys) {
+    std::string said;
+    for (const char key : keys) {
+        actOnView(viewer, applyKey(viewer.view, static_cast<unsigned char>(key)));
+        said += viewer.view.message;
+        viewer.view.message.clear();
+    }
+    return said;
+}
+
+StartNotes startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp) {
     const GridStore& grids = viewer.grids;
     ViewState& view = viewer.view;
     view = startingView(grids.first, options.pictures.size() == 2 ? &grids.second : nullptr, options.pictures.front());
@@ -139,8 +156,7 @@ std::string startCommandLineView(Viewer& viewer, const Options& options, const C
     view.readoutShown = options.probe;
     view.contoursShown = options.contours;
     view.contourInterval = options.contourInterval;
-    applyKeys(view, options.keys);
-    return note;
+    return {note, pressStartKeys(viewer, options.keys)};
 }
 
 bool loadLayers(Viewer& viewer, const std::vector<std::string>& paths, bool twoFiles) {

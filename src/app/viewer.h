@@ -80,9 +80,20 @@ struct Viewer {
 // view over the grids loaded (two pictures give colours and heights), shaded
 // after --shade, its colours, light and scale as startTerrain starts them
 // (fileRamp: the colour file --ramp named, read), started as startViewing
-// starts it (the map view after --map), then the keys of --keys. Returns
-// what starting the terrain has to say, for the console.
-std::string startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp);
+// starts it (the map view after --map), then the keys of --keys, pressed
+// as pressStartKeys presses them. Returns what starting the terrain and the
+// keys have to say, for the console.
+struct StartNotes {
+    std::string terrain;
+    std::string keys;
+};
+StartNotes startCommandLineView(Viewer& viewer, const Options& options, const ColourRamp* fileRamp);
+
+// Presses the keys, one character after another, as the window does,
+// fitting, switching views and resetting the attitude as it would; what
+// would start a reload, a save, a solid, fullscreen or the end is left
+// out. Returns the lines the keys leave to print.
+std::string pressStartKeys(Viewer& viewer, const std::string& keys);
 
 // Reads the vector files of --layer onto the height grid, one line each on
 // the error console (what it holds, or that it lies outside the raster).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -44,9 +45,36 @@ bool numberOf(const std::string& text, double& value) {
     return end != text.c_str() && *end == '\0' && errno == 0 && std::isfinite(value);
 }
 
+// The colours the field's command-line tools know by name, with X11's
+// values, whatever their case; false for any other name.
+bool namedColour(std::string name, RampColour& colour) {
+    static const struct {
+        const char* name;
+        RampColour colour;
+    } kNamed[] = {
+        {"white", {255, 255, 255}}, {"black", {0, 0, 0}},       {"red", {255, 0, 0}},       {"green", {0, 255, 0}},
+        {"blue", {0, 0, 255}},      {"yellow", {255, 255, 0}},  {"magenta", {255, 0, 255}}, {"cyan", {0, 255, 255}},
+        {"aqua", {0, 255, 255}},    {"grey", {190, 190, 190}},  {"gray", {190, 190, 190}},  {"orange", {255, 165, 0}},
+        {"brown", {165, 42, 42}},   {"purple", {160, 32, 240}}, {"violet", {238, 130, 238}}, {"indigo", {75, 0, 130}},
+    };
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& named : kNamed)
+        if (name == named.name) {
+            colour = named.colour;
+            return true;
+        }
+    return false;
+}
+
 // One line's stop, or the reason it is none.
 bool stopOf(const std::vector<std::string>& fields, RampStop& stop, bool& noData, std::string& error) {
-    if (fields.size() < 4) {
+    double number = 0;
+    const bool named = fields.size() == 2 && !numberOf(fields[1], number);
+    if (named && !namedColour(fields[1], stop.colour)) {
+        error = "not a colour's name: " + fields[1];
+        return false;
+    }
+    if (fields.size() < 4 && !named) {
         error = "too few numbers, elevation R G B [A] wanted";
         return false;
     }
@@ -62,6 +90,7 @@ bool stopOf(const std::vector<std::string>& fields, RampStop& stop, bool& noData
         error = "not an elevation: " + fields[0];
         return false;
     }
+    if (named) return true;
     uint8_t channels[4] = {0, 0, 0, 255};
     for (size_t k = 1; k < fields.size(); ++k) {
         double channel = 0;

@@ -93,6 +93,33 @@ TEST(Legend, DrawsTheRampAsABarFromLowToHighBesideTheText) {
     EXPECT_TRUE(legendBar(view, 64).empty());
 }
 
+// Shown together, the key map at the top-left stops short of the legend at
+// the bottom-left, leaving out the lines it has no room for.
+TEST(Legend, TheKeyMapKeepsClearOfIt) {
+    TempDir dir;
+    const PixelGrid dem = placedDem(dir);
+    ViewState view = startingView(dem, nullptr, "dem.tif");
+    startTerrain(view, "terrain", nullptr, Light{}, ScaleAtStart::Proportioned);
+    view.legendShown = view.keyMapShown = true;
+    ensureGlWindow();
+    for (int height : {640, 400}) {
+        glViewport(0, 0, 640, height);
+        const size_t legendPrimitives = captureFeedback([&] { drawLegend(view, 640, height); }).size();
+        int legendTop = 0;
+        captureFeedback([&] { legendTop = drawLegend(view, 640, height); });
+        const std::vector<FedPrimitive> drawn = captureFeedback([&] { drawPanels(view, 640, height); });
+        ASSERT_GT(drawn.size(), legendPrimitives);
+        float legendHighest = 0, keyMapLowest = float(height);
+        for (size_t k = 0; k < drawn.size(); ++k)
+            for (const FedVertex& v : drawn[k].vertices)
+                (k < legendPrimitives ? legendHighest = std::max(legendHighest, v.y)
+                                      : keyMapLowest = std::min(keyMapLowest, v.y));
+        EXPECT_LE(legendHighest, legendTop) << height;
+        EXPECT_GE(keyMapLowest, legendTop) << height;
+    }
+    glViewport(0, 0, 640, 640);
+}
+
 }  // namespace
 
 namespace {

@@ -171,6 +171,25 @@ TEST(MapKeys, ARunStartedInThePlanComesBackToItOnZeroAndTTiltsItToTheMapView) {
     EXPECT_EQ(viewer.view.cellsPerUnit, start.cellsPerUnit);
 }
 
+// --keys presses a, Tab, T and 0 as the window does, and says what they say.
+TEST(MapKeys, StartKeysActAsInTheWindow) {
+    const PixelGrid grid = noisyGrid(80, 50, 7);
+    for (const std::string keys : {"a", "+++a", "\t", "\t+a", "T", "Tq", "TT", "\tT", "+0", "pt\tv"}) {
+        Viewer pressed, windowed;
+        startOn(pressed, grid, false);
+        startOn(windowed, grid, false);
+        const std::string said = pressStartKeys(pressed, keys);
+        for (const char key : keys) handleKey(windowed, static_cast<unsigned char>(key));
+        EXPECT_EQ(pressed.view.mode, windowed.view.mode) << keys;
+        EXPECT_EQ(pressed.view.cellsPerUnit, windowed.view.cellsPerUnit) << keys;
+        EXPECT_EQ(pressed.view.centerX, windowed.view.centerX) << keys;
+        EXPECT_EQ(pressed.view.step, windowed.view.step) << keys;
+        expectOrientation(pressed.orientation, windowed.orientation);
+        EXPECT_EQ(said, keys.find('t') == std::string::npos ? "" : "no true scale: a picture's heights are not lengths\n")
+            << keys;
+    }
+}
+
 TEST(MapKeys, AReloadInTheMapViewDrawsTheLevelsOfTheNewPicture) {
     TempDir dir;
     const PixelGrid first = noisyGrid(40, 40, 3);

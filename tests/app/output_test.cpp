@@ -52,7 +52,7 @@ TEST_F(OutputTest, WritesTheWindowsFrameNPixelForPixel) {
     } cases[] = {
         {false, false, "", 1},   {false, false, "", 5},     {false, true, "", 5},    {false, false, "vvpp", 5},
         {false, false, " ", 1},  {false, true, " 9p", 5},   {true, false, "", 1},    {true, true, "l", 5},
-        {true, false, " ", 5},   {false, false, "RxX\t", 5},
+        {true, false, " ", 5},   {false, false, "RxX", 5},
     };
     int count = 0;
     for (const auto& c : cases) {
@@ -167,6 +167,34 @@ TEST_F(OutputTest, ATakenFrameNameStopsTheRunBeforeAnyIsWritten) {
     EXPECT_EQ(process->waitForExit(0s), 1);
     EXPECT_EQ(process->standardError(), "reliefscope: " + dir.path("spin3.png") + ": already exists\n");
     EXPECT_EQ(namesIn(dir.path("")), (std::set<std::string>{"colours.bmp", "heights.bmp", "spin3.png"}));
+}
+
+// --keys presses Tab and a as the window does, and what the keys say is
+// printed before the frame's line.
+TEST_F(OutputTest, StartKeysSwitchViewsFitAndSayWhatTheySay) {
+    const struct {
+        std::vector<std::string> keyed, same;
+        std::string said;
+    } cases[] = {
+        {{"--keys", "\t"}, {"--map"}, ""},
+        {{"--keys", "++++a"}, {"--keys", "a"}, ""},
+        {{"--keys", "T"}, {"--plan"}, ""},
+        {{"--keys", "t"}, {}, "no true scale: a picture's heights are not lengths\n"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        std::vector<std::string> paths;
+        for (const std::vector<std::string>* args : {&c.keyed, &c.same}) {
+            paths.push_back(dir.path("keys-" + std::to_string(++run) + ".png"));
+            std::vector<std::string> all = {"--output", paths.back(), coloursPath};
+            all.insert(all.end(), args->begin(), args->end());
+            const auto process = this->run(all);
+            ASSERT_EQ(process->waitForExit(0s), 0) << process->standardError();
+            EXPECT_EQ(process->standardOutput(),
+                      (args == &c.keyed ? c.said : "") + "reliefscope: saved " + paths.back() + "\n");
+        }
+        EXPECT_EQ(readPng(paths[0]).rgb, readPng(paths[1]).rgb) << c.keyed[1];
+    }
 }
 
 // The plan view seen through the real binary: a projected raster of

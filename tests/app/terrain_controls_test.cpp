@@ -324,6 +324,26 @@ TEST(TerrainKeys, EachChangePrintsItsLine) {
     EXPECT_TRUE(view.legendShown);
 }
 
+// The terrain ramp goes blue below 0 for heights that state their unit, and
+// for those that state none but rise from below 0 to above it.
+TEST(TerrainKeys, TheTerrainRampHasASeaWhereTheHeightsCrossZero) {
+    const RampColour deepBlue{16, 40, 112}, lowland{48, 112, 64};
+    const struct {
+        double low, high;
+        const char* unit;
+        RampColour atLowest;
+    } cases[] = {
+        {-100, 100, "m", deepBlue}, {-100, 100, "", deepBlue}, {-100, -10, "", lowland}, {-100, -10, "m", deepBlue},
+        {10, 100, "", lowland},
+    };
+    for (const auto& c : cases) {
+        const PixelGrid dem = modelOf(10, 10, 30, 30, c.low, c.high, c.unit);
+        ViewState view = startingView(dem, nullptr, "dem.tif");
+        chooseRamp(view, "terrain");
+        EXPECT_EQ(colourAt(resolveRamp(*view.ramp, dem.elevation), c.low), c.atLowest) << c.low << " " << c.high << c.unit;
+    }
+}
+
 TEST(TerrainKeys, AReloadPutsTheSeaLevelAndTheTrueScaleWhereTheNewHeightsSay) {
     TempDir dir;
     const auto writeDem = [&](double low, double high) {

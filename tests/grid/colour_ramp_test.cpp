@@ -86,6 +86,33 @@ TEST(ColourFile, PercentStopsFollowTheRangeAndNvColoursNoData) {
     EXPECT_FALSE(resolvedFile("0 0 0 0\n1 1 1 1\n", rangeOf(0, 1)).hasNoDataColour);
 }
 
+// gdaldem's colour names, whatever their case, stand for their colours.
+TEST(ColourFile, NamedColoursAreTheirColours) {
+    const ResolvedRamp ramp = resolvedFile(
+        "0 white\n1 Black\n2 red\n3 green\n4 blue\n5 yellow\n6 magenta\n7 cyan\n8 aqua\n9 grey\n10 GRAY\n"
+        "11 orange\n12 brown\n13 purple\n14 violet\n15 indigo\nnv black\n",
+        rangeOf(0, 15));
+    expectColoursAt(ramp, {{0, {255, 255, 255}},
+                           {1, {0, 0, 0}},
+                           {2, {255, 0, 0}},
+                           {3, {0, 255, 0}},
+                           {4, {0, 0, 255}},
+                           {5, {255, 255, 0}},
+                           {6, {255, 0, 255}},
+                           {7, {0, 255, 255}},
+                           {8, {0, 255, 255}},
+                           {9, {190, 190, 190}},
+                           {10, {190, 190, 190}},
+                           {11, {255, 165, 0}},
+                           {12, {165, 42, 42}},
+                           {13, {160, 32, 240}},
+                           {14, {238, 130, 238}},
+                           {15, {75, 0, 130}},
+                           {0.5, {128, 128, 128}}});
+    EXPECT_TRUE(ramp.hasNoDataColour);
+    EXPECT_EQ(ramp.noDataColour, (RampColour{0, 0, 0}));
+}
+
 TEST(ColourFile, BadFilesAreRefusedWithTheLine) {
     const struct {
         const char* name;
@@ -104,7 +131,8 @@ TEST(ColourFile, BadFilesAreRefusedWithTheLine) {
         {"unsorted", "0 0 0 0\n100 1 1 1\n50 2 2 2\n", "line 3: elevations must not fall, 50 comes after a higher one"},
         {"unsorted percent", "0 0 0 0\n50% 1 1 1\n10% 2 2 2\n",
          "line 3: elevations must not fall, 10% comes after a higher one"},
-        {"named colour", "0 white\n", "line 1: too few numbers, elevation R G B [A] wanted"},
+        {"unknown colour name", "0 white\n5 chartreuse\n", "line 2: not a colour's name: chartreuse"},
+        {"a name and a number", "0 white 1\n5 0 0 0\n", "line 1: too few numbers, elevation R G B [A] wanted"},
         {"word", "high 0 0 0\n1 0 0 0\n", "line 1: not an elevation: high"},
     };
     for (const auto& c : cases) {

@@ -27,9 +27,12 @@ void tellExaggeration(ViewState& view) {
 void offerRamps(ViewState& view, const ColourRamp* fileRamp) {
     const PixelGrid& heights = heightSource(view);
     auto ramps = std::make_shared<std::vector<ColourRamp>>();
-    const bool statesUnit = heights.isElevation() && !heights.elevation.unit.empty();
+    // Heights that state a unit, or that rise from below 0 to above it, have
+    // a sea level.
+    const ElevationRange& range = heights.elevation;
+    const bool seaLevel = heights.isElevation() && (!range.unit.empty() || (range.low < 0 && range.high > 0));
     for (const std::string& name : builtInRampNames())
-        ramps->push_back(builtInRamp(name, heights.elevation, statesUnit));
+        ramps->push_back(builtInRamp(name, range, seaLevel));
     if (fileRamp) ramps->push_back(*fileRamp);
     else if (view.ramps && view.ramps->size() > builtInRampNames().size()) ramps->push_back(view.ramps->back());
     view.ramps = ramps;

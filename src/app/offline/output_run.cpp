@@ -55,7 +55,8 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
     }
     initGlState();
     glViewport(0, 0, options.width, options.height);
-    startCommandLineView(viewer, options, fileRamp);
+    const StartNotes notes = startCommandLineView(viewer, options, fileRamp);
+    std::fputs((notes.terrain + notes.keys).c_str(), stdout);
     const Orientation start = viewer.orientation;
     if (options.orbitGiven) viewer.view.spinX = viewer.view.spinY = viewer.view.spinZ = 0;
     const auto draw = [&](int frame) {

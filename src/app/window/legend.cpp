@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "app/controls/ground_probe.h"
+#include "app/controls/help.h"
 #include "app/controls/terrain_controls.h"
 #include "app/controls/water_controls.h"
 #include "app/controls/true_scale.h"
@@ -89,9 +90,17 @@ std::vector<RampColour> legendBar(const ViewState& view, int segments) {
     return colours;
 }
 
-void drawLegend(const ViewState& view, int width, int height, int raisedBy) {
+int drawLegend(const ViewState& view, int width, int height, int raisedBy) {
     const PanelSize panel = drawTextPanel(legendLines(view), width, height, PanelCorner::BottomLeft, raisedBy);
     const std::vector<RampColour> bar = legendBar(view, kBarSegments);
-    if (!bar.empty() && raisedBy + panel.height + kBarGap + kBarHeight <= height)
-        drawBar(bar, panel, width, height, raisedBy);
+    const int top = raisedBy + panel.height;
+    if (bar.empty() || top + kBarGap + kBarHeight > height) return top;
+    drawBar(bar, panel, width, height, raisedBy);
+    // The bar's black frame reaches a pixel past it.
+    return top + kBarGap + kBarHeight + 1;
+}
+
+void drawPanels(const ViewState& view, int width, int height, int raisedBy) {
+    const int legendTop = view.legendShown ? drawLegend(view, width, height, raisedBy) : 0;
+    if (view.keyMapShown) drawTextPanel(keyMapLines(), width, height, PanelCorner::TopLeft, legendTop);
 }

@@ -16,6 +16,11 @@ std::vector<PanelLine> legendLines(const ViewState& view);
 std::vector<RampColour> legendBar(const ViewState& view, int segments);
 
 // Draws the legend into a width x height window, leaving the GL state as it
-// found it. GLUT must have been initialised.
-// raisedBy pixels above the window's bottom edge.
-void drawLegend(const ViewState& view, int width, int height, int raisedBy = 0);
+// found it, raisedBy pixels above the window's bottom edge. GLUT must have
+// been initialised. Returns how far up the window it reaches.
+int drawLegend(const ViewState& view, int width, int height, int raisedBy = 0);
+
+// Draws what the view shows over the frame: the legend (k) raisedBy pixels
+// up, and the key map (F1), which keeps clear of the legend, the lines it
+// has no room for said to be left out.
+void drawPanels(const ViewState& view, int width, int height, int raisedBy = 0);

@@ -81,25 +81,26 @@ WindowPixels::~WindowPixels() {
 }
 
 PanelSize drawTextPanel(const std::vector<PanelLine>& all, int width, int height, PanelCorner corner, int raisedBy) {
+    const int room = std::max(0, height - raisedBy);
     const PanelFont& smallest = kFonts[std::size(kFonts) - 1];
     std::vector<PanelLine> lines = all;
     Layout layout = layoutFor(smallest, lines);
     for (const PanelFont& font : kFonts) {
         const Layout tried = layoutFor(font, lines);
-        if (tried.panelWidth <= width && tried.panelHeight <= height) {
+        if (tried.panelWidth <= width && tried.panelHeight <= room) {
             layout = tried;
             break;
         }
     }
-    const int room = std::max(0, (height - 2 * kMargin) / layout.font.lineHeight);
-    if (static_cast<int>(lines.size()) > room) {
-        const size_t kept = static_cast<size_t>(std::max(0, room - 1));
+    const int rows = std::max(0, (room - 2 * kMargin) / layout.font.lineHeight);
+    if (static_cast<int>(lines.size()) > rows) {
+        const size_t kept = static_cast<size_t>(std::max(0, rows - 1));
         const std::string more = "... " + std::to_string(lines.size() - kept) + " more: enlarge the window";
         lines.resize(kept);
-        if (room > 0) lines.push_back({more, ""});
+        if (rows > 0) lines.push_back({more, ""});
     }
     const int panelWidth = std::min(width, layout.panelWidth);
-    const int panelHeight = std::min(height, 2 * kMargin + static_cast<int>(lines.size()) * layout.font.lineHeight);
+    const int panelHeight = std::min(room, 2 * kMargin + static_cast<int>(lines.size()) * layout.font.lineHeight);
 
     const WindowPixels pixels(width, height);
 

@@ -30,7 +30,10 @@ enum class PanelCorner { TopLeft, BottomLeft };
 // are cut at the window's edge and the lines that do not fit are left out,
 // the last one saying how many: nothing is ever drawn past the window.
 // Leaves the GL state, the matrices among it, as it found them. GLUT must
-// have been initialised. Returns the panel's width and height in pixels.
+// have been initialised. A panel at the top-left keeps raisedBy pixels at
+// the window's bottom clear, one at the bottom-left stands raisedBy pixels
+// up; either fits in what is left. Returns the panel's width and height in
+// pixels.
 struct PanelSize {
     int width = 0;
     int height = 0;
