@@ -179,10 +179,13 @@ void CellCache::takeWorker(const CellSource& source, const FrameWalk& walk, size
         shown_ = std::exchange(job->cells, Cells{});
         showing_ = true;
         ++buildsTaken_;
+        standIn_.reset();
         break;
     case Outcome::OverBudgetBeside:
-        // Not beside the arrays there are: those go first.
-        buildHere(source, walk, heldBeside, mode);
+        // Not beside the arrays there are: those go first, and the frames
+        // draw a coarser stand-in meanwhile.
+        releaseShown();
+        startWorker(source, walk, heldBeside, mode);
         break;
     case Outcome::OverBudget:
     case Outcome::OutOfMemory:
@@ -223,6 +226,11 @@ bool CellCache::update(const CellSource& source, const FrameWalk& walk, size_t h
     else
         startWorker(source, walk, heldBeside, mode);
     return showing_;
+}
+
+CellCache& CellCache::standIn() {
+    if (!standIn_) standIn_ = std::make_unique<CellCache>(budget_, start_, Rebuild::InPlace);
+    return *standIn_;
 }
 
 bool CellCache::showsLastUpdated() const { return showing_ && sameFields(shown_.key, key_); }

@@ -92,6 +92,10 @@ public:
     // arrays go on its own. Call before anything a build reads (the grids,
     // the ramps) changes.
     void stopBuilding();
+    // The cache of what a frame draws meanwhile while there are no arrays to
+    // draw and a build is under way: a coarser level of the view, built in
+    // place. Let go once the build is taken in.
+    CellCache& standIn();
     // How many builds on workers have been taken in.
     uint64_t buildsTaken() const { return buildsTaken_; }
 
@@ -189,5 +193,6 @@ private:
     std::vector<Release> releases_;
     DaylightCache daylight_;
     const DaylightField* daylightField_ = nullptr;
+    std::unique_ptr<CellCache> standIn_;
     uint64_t buildsTaken_ = 0;
 };

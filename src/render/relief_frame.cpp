@@ -65,6 +65,28 @@ void drawCellByCell(const ReliefView& view, const FrameWalk& walk, Orientation& 
     }, seenRows);
 }
 
+// The frame drawn while the arrays of a view are built on workers and none
+// are there to draw: the finest level of the view's pyramids whose arrays
+// are built in place, or nothing where it has no level that small.
+void drawStandIn(const ReliefView& view, Orientation& orientation, CellCache& standIn, Culling culling) {
+    int32_t level = 0;
+    auto pointsAt = [&](int32_t k) {
+        const FrameWalk walk = frameWalkOf(levelView(view, k));
+        return double(walk.drawnRows + 1) * double(walk.drawnColumns + 1);
+    };
+    while (level + 1 < mapLevels(view) && pointsAt(level) >= kPointsBuiltInPlace) ++level;
+    const ReliefView coarse = levelView(view, level);
+    const FrameWalk walk = frameWalkOf(coarse);
+    if (pointsAt(level) >= kPointsBuiltInPlace || !standIn.update(coarse, walk, 0, coarse.mode)) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    standIn.beginRows();
+    walkFrame(coarse, walk, orientation,
+              [&](int32_t row, const Orientation& under) { standIn.drawRow(row, under, culling); });
+    standIn.endRows();
+}
+
 void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cells, LayerCache* layers,
                Culling culling) {
     const int32_t level = drawnLevel(view, orientation);
@@ -78,7 +100,9 @@ void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cell
     // by cell. The grids the drawn view leaves out, such as the picture a
     // coarser level was made from, count in that budget as well.
     const bool cached = cells.update(drawn, walk, gridBytes(view) + pyramidBytes(view) - gridBytes(drawn), drawn.mode);
-    if (!cached) {
+    if (!cached && cells.building()) {
+        drawStandIn(view, orientation, cells.standIn(), culling);
+    } else if (!cached) {
         ReliefView lit = drawn;
         lit.daylightField = cells.daylightField();
         drawCellByCell(lit, walk, orientation, seen);
@@ -94,7 +118,7 @@ void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cell
             [&](int32_t row, const Orientation& under) { cells.drawRow(row, under, culling); }, seen);
         cells.endRows();
     }
-    if (withLayers && (!cached || cells.showsLastUpdated()))
+    if (withLayers && (!cached ? !cells.building() : cells.showsLastUpdated()))
         layers->draw(*view.layers, drawn, walk, level, seenRows);
     else if (layers)
         layers->clearLabels();

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "frame_context.h"
+#include "grid/grid_pyramid.h"
+#include "render/map_view.h"
 #include "render/relief_frame.h"
 #include "support/fixtures.h"
 #include "support/frame_readback.h"
@@ -176,22 +178,54 @@ TEST_F(RebuildTest, AChangeBeforeTheBuildIsDoneWinsAndOneBackToTheArraysDrawnBui
     }
 }
 
-size_t budgetForOneSet = 0;
-size_t oneSet() { return budgetForOneSet; }
+// A budget that can be set, and made to wait on one of the calls made
+// from workers (each build reads it once) until a gate opens.
+size_t budgetLimit = 0;
+int budgetCalls = 0;
+int budgetWaitsOnCall = 0;
+Gate budgetGate;
+std::thread::id testThread;
+size_t settableBudget() {
+    if (std::this_thread::get_id() != testThread && ++budgetCalls == budgetWaitsOnCall) budgetGate.pass();
+    return budgetLimit;
+}
 
-TEST_F(RebuildTest, WhereBothSetsDoNotFitTheOldGoesFirstAndTheNewIsBuiltWhole) {
+TEST_F(RebuildTest, WhereBothSetsDoNotFitTheOldGoFirstAndACoarserLevelIsDrawnMeanwhile) {
+    const GridPyramid levels = buildGridPyramid(grid, 1);
+    base.primaryPyramid = &levels;
     ReliefView after = base;
     after.centerX -= 5;
-    CellCache cells(oneSet, startThread, Rebuild::OnWorkers);
-    budgetForOneSet = size_t{1} << 40;
+    CellCache cells(settableBudget, startThread, Rebuild::OnWorkers);
+    testThread = std::this_thread::get_id();
+    budgetLimit = size_t{1} << 40;
     frameOf(base, cells);
     const size_t set = cells.bytesHeld();
-    budgetForOneSet = gridBytes(base) + set + set / 2;
-    const Frame next = freshFrameOf(after);
-    Frame drawn = frameOf(after, cells);
-    for (int frame = 0; frame < 10000 && cells.building(); ++frame) drawn = frameOf(after, cells);
-    EXPECT_EQ(frameOf(after, cells), next);
+    const Frame old = freshFrameOf(base), next = freshFrameOf(after), coarse = freshFrameOf(levelView(after, 1));
+    ASSERT_FALSE(coarse == old || coarse == next);
+    // The first build finds it cannot be held beside the arrays drawn; the
+    // second, which can, waits until the stand-in has been seen.
+    budgetLimit = gridBytes(base) + set + set / 2;
+    budgetCalls = 0;
+    budgetWaitsOnCall = 2;
+    budgetGate.set(false);
+    enum { Old, Coarse, Next } seen = Old;
+    for (int frame = 0; frame < 10000 && seen != Next; ++frame) {
+        const Frame drawn = frameOf(after, cells);
+        if (drawn == coarse) {
+            EXPECT_NE(seen, Next);
+            seen = Coarse;
+            EXPECT_LE(cells.bytesHeld(), set / 8);
+            budgetGate.set(true);
+        } else if (drawn == next) {
+            EXPECT_EQ(seen, Coarse) << "the new arrays came before the stand-in was seen";
+            seen = Next;
+        } else {
+            ASSERT_TRUE(drawn == old && seen == Old) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(seen, Next);
     EXPECT_EQ(cells.bytesHeld(), set);
+    budgetGate.set(true);
 }
 
 TEST_F(RebuildTest, SmallArraysAreBuiltInPlaceOnWorkersToo) {
