@@ -13,6 +13,7 @@
 #include "app/controls/help.h"
 #include "app/window/layer_labels.h"
 #include "app/window/legend.h"
+#include "app/window/profile_panel.h"
 #include "app/controls/options.h"
 #include "app/offline/mesh_run.h"
 #include "app/offline/shade_run.h"
@@ -42,8 +43,12 @@ void onDisplay() {
     const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
     drawLayerLabels(viewer.layerCache.labels(), width, height);
     const std::string& readout = viewer.probe.readout;
-    const int strip = readout.empty() ? 0 : drawTextStrip(readout, width, height);
-    drawPanels(viewer.view, width, height, strip);
+    int bottom = readout.empty() ? 0 : drawTextStrip(readout, width, height);
+    if (viewer.view.profileShown) {
+        const MeasuredProfile measured = measuredProfile(viewer.probe, viewer.view);
+        bottom += drawProfilePanel(measured.profile, measured.lengthUnit, measured.heightUnit, width, height, bottom);
+    }
+    drawPanels(viewer.view, width, height, bottom);
     saveFrameIfAsked(viewer);
     glutSwapBuffers();
     if (viewStandsStill(viewer) && viewer.framesRunning) {

@@ -64,13 +64,13 @@ double contourLevelsIn(double low, double high, double interval) {
     return std::floor(high / interval) - std::ceil(low / interval) + 1;
 }
 
-double defaultContourInterval(double low, double high) {
+double roundInterval(double low, double high, int most) {
     if (!(high > low) || !std::isfinite(high - low)) return 1;
     const double factors[] = {1, 2, 2.5, 5};
-    for (int power = static_cast<int>(std::floor(std::log10(high - low))) - 3;; ++power)
+    for (int power = static_cast<int>(std::floor(std::log10((high - low) / most))) - 1;; ++power)
         for (const double factor : factors) {
             const double interval = factor * std::pow(10.0, power);
-            if (contourLevelsIn(low, high, interval) <= 25) return interval;
+            if (contourLevelsIn(low, high, interval) <= most) return interval;
         }
 }
 

@@ -15,10 +15,14 @@ constexpr int kMostContourLines = 1000;
 // How many levels k * interval lie from low to high, both included.
 double contourLevelsIn(double low, double high, double interval);
 
-// The round interval (1, 2, 2.5 or 5 times a power of ten) that gives 10
-// to 25 levels from low to high: the smallest that gives at most 25. 1 for
-// a range without length.
-double defaultContourInterval(double low, double high);
+// The smallest round interval (1, 2, 2.5 or 5 times a power of ten) that
+// gives at most `most` levels from low to high; 1 for a range without
+// length.
+double roundInterval(double low, double high, int most);
+
+// The round interval that gives 10 to 25 levels from low to high: the
+// smallest that gives at most 25.
+inline double defaultContourInterval(double low, double high) { return roundInterval(low, high, 25); }
 
 // Whether interval can be drawn over the range: a number above 0 that gives
 // at most kMostContourLines levels; false with the reason naming it.

@@ -68,6 +68,7 @@ size_t pixelsOf(const XClient::Picture& picture, std::array<uint8_t, 3> colour) 
 
 constexpr std::array<uint8_t, 3> kMagenta{255, 51, 255};
 constexpr std::array<uint8_t, 3> kContourBrown{60, 35, 15};
+constexpr std::array<uint8_t, 3> kProfileYellow{255, 219, 61};
 
 // The numbers of the last line of out that matches pattern.
 std::vector<double> lastMatch(const std::string& out, const std::string& pattern) {
@@ -118,10 +119,14 @@ TEST_F(ViewerTest, TwoClicksTellTheirPointsAndMeasureBetweenThemAndXClearsTheMea
     EXPECT_GE(measure[1], measure[0]);
     EXPECT_NEAR(measure[2], rise, 0.051);
     EXPECT_NEAR(measure[3], 100 * rise / ground, 0.051);
-    // The segment is drawn on the relief; x takes it away.
+    // The segment is drawn on the relief; g shows its profile along the
+    // bottom and hides it again; x takes the measure away.
     const XClient::Picture measured = settledPicture();
     EXPECT_GT(pixelsOf(measured, kMagenta), 50u);
     EXPECT_EQ(pixelsOf(before, kMagenta), 0u);
+    const XClient::Picture profiled = pictureChangedBy("g", measured);
+    EXPECT_GT(pixelsOf(profiled, kProfileYellow), 100u);
+    EXPECT_EQ(pictureChangedBy("g", profiled).rgb, measured.rgb);
     x.typeKey(window, "x");
     ASSERT_TRUE(changesFrom(measured));
     EXPECT_EQ(settledPicture().rgb, before.rgb);

@@ -16,7 +16,7 @@ auto viewValues(const ViewState& v) {
     return std::make_tuple(v.spinX, v.spinY, v.spinZ, v.centerX, v.centerY, v.cellsPerUnit, v.heightDivisor, v.step,
                            v.wireframe, v.shaded, v.agx, v.primaryGrid, v.heightGrid, v.primaryPath, v.keyMapShown,
                            v.rampChoice, v.light.azimuth, v.light.altitude, v.light.multidirectional, v.legendShown,
-                           v.readoutShown, v.marks.count, v.layersShown, v.contoursShown, v.water.shown,
+                           v.readoutShown, v.marks.count, v.layersShown, v.contoursShown, v.profileShown, v.water.shown,
                            v.water.level,
                            v.message);
 }

@@ -6,6 +6,7 @@
 #include "render/draped_segment.h"
 #include "survey/contour_lines.h"
 #include "survey/ground_measure.h"
+#include "read/heights_note.h"
 #include "survey/point_report.h"
 
 const GroundFrame& GroundProbe::groundOf(const ViewState& view) {
@@ -58,6 +59,21 @@ std::vector<std::string> clickOn(GroundProbe& probe, ViewState& view, const Fram
         marks = {1, point.u, point.v, 0, 0};
     }
     return lines;
+}
+
+MeasuredProfile measuredProfile(GroundProbe& probe, const ViewState& view) {
+    const GroundMarks& marks = view.marks;
+    if (marks.count < 2) return {};
+    const PixelGrid& heights = heightSource(view);
+    const GroundFrame& ground = probe.groundOf(view);
+    const GroundMarks& had = probe.profileMarks;
+    if (had.count != 2 || had.au != marks.au || had.av != marks.av || had.bu != marks.bu || had.bv != marks.bv ||
+        probe.profile.points.empty()) {
+        probe.profile = profileBetween(heights, ground, marks.au, marks.av, marks.bu, marks.bv);
+        probe.profileMarks = marks;
+    }
+    const std::string height = !heights.isElevation() ? "levels" : heightUnitOf(heights.elevation);
+    return {&probe.profile, ground.onMap() ? "m" : "px", height};
 }
 
 void drawGroundMarks(const GroundProbe& probe, ViewState& view) {

@@ -10,6 +10,7 @@
 #include "app/controls/view_state.h"
 #include "render/point_pick.h"
 #include "survey/ground_frame.h"
+#include "survey/ground_profile.h"
 
 // What the ground under the pointer is asked through: where the pointer is,
 // the orientation the frame on screen began with, and where the heights lie
@@ -34,6 +35,10 @@ struct GroundProbe {
     // The frame of the view's heights, made anew when they are no longer
     // those it was made for (another grid, or a reload in place).
     const GroundFrame& groundOf(const ViewState& view);
+
+    // The profile of the marks it was made for.
+    GroundMarks profileMarks;
+    GroundProfile profile;
 
 private:
     std::unique_ptr<GroundFrame> ground_;
@@ -71,6 +76,16 @@ std::string readoutUnder(GroundProbe& probe, const ViewState& view, const FrameP
 // their newlines: "reliefscope: point ...", and after B "reliefscope: A to
 // B: ...". Over the background it marks nothing and returns none.
 std::vector<std::string> clickOn(GroundProbe& probe, ViewState& view, const FramePixel& pixel);
+
+// The profile from A to B of the view's measure, made once for each pair of
+// points; null until both are marked. With the units its chart is drawn
+// in: metres or px across, the heights' unit (or levels) up.
+struct MeasuredProfile {
+    const GroundProfile* profile = nullptr;
+    std::string lengthUnit;
+    std::string heightUnit;
+};
+MeasuredProfile measuredProfile(GroundProbe& probe, const ViewState& view);
 
 // Draws the measure of view over the frame just drawn, once both its
 // points are marked and while they lie in the heights grid (a reload may

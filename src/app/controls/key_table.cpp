@@ -147,6 +147,8 @@ const std::vector<KeyEntry>& keyTable() {
          "show / hide the layers of --layer"},
         {{{characterKey('n'), changes([](ViewState& view) { view.contoursShown = !view.contoursShown; })}},
          "show / hide contour lines"},
+        {{{characterKey('g'), changes([](ViewState& view) { view.profileShown = !view.profileShown; })}},
+         "show / hide the profile from A to B"},
         {{{characterKey('a'), asks(KeyRequest::Fit)}}, "fit the whole picture in the window"},
         {{{characterKey('\t'), asks(KeyRequest::ToggleMapView)}}, "map view (still, whole, rigid) / turning view"},
         {{{characterKey('T'), asks(KeyRequest::TogglePlanView)}}, "plan view (the map straight down) / the tilt before"},

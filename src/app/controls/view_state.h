@@ -82,6 +82,8 @@ struct ViewState : ReliefView {
     // 0 (app/controls/ground_probe.h).
     bool contoursShown = false;
     double contourInterval = 0;
+    // The profile from A to B along the window's bottom (g).
+    bool profileShown = false;
     // The console line the last key leaves, for the caller to print.
     std::string message;
 };
