@@ -2,7 +2,7 @@
 // 8192 x 8192 picture: the longest frame from the key to the frames of the
 // new view, over the view keys of the turning view, and over Tab from the
 // map view to the turning view. Frames as the window draws them, the arrays
-// built on workers.
+// built on workers; and, to read them by, the frame without a key.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,11 +23,11 @@ constexpr int32_t kSide = 8192;
 
 // The picture in the view the run starts with, the arrays built on workers
 // as the window builds them, and its first frame.
-void startOn(Viewer& viewer, bool mapView) {
+void startOn(Viewer& viewer, ViewMode mode) {
     viewer.cells.rebuildOn(Rebuild::OnWorkers);
     viewer.grids.first = noisyColours(kSide);
     viewer.view = startingView(viewer.grids.first, nullptr, "bench.bmp");
-    startViewing(viewer, mapView);
+    startViewing(viewer, mode);
     showFrame(viewer);
 }
 
@@ -59,10 +59,15 @@ int main(int argc, char** argv) {
     openViewerWindow("reliefscope key bench", false);
     initGlState();
 
-    double keyStall = 0, tabGap = 0;
+    double keyStall = 0, tabGap = 0, stillFrame = 1e300;
     {
         Viewer viewer;
-        startOn(viewer, false);
+        startOn(viewer, ViewMode::Turning);
+        for (int k = 0; k < 5; ++k) {
+            const Clock::time_point start = Clock::now();
+            showFrame(viewer);
+            stillFrame = std::min(stillFrame, millisecondsSince(start));
+        }
         for (unsigned char key : std::string("+qpvbh")) {
             const double gap = longestGapAfter(viewer, key);
             // v only brings the step up for b to bring down.
@@ -71,9 +76,10 @@ int main(int argc, char** argv) {
     }
     {
         Viewer viewer;
-        startOn(viewer, true);
+        startOn(viewer, ViewMode::Map);
         tabGap = longestGapAfter(viewer, '\t');
     }
+    std::printf("frame of the %d turning view without a key: %.0f ms\n", kSide, stillFrame);
     std::printf("view key stall %d turning: max %.0f ms over + q p b h\n", kSide, keyStall);
     std::printf("tab to the turning view %d: window frame gap max %.0f ms\n", kSide, tabGap);
     return 0;
