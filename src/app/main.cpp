@@ -17,6 +17,7 @@
 #include "app/controls/options.h"
 #include "app/offline/mesh_run.h"
 #include "app/offline/shade_run.h"
+#include "app/controls/sun_clock.h"
 #include "app/offline/output_run.h"
 #include "app/offline/contours_run.h"
 #include "app/offline/profile_run.h"
@@ -197,6 +198,14 @@ int main(int argc, char** argv) {
     if (twoFiles) pairWithHeights(viewer, grids.first, grids.second, pictures[0]);
     if (!loadLayers(viewer, options.layers, twoFiles)) return kBadOptionStatus;
     const PixelGrid& heights = twoFiles ? grids.second : grids.first;
+    if (options.sunGiven) {
+        std::string why;
+        if (!startSunClock(heights, options.sunTime, viewer.sunAtStart, why)) {
+            viewer.errorConsole.write(fileMessageLine(pictures[twoFiles ? 1 : 0], why));
+            return kBadOptionStatus;
+        }
+        viewer.console.write(sunLine(viewer.sunAtStart));
+    }
     if (!options.profilePath.empty()) return runProfileExport(heights, options.profileLine, options.profilePath);
     if (options.contours || !options.contoursPath.empty()) {
         std::string problem;

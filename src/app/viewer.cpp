@@ -1,5 +1,7 @@
 #include "app/viewer.h"
 
+#include "app/controls/sun_clock.h"
+
 #include <future>
 
 #include <GL/gl.h>
@@ -148,7 +150,9 @@ StartNotes startCommandLineView(Viewer& viewer, const Options& options, const Co
     const ScaleAtStart scale = options.trueScale   ? ScaleAtStart::TrueScale
                                : options.stretched ? ScaleAtStart::Stretched
                                                    : ScaleAtStart::Proportioned;
-    startTerrain(view, options.ramp, fileRamp, options.light, scale);
+    startTerrain(view, options.ramp, fileRamp,
+                 viewer.sunAtStart.set ? sunLight(viewer.sunAtStart, options.light) : options.light, scale);
+    view.sun = view.start.sun = viewer.sunAtStart;
     if (!grids.layers.empty()) view.layers = &grids.layers;
     if (options.water) startWater(view, *options.water);
     const std::string note = view.message;

@@ -18,6 +18,7 @@
 #include "app/controls/options.h"
 #include "app/console/progress_bar.h"
 #include "app/controls/view_state.h"
+#include "daylight/sun_position.h"
 #include "terrain/colour_ramp.h"
 #include "render/cell_cache.h"
 #include "render/layer_cache.h"
@@ -68,6 +69,8 @@ struct Viewer {
     // F12's frames being written.
     FrameSaver frameSaver;
     SolidOptions solidOptions;
+    // The sun --sun set, over the heights' middle; unset without it.
+    SunClock sunAtStart;
     // Frames follow one another while the view moves. A frame that the
     // next would only repeat is the last until something happens: the loop
     // then waits for events instead of drawing the same picture again.

@@ -13,6 +13,7 @@
 #include "app/controls/controls.h"
 #include "app/workers/grid_store.h"
 #include "app/controls/startup.h"
+#include "app/controls/sun_clock.h"
 #include "app/controls/water_controls.h"
 #include "read/load_pixel_grid.h"
 #include "render/same_fields.h"
@@ -198,6 +199,30 @@ TEST(ApplyKey, OAndUCastShadowsAndLightBySkyShadingTheReliefAndZeroBringsBackThe
         EXPECT_TRUE(sameFields(view.daylight, Daylight{startedOn, startedOn, 40}));
         EXPECT_EQ(view.shaded, startedOn);
     }
+}
+
+TEST(ApplyKey, LessAndMoreMoveTheSunHalfAnHourAndTheLightWithItAndZeroBringsItBack) {
+    const PixelGrid grid = solidGrid(10, 10, 1, 2, 3);
+    ViewState view = startingView(grid, nullptr, "p.bmp");
+    applyKey(view, '>');
+    EXPECT_EQ(view.message, "no sun to move: --sun TIME sets one\n");
+    EXPECT_TRUE(sameFields(view.light, Light{}));
+    ZonedTime afternoon;
+    ASSERT_TRUE(parseZonedTime("2027-06-21T16:00+02:00", afternoon));
+    const SunClock paris{true, afternoon, 48.8566, 2.3522};
+    view.sun = view.start.sun = paris;
+    view.light = view.start.light = sunLight(paris, Light{});
+    applyKey(view, '>');
+    applyKey(view, '>');
+    applyKey(view, '<');
+    EXPECT_EQ(view.sun.time.unixSeconds, afternoon.unixSeconds + 30 * 60);
+    EXPECT_EQ(view.message.rfind("sun at 2027-06-21 16:30 +02:00: azimuth ", 0), 0u) << view.message;
+    const SunPosition later = sunPositionAt(afternoon.unixSeconds + 30 * 60, 48.8566, 2.3522);
+    EXPECT_EQ(view.light.azimuth, later.azimuth);
+    EXPECT_EQ(view.light.altitude, later.altitude);
+    applyKey(view, '0');
+    EXPECT_EQ(view.sun.time.unixSeconds, afternoon.unixSeconds);
+    EXPECT_TRUE(sameFields(view.light, sunLight(paris, Light{})));
 }
 
 TEST(ApplyKey, QuestionMarkTogglesTheKeyMapWhichZeroLeavesAsItIs) {

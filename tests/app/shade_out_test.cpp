@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/controls/sun_clock.h"
 #include "render/cell_geometry.h"
 #include "render/daylight_field.h"
 #include "render/relief_view.h"
@@ -50,11 +51,22 @@ TEST(ShadeOut, WritesTheShadeTheWindowGivesEachCellWithTheInputsGeoreferencing) 
         std::vector<std::string> args;
         Light light;
         Daylight daylight;
+        // The sun at start, and the minutes the keys moved it.
+        const char* sun = nullptr;
+        int sunMinutes = 0;
     } cases[] = {
         {"the light alone", {}, {315, 45, false}, {}},
         {"shadows from the west, low", {"--shadows", "--light", "270,20"}, {270, 20, false}, {true, false, 0}},
         {"sky light within 80 m", {"--sky", "--sky-radius", "80"}, {315, 45, false}, {false, true, 80}},
         {"both, under four lights", {"--keys", "m", "--sky", "--shadows"}, {315, 45, true}, {true, true, 0}},
+        {"the sun of an evening, an hour on",
+         {"--sun", "2027-06-21T19:00+02:00", "--keys", ">>", "--shadows"},
+         {},
+         {true, false, 0},
+         "2027-06-21T19:00+02:00",
+         60},
+        {"the sun of a night", {"--sun", "2027-06-21T23:30+02:00", "--sky"}, {}, {false, true, 0},
+         "2027-06-21T23:30+02:00"},
     };
     int k = 0;
     for (const Case& c : cases) {
@@ -65,7 +77,19 @@ TEST(ShadeOut, WritesTheShadeTheWindowGivesEachCellWithTheInputsGeoreferencing) 
         args.push_back(dem);
         const Finished run = runViewer(args);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, "reliefscope: wrote " + out + "\n");
+        Light light = c.light;
+        std::string sunSaid;
+        if (c.sun) {
+            SunClock clock;
+            std::string why;
+            ZonedTime time;
+            ASSERT_TRUE(parseZonedTime(c.sun, time));
+            ASSERT_TRUE(startSunClock(grid, time, clock, why)) << why;
+            sunSaid = sunLine(clock);
+            clock.time.unixSeconds += c.sunMinutes * 60;
+            light = sunLight(clock, light);
+        }
+        EXPECT_EQ(run.out, sunSaid + "reliefscope: wrote " + out + "\n");
 
         const GdalBand band = readGdalBand(out);
         ASSERT_EQ(band.width, grid.width);
@@ -78,7 +102,7 @@ TEST(ShadeOut, WritesTheShadeTheWindowGivesEachCellWithTheInputsGeoreferencing) 
         // The window's shade of the same cells.
         ReliefView view = startingReliefView(grid, nullptr);
         view.shaded = true;
-        view.light = c.light;
+        view.light = light;
         view.daylight = c.daylight;
         const DaylightField field = daylightFieldOf(view, 2);
         if (wantsDaylight(view)) view.daylightField = &field;
@@ -100,6 +124,11 @@ TEST(ShadeOut, WritesTheShadeTheWindowGivesEachCellWithTheInputsGeoreferencing) 
         if (c.light.altitude == 20) {
             EXPECT_GT(floors, 20);
         }
+        // Below the horizon, nothing but the floor, and the sky.
+        if (c.sun && light.altitude < 0) {
+            EXPECT_EQ(floors, 0);
+            EXPECT_NE(sunSaid.find("below the horizon"), std::string::npos);
+        }
     }
 }
 
@@ -115,6 +144,15 @@ TEST(ShadeOut, NeverWritesOverAFileAndRunsAloneAmongTheOutputs) {
     const Finished missing = runViewer({"--shade-out", dir.path("no/such/folder.tif"), dem});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(namesIn(dir.path("")), (std::set<std::string>{"dem.tif", "taken.tif"}));
+    const std::string picture = dir.writeBitmap("picture.bmp", noisyGrid(20, 10, 3));
+    const Finished nowhere = runViewer({"--sun", "2027-06-21T16:00Z", "--shade-out", dir.path("n.tif"), picture});
+    EXPECT_EQ(nowhere.status, 2);
+    EXPECT_EQ(nowhere.err, "reliefscope: " + picture + ": --sun needs a raster placed on the globe\n");
+    const Finished badTime = runViewer({"--sun", "2027-06-21 16:00", dem});
+    EXPECT_EQ(badTime.status, 2);
+    EXPECT_EQ(badTime.err, "reliefscope: option '--sun': needs a date and time such as 2027-06-21T16:00+02:00, "
+                           "with its zone or Z, not '2027-06-21 16:00'\n"
+                           "Usage: reliefscope [OPTION]... PICTURE [HEIGHTS]\n");
     const Finished both = runViewer({"--shade-out", dir.path("s.tif"), "--stl", dir.path("s.stl"), dem});
     EXPECT_EQ(both.status, 2);
     EXPECT_EQ(both.err, "reliefscope: options '--stl' and '--shade-out' cannot go together\n"

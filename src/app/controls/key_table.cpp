@@ -1,5 +1,7 @@
 #include "app/controls/key_table.h"
 
+#include "app/controls/sun_clock.h"
+
 #include <cmath>
 
 #include "app/controls/controls.h"
@@ -13,6 +15,7 @@ constexpr double kSpinIncrement = 0.005;
 constexpr double kZoomIncrement = 10;
 constexpr double kLightTurn = 15;
 constexpr double kLightRaise = 5;
+constexpr int kSunMinutes = 30;
 constexpr double kPanIncrement = 5;
 
 // In the map view, where a fitted big picture stands at thousands of cells a
@@ -134,6 +137,9 @@ const std::vector<KeyEntry>& keyTable() {
         {{{characterKey('m'), changes(toggleMultidirectionalLight)}}, "one light / four lights about it"},
         {{{characterKey('o'), changes(toggleShadows)}}, "shadows cast by the light / none"},
         {{{characterKey('u'), changes(toggleSkyLight)}}, "sky light: hollows darker by the sky they see / none"},
+        {{{characterKey('<'), changes([](ViewState& view) { moveSunClock(view, -kSunMinutes); })},
+          {characterKey('>'), changes([](ViewState& view) { moveSunClock(view, kSunMinutes); })}},
+         "the sun of --sun 30 minutes earlier / later"},
         {{{characterKey('c'), changes(cycleRamp)}}, "colours: own, terrain, viridis, grey, file"},
         {{{characterKey('t'), changes(toggleTrueScale)}}, "stretched relief / true scale"},
         {{{characterKey('k'), changes(toggleLegend)}}, "show / hide the legend"},

@@ -255,6 +255,17 @@ bool takeLight(Options& options, const char* value, std::string& reason) {
     return true;
 }
 
+// ISO 8601 with its zone.
+bool takeSun(Options& options, const char* value, std::string& reason) {
+    if (!parseZonedTime(value, options.sunTime)) {
+        reason = std::string("needs a date and time such as 2027-06-21T16:00+02:00, with its zone or Z, not '") +
+                 value + "'";
+        return false;
+    }
+    options.sunGiven = true;
+    return true;
+}
+
 // Ground units above 0.
 bool takeSkyRadius(Options& options, const char* value, std::string& reason) {
     char* end = nullptr;
@@ -370,6 +381,9 @@ const std::vector<OptionEntry>& optionTable() {
         {"sky-radius", 0, "R", "how far sky light looks for the horizon, in ground units\n"
                                "(metres, or a picture's pixels; a tenth of the longer side)",
          takeSkyRadius},
+        {"sun", 0, "TIME", "the light where the sun stands at TIME over the raster's middle, such as\n"
+                           "2027-06-21T16:00+02:00 (keys < and > move it 30 minutes)",
+         takeSun},
         {"shade-out", 0, "OUT.tif", "write the shade of every cell as a GeoTIFF of Float32 and exit",
          takeFileName<&Options::shadeOutPath>},
         {"map", 0, nullptr, "start in the map view (as key Tab does)", takeSwitch<&Options::map>},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "read/load_pixel_grid.h"
+#include "daylight/sun_position.h"
 #include "render/light.h"
 #include "solid/solid_options.h"
 #include "survey/ground_profile.h"
@@ -80,6 +81,9 @@ struct Options {
     // --shade-out OUT.tif: the shade of every cell is written to OUT.tif
     // instead of showing the relief.
     std::string shadeOutPath;
+    // --sun TIME: the light where the sun stands then over the raster.
+    bool sunGiven = false;
+    ZonedTime sunTime;
     // --layer FILE, any number of times: vector files draped on the relief.
     std::vector<std::string> layers;
     // The pictures, in order; a mosaic stands among them as its first tile.

@@ -174,6 +174,7 @@ void restoreTerrainStart(ViewState& view) {
     showChoice(view);
     view.light = view.start.light;
     view.daylight = view.start.daylight;
+    view.sun = view.start.sun;
     if (view.start.trueScale) startAtTrueScale(view);
 }
 

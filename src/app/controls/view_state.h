@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "daylight/sun_position.h"
 #include "terrain/colour_ramp.h"
 
 #include "render/relief_view.h"
@@ -32,6 +33,8 @@ struct ViewStart {
     // --sky-radius).
     Light light;
     Daylight daylight;
+    // The sun (--sun) the light stood at.
+    SunClock sun;
     // True scale (an elevation model with a ground size, unless
     // --stretched), and the exaggeration it opens at and t comes back to
     // (--true-scale: 1).
@@ -69,6 +72,8 @@ struct ViewState : ReliefView {
     std::shared_ptr<const std::vector<ColourRamp>> ramps;
     // Why there is no true scale is said once a run.
     bool toldNoTrueScale = false;
+    // The sun the light follows, moved by < and >; unset without --sun.
+    SunClock sun;
     // The legend drawn over the frame (k).
     bool legendShown = false;
     // The read-out of the point under the pointer, on a strip at the
