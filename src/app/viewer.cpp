@@ -321,7 +321,7 @@ KeyRequest handleSpecialKey(Viewer& viewer, SpecialKey key) {
 void handleMouseButton(Viewer& viewer, int button, int state, int x, int y) {
     const std::string line = mouseLine(button, state, x, y);
     if (line.empty()) return;
-    viewer.console.write(line);
+    viewer.console.writeOnTheSameLine(line);
     if (!applyMouseButton(viewer.drag, viewer.view, button, state, x, y)) return;
     GroundProbe& probe = viewer.probe;
     probe.clickPending = true;

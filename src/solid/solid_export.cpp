@@ -36,6 +36,22 @@ void everyCell(const HeightField& field, const TopTriangleTaker& take) {
         }
 }
 
+// Passes triangles on, keeping the highest point among them: a simplified
+// top need not keep the relief's highest point.
+class HighestPoint : public MeshSink {
+public:
+    explicit HighestPoint(MeshSink& out) : out_(out) {}
+    void triangle(const Point3f& a, const Point3f& b, const Point3f& c, const MeshColour* colour) override {
+        highest_ = std::max({highest_, a.z, b.z, c.z});
+        out_.triangle(a, b, c, colour);
+    }
+    float highest() const { return highest_; }
+
+private:
+    MeshSink& out_;
+    float highest_ = 0;
+};
+
 }  // namespace
 
 bool planSolid(HeightField&& field, const SolidOptions& options, SolidPlan& plan) {
@@ -72,11 +88,15 @@ void assembleSolid(const SolidPlan& plan, MeshSink& out, const std::atomic<bool>
 bool writeSolidStl(const SolidPlan& plan, std::FILE* file, SolidFigures& figures, std::string& reason,
                    const std::atomic<bool>* stop) {
     StlWriter out(file, stop);
+    HighestPoint measured(out);
     // A stop meanwhile leaves part of a top, which the writer then refuses
     // to finish.
-    assembleSolid(plan, out, stop);
+    assembleSolid(plan, measured, stop);
     if (!out.finish(reason)) return false;
     const MillimetreFrame& frame = plan.frame;
-    figures = {out.facets(), frame.widthMm(), frame.depthMm(), frame.heightMm()};
+    // Every cell's two triangles reach the relief's highest point; a
+    // simplified top says how high the file itself stands.
+    const double height = plan.options.maxErrorMm > 0 ? double{measured.highest()} : frame.heightMm();
+    figures = {out.facets(), frame.widthMm(), frame.depthMm(), height};
     return true;
 }

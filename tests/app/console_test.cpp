@@ -107,6 +107,36 @@ TEST(ConsoleLine, LongLinesAreCutWithAMarkerBetweenCharacters) {
     EXPECT_EQ(fittedConsoleLine(std::string(4096, 'z')), std::string(4096, 'z'));
 }
 
+// A line written after the angle line starts a line of its own; the angle
+// line rewrites itself in place, and a mouse button's line ends it.
+TEST(ConsoleOutput, ALineAfterTheAngleStartsALineOfItsOwn) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    ConsoleOutput output(fds[1]);
+    output.write("258 x 200\n");
+    output.write("\ragx = 0.000000");
+    output.write("\ragx = 0.500000");
+    output.write("legend shown\n");
+    output.write("\ragx = 1.000000");
+    output.writeOnTheSameLine("Le boutton 0 a ete enfoncer en 1, 2\n");
+    output.write("\ragx = 1.500000");
+    output.write("");
+    output.write("colours: terrain ramp\n");
+    output.write("light from 300 degrees, 45 degrees up\n");
+    // A line erased back to its start leaves no line to end.
+    output.write("\rreading");
+    output.write("\r\033[K");
+    output.write("saved\n");
+    char bytes[512];
+    const ssize_t count = read(fds[0], bytes, sizeof bytes);
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(std::string(bytes, static_cast<size_t>(count)),
+              "258 x 200\n\ragx = 0.000000\ragx = 0.500000\nlegend shown\n\ragx = 1.000000"
+              "Le boutton 0 a ete enfoncer en 1, 2\n\ragx = 1.500000\ncolours: terrain ramp\n"
+              "light from 300 degrees, 45 degrees up\n\rreading\r\033[Ksaved\n");
+    for (int fd : fds) close(fd);
+}
+
 TEST(ConsoleOutput, StopsForGoodOnceAWriteFails) {
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);

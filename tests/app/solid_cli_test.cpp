@@ -142,6 +142,26 @@ TEST(SolidCommandLine, TheFootprintIsTheGrounds) {
     }
 }
 
+// A simplified top may leave out the highest point; the line then gives the
+// height the file itself stands.
+TEST(SolidCommandLine, ThePrintedHeightIsTheFilesOwn) {
+    TempDir dir;
+    const RasterImage spike =
+        bandOf(33, 33, RasterImage::Type::Float32, [](int32_t i, int32_t j) { return i == 16 && j == 16 ? 10.0 : 0.0; });
+    const std::string file = writeRasterFile(dir, "spike.tif", "GTiff", spike);
+    for (const char* error : {"0", "60"}) {
+        const std::string out = dir.path(std::string("spike-") + error + ".stl");
+        const Finished run = runViewer({"--stl", out, "--max-error", error, file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Bounds bounds = boundsOf(readStl(out));
+        char size[64];
+        std::snprintf(size, sizeof size, " x %.2f mm\n", bounds.high[2]);
+        EXPECT_NE(run.out.find(size), std::string::npos) << run.out;
+        // The spike stands about 50 mm up; left out, the top is flat on the base.
+        EXPECT_EQ(bounds.high[2] < 3, error == std::string("60")) << bounds.high[2];
+    }
+}
+
 TEST(SolidCommandLine, RefusesBadValuesAsOptionsWithoutWritingAnything) {
     TempDir dir;
     const std::string picture = dir.writeBitmap("p.bmp", noisyGrid(8, 8, 3));

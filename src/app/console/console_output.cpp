@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string_view>
 
 #include <poll.h>
 #include <unistd.h>
@@ -10,7 +11,13 @@
 #include "app/console/console_text.h"
 
 void ConsoleOutput::write(const std::string& line) {
-    const std::string text = fittedConsoleLine(line);
+    if (lineOpen_ && !line.empty() && line.front() != '\r') writeText("\n");
+    writeText(fittedConsoleLine(line));
+}
+
+void ConsoleOutput::writeOnTheSameLine(const std::string& line) { writeText(fittedConsoleLine(line)); }
+
+void ConsoleOutput::writeText(const std::string& text) {
     for (size_t written = 0; written < text.size() && !failed_;) {
         // A pipe that polls writable takes PIPE_BUF bytes whole without
         // waiting, and no more is sure: a longer write would wait for the
@@ -30,5 +37,9 @@ void ConsoleOutput::write(const std::string& line) {
             return;
         }
         written += static_cast<size_t>(count);
+        // A line erased back to its start is empty, not open.
+        const std::string_view sent(text.data(), written);
+        lineOpen_ = !(sent.back() == '\n' || sent.back() == '\r' ||
+                      (sent.size() >= 3 && sent.substr(sent.size() - 3) == "\033[K"));
     }
 }

@@ -12,10 +12,20 @@ class ConsoleOutput {
 public:
     explicit ConsoleOutput(int fd) : fd_(fd) {}
 
+    // Starts the line on a line of its own when what was written last left
+    // one open, as the angle line does, unless it rewrites that line (it
+    // begins with a carriage return).
     void write(const std::string& line);
+    // Writes the line after what was written last, on the same line: a mouse
+    // button's line ends the angle line it follows.
+    void writeOnTheSameLine(const std::string& line);
     bool failed() const { return failed_; }
 
 private:
+    void writeText(const std::string& text);
+
     int fd_;
     bool failed_ = false;
+    // What was written last left text on its line.
+    bool lineOpen_ = false;
 };

@@ -36,7 +36,10 @@ void ProgressBar::show(double fraction, Clock::time_point now) {
     // On its own line the bar is written when it changes; after the angle
     // line, whose rewrite each frame leaves it behind, every time.
     if (placement_ == Placement::OwnLine && percent == shownPercent_) return;
-    console_.write((placement_ == Placement::OwnLine ? "\r" : "  ") + progressBarText(fraction));
+    if (placement_ == Placement::OwnLine)
+        console_.write("\r" + progressBarText(fraction));
+    else
+        console_.writeOnTheSameLine("  " + progressBarText(fraction));
     shownPercent_ = percent;
 }
 
