@@ -62,6 +62,10 @@ const char* const* allowedRasterDrivers() {
     return drivers;
 }
 
+const char* const kNotAFormatRead =
+    "not in a format read (BMP, PNG, JPEG, GIF, TIFF and GeoTIFF, SRTM .hgt, ASCII grid); "
+    "gdal_translate -of GTiff FILE FILE.tif makes a GeoTIFF of it";
+
 GdalErrorCatcher::GdalErrorCatcher(std::string memoryName, std::string shownName)
     : memoryName_(std::move(memoryName)), shownName_(std::move(shownName)) {
     CPLPushErrorHandlerEx(catchError, this);

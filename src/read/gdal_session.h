@@ -20,6 +20,10 @@ using GdalDataset = std::unique_ptr<void, GdalDatasetCloser>;
 // for it, as the null-terminated list GDALOpenEx takes.
 const char* const* allowedRasterDrivers();
 
+// Why a file that none of them knows is refused: the formats read, and how
+// to make one of them.
+extern const char* const kNotAFormatRead;
+
 // For its lifetime, keeps GDAL from printing errors on this thread and
 // keeps the first failure it reports as one line, with the in-memory file's
 // name given back as the name the user knows.

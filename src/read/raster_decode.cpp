@@ -394,7 +394,7 @@ RasterOutcome decodeFile(const RasterFile& file, const std::string& name, PixelG
                                      allowedRasterDrivers(), nullptr, nullptr));
     if (!dataset) {
         const bool known = GDALIdentifyDriverEx(file.path.c_str(), GDAL_OF_RASTER, allowedRasterDrivers(), nullptr);
-        reason = errors.firstFailure("not a raster file");
+        reason = known ? errors.firstFailure("not a raster file") : kNotAFormatRead;
         return known ? RasterOutcome::Refused : RasterOutcome::NotRecognised;
     }
     return decodeOpenRaster(dataset.get(), {file.path, name, file.head, file.headSize, file.length}, grid,

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "encoders/bmp_encode.h"
+#include "read/gdal_session.h"
 #include "read/load_pixel_grid.h"
 #include "grid/ppm_picture.h"
 #include "support/address_space_limit.h"
@@ -72,6 +73,9 @@ TEST(LoadPixelGrid, RefusalsSayWhy) {
         {dir.path("absent.bmp"), "cannot open: No such file or directory"},
         {dir.path(""), "cannot read: Is a directory"},
         {dir.writeBytes("short.bmp", {'B', 'M', 0, 0}), "file too short for a bitmap header (4 bytes)"},
+        // Formats none of the drivers reads name those that are read.
+        {dir.writeBytes("scene.nc", {'C', 'D', 'F', 1, 0, 0, 0, 0}), kNotAFormatRead},
+        {dir.writeBytes("notes.txt", std::vector<uint8_t>(64, 'w')), kNotAFormatRead},
     };
     for (const auto& c : cases) expectRefusal(c.path, c.reason);
 }
