@@ -24,13 +24,14 @@ glm::dmat4 layerMatrix(const CellSource& drawn, const glm::dmat3& seen, double l
 }
 
 void LayerCache::draw(const std::vector<VectorLayer>& layers, const CellSource& drawn, const FrameWalk& walk,
-                      int32_t level, const std::vector<glm::dmat3>& seenRows, const LayerStyle* style) {
+                      int32_t level, double leastSpacing, const std::vector<glm::dmat3>& seenRows,
+                      const LayerStyle* style) {
     const Key key{&layers,       drawn.primaryGrid, drawn.heightGrid, drawn.primaryGeneration, drawn.step,
-                  drawsNoData(drawn), level,        walk.drawnRows,   walk.drawnColumns, drawn.water};
+                  drawsNoData(drawn), level,        walk.drawnRows,   walk.drawnColumns, drawn.water, leastSpacing};
     if (!built_ || !sameFields(key, key_)) {
         key_ = key;
         draped_ = DrapedLayers{};
-        draped_ = drapeLayers(layers, drawn, walk, level);
+        draped_ = drapeLayers(layers, drawn, walk, level, leastSpacing);
         built_ = true;
     }
     labels_.clear();

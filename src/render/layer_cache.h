@@ -49,8 +49,9 @@ public:
     // view's grids) has just drawn, row k under seenRows[k], into GL's
     // viewport, and keeps where their names go. Leaves GL's state and
     // matrices as it found them.
+    // leastSpacing as drapeLayers takes it.
     void draw(const std::vector<VectorLayer>& layers, const CellSource& drawn, const FrameWalk& walk, int32_t level,
-              const std::vector<glm::dmat3>& seenRows, const LayerStyle* style = nullptr);
+              double leastSpacing, const std::vector<glm::dmat3>& seenRows, const LayerStyle* style = nullptr);
     // Forgets the names of the last frame, for one that draws no layer.
     void clearLabels() { labels_.clear(); }
 
@@ -71,6 +72,7 @@ private:
         int32_t rows = 0;
         int32_t columns = 0;
         WaterLevel water;
+        double leastSpacing = 0;
     };
     Key key_{};
     bool built_ = false;

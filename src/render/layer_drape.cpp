@@ -26,21 +26,36 @@ public:
     }
 
     // visit(row, a, b) for each piece of the layer's lines on a drawn cell.
+    // With leastSpacing 0 the pieces are cut on the cells' sides and
+    // diagonals; above 0, a line goes from each point kept to the next at
+    // least leastSpacing cells away (and to its last) in steps of at most
+    // that, each at the surface's height where it stands.
     template <typename Visit>
-    void forEachPiece(const VectorLayer& layer, Visit visit) {
-        for (size_t k = 0; k < layer.lines(); ++k)
-            for (size_t n = layer.lineBegin(k) + 1; n < layer.lineEnds[k]; ++n)
-                pieces(onLevel(layer.points[n - 1]), onLevel(layer.points[n]), visit);
+    void forEachPiece(const VectorLayer& layer, double leastSpacing, Visit visit) {
+        const double least = leastSpacing * step_;
+        for (size_t k = 0; k < layer.lines(); ++k) {
+            LayerPoint last = onLevel(layer.points[layer.lineBegin(k)]);
+            for (size_t n = layer.lineBegin(k) + 1; n < layer.lineEnds[k]; ++n) {
+                const LayerPoint p = onLevel(layer.points[n]);
+                if (least <= 0) {
+                    pieces(last, p, visit);
+                } else if (n + 1 == layer.lineEnds[k] || std::hypot(p.x - last.x, p.y - last.y) >= least) {
+                    straightPiece(last, p, least, visit);
+                } else {
+                    continue;
+                }
+                last = p;
+            }
+        }
     }
 
     // visit(row, at, place) for each place of the layer on a drawn cell.
     template <typename Visit>
     void forEachPlace(const VectorLayer& layer, Visit visit) {
         for (const LayerPlace& place : layer.places) {
-            const LayerPoint p = onLevel(place.at);
-            int32_t column = 0, row = 0;
-            if (!drawnCellOf(p, column, row)) continue;
-            visit(row, DrapedPoint{p.x, p.y, heightOnCell(column, row, isUpper(column, row, p), p)}, place);
+            int32_t row = 0;
+            DrapedPoint at{};
+            if (onSurface(onLevel(place.at), row, at)) visit(row, at, place);
         }
     }
 
@@ -89,6 +104,30 @@ private:
         for (double k = std::ceil(low / s); k * s <= high; ++k) {
             const double t = (k * s - from) / (to - from);
             if (t > 0 && t < 1) cuts_.push_back(t);
+        }
+    }
+
+    // Where p stands on the surface, when its cell is drawn.
+    bool onSurface(const LayerPoint& p, int32_t& row, DrapedPoint& at) const {
+        int32_t column = 0;
+        if (!drawnCellOf(p, column, row)) return false;
+        at = DrapedPoint{p.x, p.y, heightOnCell(column, row, isUpper(column, row, p), p)};
+        return true;
+    }
+
+    // Every such piece goes to the first row's runs, drawn in one call: the
+    // rows they stand over share one orientation.
+    template <typename Visit>
+    void straightPiece(const LayerPoint& a, const LayerPoint& b, double least, Visit& visit) {
+        const double steps = std::ceil(std::hypot(b.x - a.x, b.y - a.y) / least);
+        int32_t unused = 0;
+        DrapedPoint from{}, to{};
+        bool fromOn = onSurface(a, unused, from);
+        for (double k = 1; k <= steps; ++k) {
+            const bool toOn = onSurface(k == steps ? b : along(a, b, k / steps), unused, to);
+            if (fromOn && toOn) visit(0, from, to);
+            from = to;
+            fromOn = toOn;
         }
     }
 
@@ -141,7 +180,7 @@ std::vector<uint32_t> runStarts(const std::vector<uint32_t>& counts) {
 LayerColour layerColour(size_t layer) { return kPalette[layer % (sizeof kPalette / sizeof kPalette[0])]; }
 
 DrapedLayers drapeLayers(const std::vector<VectorLayer>& layers, const CellSource& source, const FrameWalk& walk,
-                         int32_t level) {
+                         int32_t level, double leastSpacing) {
     DrapedLayers draped;
     draped.rows = walk.drawnRows;
     draped.layers = layers.size();
@@ -154,7 +193,7 @@ DrapedLayers drapeLayers(const std::vector<VectorLayer>& layers, const CellSourc
     Draper draper(source, walk, level);
     const auto runOf = [&](int32_t row, size_t layer) { return static_cast<size_t>(row) * draped.layers + layer; };
     for (size_t l = 0; l < layers.size(); ++l) {
-        draper.forEachPiece(layers[l], [&](int32_t row, const DrapedPoint&, const DrapedPoint&) {
+        draper.forEachPiece(layers[l], leastSpacing, [&](int32_t row, const DrapedPoint&, const DrapedPoint&) {
             lineCounts[runOf(row, l)] += 2;
         });
         draper.forEachPlace(layers[l], [&](int32_t row, const DrapedPoint&, const LayerPlace&) {
@@ -168,7 +207,7 @@ DrapedLayers drapeLayers(const std::vector<VectorLayer>& layers, const CellSourc
     std::vector<uint32_t> lineAt(draped.lineRuns.begin(), draped.lineRuns.end() - 1);
     std::vector<uint32_t> dotAt(draped.dotRuns.begin(), draped.dotRuns.end() - 1);
     for (size_t l = 0; l < layers.size(); ++l) {
-        draper.forEachPiece(layers[l], [&](int32_t row, const DrapedPoint& a, const DrapedPoint& b) {
+        draper.forEachPiece(layers[l], leastSpacing, [&](int32_t row, const DrapedPoint& a, const DrapedPoint& b) {
             uint32_t& at = lineAt[runOf(row, l)];
             put(draped.lineVertices, at, a);
             put(draped.lineVertices, at, b);

@@ -53,6 +53,14 @@ struct DrapedLayers {
 // Drapes the layers, in level-0 grid units (VectorLayer), over the cells a
 // walk of the source draws. The source draws level `level` of a pyramid,
 // whose point j stands for samples 2^level j up to 2^level (j + 1) - 1 of
-// the layers' grid (render/map_view.h); level 0 is the grid itself.
+// the layers' grid (render/map_view.h); level 0 is the grid itself. Above
+// 0, leastSpacing leaves out every point of a line closer than that many
+// cells to the point kept before it (never a line's first or last) and runs
+// the line between the points kept in steps of at most that, each at the
+// surface's height, all in the first row's runs: the map view, whose rows
+// share one orientation, takes three cells on its coarser levels, whose cells
+// cover less than two pixels, so that a long GPS track costs what the window
+// can show of it.
+constexpr double kMapLeastSpacing = 3;
 DrapedLayers drapeLayers(const std::vector<VectorLayer>& layers, const CellSource& source, const FrameWalk& walk,
-                         int32_t level);
+                         int32_t level, double leastSpacing = 0);

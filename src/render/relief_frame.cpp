@@ -119,7 +119,7 @@ void drawFrame(const ReliefView& view, Orientation& orientation, CellCache& cell
         cells.endRows();
     }
     if (withLayers && (!cached ? !cells.building() : cells.showsLastUpdated()))
-        layers->draw(*view.layers, drawn, walk, level, seenRows);
+        layers->draw(*view.layers, drawn, walk, level, level > 0 ? kMapLeastSpacing : 0, seenRows);
     else if (layers)
         layers->clearLabels();
 }

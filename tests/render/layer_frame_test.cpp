@@ -242,3 +242,38 @@ TEST(LayerDrape, PiecesEndOnTheCellsSidesAndDiagonalsAtTheSurfacesHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the map view's coarser levels a dense track keeps its points three
+// cells apart, and a sparse line is drawn in steps of at most three cells,
+// so that it never cuts through the hills between its points.
+TEST(LayerDrape, CoarseLevelsKeepPointsAFewCellsApartInShortSteps) {
+    PixelGrid grid = makePixelGrid(64, 64);
+    CellSource source;
+    source.primaryGrid = &grid;
+    VectorLayer dense, sparse;
+    for (int k = 0; k <= 100; ++k) dense.points.push_back({5 + 0.5 * k, 10});
+    dense.lineEnds = {static_cast<uint32_t>(dense.points.size())};
+    sparse.points = {{2, 2}, {60, 40}};
+    sparse.lineEnds = {2};
+    const DrapedLayers draped = drapeLayers({dense, sparse}, source, frameWalkOf(source), 0, kMapLeastSpacing);
+    for (size_t layer = 0; layer < 2; ++layer) {
+        SCOPED_TRACE(layer);
+        // Everything in the first row's runs, drawn in one call.
+        const uint32_t first = draped.lineRuns[layer], end = draped.lineRuns[layer + 1];
+        EXPECT_EQ(draped.lineRuns.back(), draped.lineRuns[draped.layers]);
+        const VectorLayer& given = layer == 0 ? dense : sparse;
+        const double length = layer == 0 ? 50 : std::hypot(58, 38);
+        const uint32_t pieces = (end - first) / 2;
+        EXPECT_EQ(pieces, static_cast<uint32_t>(std::ceil(length / kMapLeastSpacing - 1e-9)));
+        for (uint32_t v = first; v < end; v += 2) {
+            const float* a = &draped.lineVertices[3 * size_t{v}];
+            EXPECT_LE(std::hypot(a[3] - a[0], a[4] - a[1]), kMapLeastSpacing + 1e-4);
+        }
+        EXPECT_FLOAT_EQ(draped.lineVertices[3 * size_t{first}], static_cast<float>(given.points.front().x));
+        EXPECT_FLOAT_EQ(draped.lineVertices[3 * size_t{end} - 3], static_cast<float>(given.points.back().x));
+    }
+}
+
+}  // namespace

@@ -55,6 +55,6 @@ void drawContours(ContourOverlay& overlay, const ViewState& view, const Orientat
     const int32_t level = drawnLevel(view, frameStart);
     const ReliefView drawn = drawsAsMap(view.mode) ? levelView(view, level) : ReliefView(view);
     const FrameWalk walk = frameWalkOf(drawn);
-    overlay.cache.draw(overlay.layers, drawn, walk, level, frameRowMatrices(drawn, frameStart.matrix()),
+    overlay.cache.draw(overlay.layers, drawn, walk, level, 0, frameRowMatrices(drawn, frameStart.matrix()),
                        &kContourStyle);
 }
