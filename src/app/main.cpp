@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
                                         : runMeshExport(viewer.view, options.solid, options.meshPath);
     }
     std::string reason;
-    if (!sizeRendererThreads(reason)) {
+    if (!stackFitsRenderer(reason) || !sizeRendererThreads(reason)) {
         viewer.errorConsole.write("reliefscope: " + reason + "\n");
         return EXIT_FAILURE;
     }

@@ -3,6 +3,7 @@
 #include "app/controls/sun_clock.h"
 
 #include <future>
+#include <new>
 
 #include <GL/gl.h>
 
@@ -93,7 +94,12 @@ KeyRequest actOn(Viewer& viewer, KeyRequest request) {
 void saveDrawnFrame(Viewer& viewer) {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    viewer.frameSaver.save(readFramePixels(viewport[2], viewport[3]), pictureStem(viewer.view.primaryPath));
+    const std::string stem = pictureStem(viewer.view.primaryPath);
+    try {
+        viewer.frameSaver.save(readFramePixels(viewport[2], viewport[3]), stem);
+    } catch (const std::bad_alloc&) {
+        viewer.errorConsole.write(fileMessageLine(stem + "-NNN.png", kNoMemoryForFrame));
+    }
 }
 
 void takeFinishedSaves(Viewer& viewer) {
@@ -219,7 +225,10 @@ bool startReload(Viewer& viewer) {
 }
 
 bool followWatchedFile(Viewer& viewer) {
-    return viewer.watch.poll(FileWatch::Clock::now()) && startReload(viewer);
+    const bool changed = viewer.watch.poll(FileWatch::Clock::now());
+    if (std::optional<std::string> stopped = viewer.watch.takeStopReason())
+        reportOnFile(viewer, viewer.view.primaryPath, *stopped);
+    return changed && startReload(viewer);
 }
 
 void takeFinishedReload(Viewer& viewer) {

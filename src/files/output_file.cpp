@@ -72,7 +72,15 @@ bool writeTemporary(const std::string& folder, const FileFiller& fill, const Fil
     }
     reason.clear();
     errno = 0;
-    bool written = fill(file, reason);
+    bool written = false;
+    // A filler that throws (one out of memory) leaves no file either.
+    try {
+        written = fill(file, reason);
+    } catch (...) {
+        std::fclose(file);
+        ::unlink(temporary.c_str());
+        throw;
+    }
     const int fillError = errno;
     if (!written && reason.empty())
         reason = withSystemError("cannot write", std::ferror(file) && fillError ? fillError : EIO);

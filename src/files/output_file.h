@@ -25,7 +25,7 @@ const FileCreationCalls& systemFileCreationCalls();
 // the same folder (created exclusively, so no file that appears there is
 // followed), which is flushed to the disk and only then given path's name, in
 // one step that fails if any file has that name by then. The temporary is
-// removed whatever happens. On failure returns false with the reason, such
+// removed whatever happens, fill throwing too (which is passed on). On failure returns false with the reason, such
 // as "already exists", "is a directory" or "cannot write: No space left on
 // device".
 bool writeNewFile(const std::string& path, const FileFiller& fill, std::string& reason,

@@ -1,5 +1,6 @@
 #include "read/load_pixel_grid.h"
 
+#include <new>
 #include <string>
 
 #include "read/bmp_decode.h"
@@ -23,9 +24,7 @@ bool refuseIfChanged(const InputFile& file, LoadKind kind, std::string& reason) 
     return true;
 }
 
-}  // namespace
-
-bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& reduction, std::string& reason,
+bool readPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& reduction, std::string& reason,
                    LoadKind kind, LoadProgress* progress) {
     const bool reload = kind == LoadKind::Reload;
     const ShortData shortData = reload ? ShortData::Refuse : ShortData::White;
@@ -75,6 +74,20 @@ bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& redu
     grid = std::move(decoded);
     return true;
 }
+
+}  // namespace
+
+bool loadPixelGrid(PixelGrid& grid, const std::string& path, GridReduction& reduction, std::string& reason,
+                   LoadKind kind, LoadProgress* progress) {
+    // Each decoder fails on the picture's own size, but a buffer of a band
+    // or of a library can run out too, on any thread.
+    try {
+        return readPixelGrid(grid, path, reduction, reason, kind, progress);
+    } catch (const std::bad_alloc&) {
+        return fail(reason, "not enough memory to read the file");
+    }
+}
+
 bool loadPixelGrid(PixelGrid& grid, const std::string& path, std::string& reason, LoadKind kind) {
     GridReduction reduction;
     return loadPixelGrid(grid, path, reduction, reason, kind);

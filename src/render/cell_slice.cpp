@@ -92,7 +92,9 @@ private:
     // The row's runs, where its layout counted them, with their bounds.
     void fillRuns(int32_t row, const float* near, const float* far) const {
         const auto r = static_cast<size_t>(row);
-        CellRun* run = &arrays_.runs[arrays_.rowRuns[r]];
+        // A raster with no drawable cell has no runs at all: no element to
+        // take the address of.
+        CellRun* run = arrays_.runs.data() + arrays_.rowRuns[r];
         Bounds& rowBounds = arrays_.rowBounds[r];
         rowBounds = Bounds{};
         forEachRun(source_, heights_, row * source_.step, arrays_.columns, [&](int32_t first, int32_t end) {

@@ -18,8 +18,11 @@ HeightColours::HeightColours(const CellSource& source)
       step_(source.step) {
     if (water_) waterLevel_ = heights_.elevation.levelOf(source.water.level);
     if (!byHeight_) return;
-    levels_ = resolveRamp(*source.ramp, heights_.elevation);
-    for (double& value : levels_.values) value = heights_.elevation.levelOf(value);
+    const ElevationRange& range = heights_.elevation;
+    levels_ = resolveRamp(*source.ramp, range);
+    oneHeight_ = !(range.high > range.low);
+    if (oneHeight_) oneHeightSample_ = sampleOf(colourAt(levels_, range.low));
+    for (double& value : levels_.values) value = range.levelOf(value);
 }
 
 bool HeightColours::underWater(int32_t i, int32_t j) const {
@@ -37,5 +40,5 @@ Sample HeightColours::cellSample(int32_t i, int32_t j) const {
     if (!byHeight_ || i >= heights_.height || j >= heights_.width) return primary_.at(i, j);
     const double height = heights_.heightAt(i, j);
     if (std::isnan(height)) return sampleOf(levels_.noDataColour);
-    return sampleOf(colourAt(levels_, height));
+    return oneHeight_ ? oneHeightSample_ : sampleOf(colourAt(levels_, height));
 }

@@ -12,7 +12,9 @@ constexpr Sample kWaterSample{48, 104, 176, 109};
 // with a ramp the ramp's colour at the height there (the height grid's,
 // when there is one), or its no-data colour where there is no height; water
 // blue where the water stands over all its corners. The ramp's stops are
-// placed on the heights' levels once, for all the cells.
+// placed on the heights' levels once, for all the cells; heights of one
+// value throughout have no levels between, and all take the colour of that
+// value.
 class HeightColours {
 public:
     explicit HeightColours(const CellSource& source);
@@ -29,4 +31,6 @@ private:
     double waterLevel_ = 0;
     int32_t step_;
     ResolvedRamp levels_;
+    bool oneHeight_ = false;
+    Sample oneHeightSample_{};
 };

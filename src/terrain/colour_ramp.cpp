@@ -5,8 +5,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "files/input_file.h"
 
@@ -42,7 +44,8 @@ bool numberOf(const std::string& text, double& value) {
     errno = 0;
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0' && errno == 0 && std::isfinite(value);
+    // Up to the field's end: a NUL inside it ends strtod's reading too.
+    return end != text.c_str() && end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
 }
 
 // The colours the field's command-line tools know by name, with X11's
@@ -132,13 +135,26 @@ void appendSpanning(std::vector<RampStop>& into, const std::vector<RampStop>& st
     }
 }
 
+// Heights are floats: the widest range a raster's can span.
+constexpr double kWidestHeightRange = 2.0 * std::numeric_limits<float>::max();
+
+// Whether elevations from first to last, percentages of the range or not,
+// stay numbers once made levels of the heights (shares of the range, times
+// 255): beyond, colours would come from infinities and NaNs.
+bool spanIsANumber(double first, double last, bool percent) {
+    const double span = last - first;
+    return std::isfinite((percent ? span / 100 * kWidestHeightRange : span) * 255);
+}
+
 }  // namespace
 
 bool parseColourFile(const std::string& text, ColourRamp& ramp, std::string& error) {
     ColourRamp parsed;
     size_t lineNumber = 0;
-    // The last elevation of each kind, absolute and percent, which the next
-    // of that kind may not go below.
+    // The first and the last elevation of each kind, absolute and percent:
+    // the next of that kind may not go below the last, nor so far from the
+    // first that their span is no number.
+    std::map<bool, std::pair<double, std::string>> firstOfKind;
     std::map<bool, double> lastOfKind;
     bool anyLine = false;
     for (size_t start = 0; start < text.size();) {
@@ -165,6 +181,12 @@ bool parseColourFile(const std::string& text, ColourRamp& ramp, std::string& err
         if (last != lastOfKind.end() && stop.value < last->second) {
             error = "line " + std::to_string(lineNumber) + ": elevations must not fall, " + fields[0] +
                     " comes after a higher one";
+            return false;
+        }
+        const auto& first = firstOfKind.emplace(stop.percent, std::pair{stop.value, fields[0]}).first->second;
+        if (!spanIsANumber(first.first, stop.value, stop.percent)) {
+            error = "line " + std::to_string(lineNumber) + ": elevations from " + first.second + " to " + fields[0] +
+                    " span more than a number can hold";
             return false;
         }
         lastOfKind[stop.percent] = stop.value;

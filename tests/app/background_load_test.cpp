@@ -10,6 +10,7 @@
 #include "terrain/map_drape.h"
 #include "render/frame_context.h"
 #include "render/relief_frame.h"
+#include "support/address_space_limit.h"
 #include "support/fixtures.h"
 #include "support/frame_readback.h"
 #include "support/raster_files.h"
@@ -103,6 +104,28 @@ TEST(BackgroundLoader, APictureForHeightsIsDrapedOrPairedOnTheWorker) {
     ASSERT_TRUE(paired.read) << paired.reason;
     EXPECT_EQ(paired.grid.width, 5);
     EXPECT_EQ(paired.notes, std::vector<std::string>{pairingNote(paired.grid, heights)});
+}
+
+// Under an address-space limit with no room for a thread's stack, a load
+// is refused, and the one under way (waiting for its file, written just
+// now, to settle) goes on and gives its picture.
+TEST(BackgroundLoader, ALoadWithNoThreadIsRefusedAndTheOneUnderWayGoesOn) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+    TempDir dir;
+    const std::string first = dir.writeBitmap("first.bmp", solidGrid(5, 4, 1, 2, 3));
+    BackgroundLoader loader;
+    startLoad(loader, first);
+    std::string reason;
+    {
+        const AddressSpaceLimit limit(size_t{1} << 20);
+        EXPECT_FALSE(loader.start(dir.path("other.bmp"), reason));
+    }
+    EXPECT_EQ(reason, "cannot start a thread for the reload: Resource temporarily unavailable");
+    const FinishedLoad finished = waitForLoad(loader);
+    EXPECT_TRUE(finished.read) << finished.reason;
+    EXPECT_EQ(finished.path, first);
 }
 
 TEST(BackgroundLoader, ARefusalComesBackWithItsReason) {

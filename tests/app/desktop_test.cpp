@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "encoders/bmp_encode.h"
+#include "support/gdal_samples.h"
+#include "support/raster_files.h"
 #include "support/viewer_fixture.h"
 
 namespace {
@@ -219,14 +221,28 @@ TEST_F(WatchTest, FollowsAFileRewrittenReplacedAndBroughtBack) {
     EXPECT_TRUE(showsOnly(kOld));
     EXPECT_FALSE(refusedAReload());
 
-    // A writer that pauses longer than the settle time is caught half way:
-    // that read is refused, the old picture stays whole, and the finished
-    // file is shown.
+    // A writer that pauses longer than the settle time still holds the
+    // file: nothing is read until it has closed it, and then the whole new
+    // picture is shown.
     std::thread writer([&] { rewriteInPlace(path, picture(kNew), 2500ms); });
     EXPECT_TRUE(keepsShowingOnly(kOld, 2000ms));
     writer.join();
     EXPECT_TRUE(showsOnly(kNew));
-    EXPECT_NE(viewer->standardError().find("still being written"), std::string::npos) << viewer->standardError();
+    EXPECT_FALSE(refusedAReload()) << viewer->standardError();
+    expectAnsweringUntilEscape();
+}
+
+// GDAL writing a tiled, compressed GeoTIFF in place puts its header and
+// tile index first, and tiles not yet written read as zeros: the file is
+// read once, after the writer has closed it, never half way.
+TEST_F(WatchTest, AGeoTiffWrittenInPlaceBlockRowByBlockRowIsReadOnceTheWriterIsDone) {
+    const std::string path = settled(writeRasterFile(
+        dir, "dem.tif", "GTiff", bandOf(64, 64, RasterImage::Type::Int16, [](int32_t i, int32_t j) { return 100 + i + j; })));
+    start({"--watch", path});
+    const std::string first = "reliefscope: " + path + ": heights 100 to 226 m\n";
+    ASSERT_TRUE(errorBecomes(first)) << viewer->standardError();
+    writeGeoTiffByBlockRows(path, 64, 16, [](int32_t i, int32_t j) { return 1000 + i + j; }, 800ms);
+    EXPECT_TRUE(errorBecomes(first + "reliefscope: " + path + ": heights 1000 to 1126 m\n")) << viewer->standardError();
     expectAnsweringUntilEscape();
 }
 

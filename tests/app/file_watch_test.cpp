@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <fstream>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/fixtures.h"
 
@@ -63,6 +66,41 @@ TEST_F(FileWatchTest, ADeletedFileIsReportedWhenItComesBack) {
     EXPECT_EQ(changesAt(watch, t0, {0ms, 1s, 2s}), 0);
     writeText(path, "back");
     EXPECT_EQ(changesAt(watch, t0, {2s, 3s, 4s}), 1);
+}
+
+// A writer that pauses longer than the settle time still holds the file:
+// it is reported once the writer has closed it and it has settled.
+TEST_F(FileWatchTest, AFileAWriterHoldsIsReportedOnlyOnceItIsClosed) {
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "first half", 10), 10);
+    EXPECT_EQ(changesAt(watch, t0, {0ms, 2s, 5s}), 0);
+    ASSERT_EQ(write(fd, " second half", 12), 12);
+    EXPECT_EQ(changesAt(watch, t0, {5s, 8s}), 0);
+    close(fd);
+    EXPECT_EQ(changesAt(watch, t0, {8s, 8499ms, 8500ms, 10s}), 1);
+}
+
+TEST(FileWatch, AFolderRemovedAndMadeAgainIsFollowedBack) {
+    TempDir dir;
+    const std::string folder = dir.path("maps");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/relief.bmp";
+    writeText(path, "old");
+    FileWatch watch{500ms};
+    std::string reason;
+    ASSERT_TRUE(watch.start(path, reason)) << reason;
+    const Clock::time_point t0 = Clock::now();
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+    EXPECT_EQ(changesAt(watch, t0, {0ms, 1s, 2s}), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    writeText(path, "back");
+    EXPECT_EQ(changesAt(watch, t0, {2s, 3s, 4s}), 1);
+    // And the folder made again is followed as the first was.
+    writeText(path, "changed");
+    EXPECT_EQ(changesAt(watch, t0, {4s, 5s, 6s}), 1);
+    EXPECT_FALSE(watch.takeStopReason());
 }
 
 TEST(FileWatch, AMissingFolderCannotBeWatched) {

@@ -375,6 +375,23 @@ TEST_F(HostileFileTest, AnAddressSpaceLimitIsMetWithFewerRendererThreadsOrOneLin
     EXPECT_EQ(linesIn(error), 1u);
 }
 
+// Under a stack too small for the renderer's compiler the run ends on one
+// line, with or without a window, before anything is drawn.
+TEST_F(HostileFileTest, ASmallStackEndsTheRunOnOneLine) {
+    const std::string path = settled(dir.writeBitmap("p.bmp", solidGrid(64, 64, kRed.r, kRed.g, kRed.b)));
+    ViewerStreams smallStack;
+    smallStack.stackLimit = size_t{32} << 10;
+    const std::string line =
+        "reliefscope: a stack limit of 32 KiB leaves too little for the renderer, which needs 256 KiB\n";
+    ViewerProcess run({"--output", dir.path("out.png"), path}, "", smallStack);
+    EXPECT_EQ(run.waitForExit(20s), 1);
+    EXPECT_EQ(run.standardError(), line);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("out.png")));
+    ViewerProcess window({path}, server.display(), smallStack);
+    EXPECT_EQ(window.waitForExit(20s), 1);
+    EXPECT_EQ(window.standardError(), line);
+}
+
 // Under a limit on processes that leaves no thread to start, the window
 // draws on its own thread, and each worker asked for is refused on one line.
 TEST_F(HostileFileTest, AProcessLimitDrawsOnOneThreadAndRefusesEachWorkerOnOneLine) {

@@ -175,6 +175,9 @@ TEST(SolidCommandLine, RefusesBadValuesAsOptionsWithoutWritingAnything) {
         {{"--width", "10mm"}, "reliefscope: option '--width': needs a number of millimetres above 0 up to 1000000, not '10mm'"},
         {{"--width", "nan"}, "reliefscope: option '--width': needs a number of millimetres above 0 up to 1000000, not 'nan'"},
         {{"--width", "1e7"}, "reliefscope: option '--width': needs a number of millimetres above 0 up to 1000000, not '1e7'"},
+        {{"--width", "1e-40"},
+         "reliefscope: option '--width': needs at least 1e-30 millimetres, below which the solid's facets have no area, "
+         "not '1e-40'"},
         {{"--base", "-1"}, "reliefscope: option '--base': needs a number of millimetres above 0 up to 1000000, not '-1'"},
         {{"--base", "0"}, "reliefscope: option '--base': needs a number of millimetres above 0 up to 1000000, not '0'"},
         {{"--max-error", "-0.1"},
@@ -220,8 +223,35 @@ TEST(SolidCommandLine, ASolidThatCannotBeMadeOrWrittenFailsOnOneLineLeavingNoFil
         EXPECT_EQ(run.err, c.line);
         EXPECT_EQ(run.out, "");
     }
+    // Heights over a height divisor of 0 (the start's, after 32 presses of
+    // p) are drawn nowhere.
+    const Finished infinite = runViewer({"--stl", dir.path("p.stl"), "--keys", std::string(32, 'p'), picture});
+    EXPECT_EQ(infinite.status, 1);
+    EXPECT_EQ(infinite.err,
+              "reliefscope: " + dir.path("p.stl") + ": no cells to print: at a height divisor of 0 the relief is infinitely high\n");
     EXPECT_EQ(contentsOf(dir.path("taken.stl")), "keep me");
     EXPECT_EQ(stlFilesIn(dir), (std::vector<std::string>{"folder.stl", "taken.stl"}));
+}
+
+// Under an address-space limit that holds the picture but not its
+// simplified solid, the run ends on one line, leaving no file behind, not
+// even a temporary one.
+TEST(SolidCommandLine, ASolidThatDoesNotFitInMemoryFailsOnOneLineLeavingNoFile) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
+#endif
+    TempDir dir;
+    const std::string picture = dir.writeBitmap("p.bmp", noisyGrid(2048, 2048, 3));
+    ViewerStreams streams;
+    // On one core, so that the memory a pool of threads takes is the same
+    // on any machine.
+    streams.addressSpaceLimit = size_t{384} << 20;
+    streams.cores = 1;
+    const Finished run = runViewer({"--stl", dir.path("p.stl"), "--max-error", "0.05", picture}, streams);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "reliefscope: " + dir.path("p.stl") + ": not enough memory for the solid\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(stlFilesIn(dir), std::vector<std::string>{});
 }
 
 TEST(SolidCommandLine, AdmeshFindsNothingWrongWithABigSolidWholeOrSimplified) {

@@ -40,6 +40,32 @@ TEST_F(ViewerTest, F9WritesTheSolidThatStlWritesAfterTheSameKeys) {
     EXPECT_EQ(std::stoul(out.substr(at)), (cli.size() - 84) / 50);
 }
 
+// Under an address-space limit that holds the window and its picture but
+// not the simplified solid, F9 is refused on one line, no file is left,
+// not even a temporary one, and the window goes on.
+TEST_F(ViewerTest, F9OutOfMemorySaysSoLeavingNoFileAndTheViewerGoesOn) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
+#endif
+    const std::string picture = dir.writeBitmap("big.bmp", noisyGrid(2048, 2048, 5));
+    const std::string folder = dir.path("out");
+    ::mkdir(folder.c_str(), 0755);
+    ViewerStreams streams;
+    // On one core, so that the memory a pool of threads takes is the same
+    // on any machine.
+    streams.addressSpaceLimit = size_t{1024} << 20;
+    streams.cores = 1;
+    viewer = std::make_unique<ViewerProcess>(std::vector<std::string>{"--keys", "5", "--max-error", "0.05", picture},
+                                             server.display(), streams, folder);
+    window = x.waitForWindow("reliefscope", 20s);
+    ASSERT_NE(window, 0u) << viewer->standardError();
+    settledPicture();
+    x.typeKey(window, "F9");
+    EXPECT_TRUE(errorBecomes("reliefscope: big-NNN.stl: not enough memory for the solid\n")) << viewer->standardError();
+    expectAnsweringUntilEscape();
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 TEST_F(ViewerTest, F9InAFolderThatCannotBeWrittenSaysWhyAndTheViewerGoesOn) {
     const std::string picture = dir.writeBitmap("hills.bmp", noisyGrid(20, 20, 5));
     // The viewer's folder, removed under it: nothing can be made there, even

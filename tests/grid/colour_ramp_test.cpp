@@ -114,6 +114,7 @@ TEST(ColourFile, NamedColoursAreTheirColours) {
 }
 
 TEST(ColourFile, BadFilesAreRefusedWithTheLine) {
+    using namespace std::string_literals;
     const struct {
         const char* name;
         std::string text;
@@ -134,6 +135,14 @@ TEST(ColourFile, BadFilesAreRefusedWithTheLine) {
         {"unknown colour name", "0 white\n5 chartreuse\n", "line 2: not a colour's name: chartreuse"},
         {"a name and a number", "0 white 1\n5 0 0 0\n", "line 1: too few numbers, elevation R G B [A] wanted"},
         {"word", "high 0 0 0\n1 0 0 0\n", "line 1: not an elevation: high"},
+        {"NUL in an elevation", "0 0 0 0\n100\0junk 1 1 1\n"s, "line 2: not an elevation: 100\0junk"s},
+        {"NUL after a channel", "0 0 0 0\n100 1 1 1\0\n"s, "line 2: colour value 1\0 is not a whole number in 0..255"s},
+        {"span past a number", "-1e308 0 0 0\n1e308 1 1 1\n",
+         "line 2: elevations from -1e308 to 1e308 span more than a number can hold"},
+        {"span past a number as levels", "0 0 0 0\n1e307 1 1 1\n",
+         "line 2: elevations from 0 to 1e307 span more than a number can hold"},
+        {"percent span past a number", "-1e300% 0 0 0\n1e300% 1 1 1\n",
+         "line 2: elevations from -1e300% to 1e300% span more than a number can hold"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

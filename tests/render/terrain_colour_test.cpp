@@ -204,4 +204,45 @@ TEST(RampColours, ANoDataColourDrawsTheHolesAtTheLowestLevel) {
     EXPECT_EQ(hole[2], static_cast<float>(pointPosition(view, solidGrid(1, 1, 0, 0, 0), 0, 0).z));
 }
 
+// Heights of one value throughout have no range to place the ramp's stops
+// on: every cell takes the colour of that value.
+TEST(RampColours, AModelOfOneHeightTakesThatHeightsColour) {
+    PixelGrid grid = solidGrid(4, 3, 0, 0, 0);
+    grid.elevation.low = grid.elevation.high = 300;
+    grid.fineHeights.assign(grid.samples.size(), 255.0f);
+    const ColourRamp absolute = rampOf("0 0 0 0\n600 200 100 50\n");
+    ReliefView view = startingReliefView(grid, nullptr);
+    view.ramp = &absolute;
+    const CellArrays arrays = arraysOf(view);
+    expectColour(arrayColour(arrays, 0, 0), 100, 50, 25);
+    expectColour(arrayColour(arrays, 1, 2), 100, 50, 25);
+}
+
+// Rasters whose every cell touches a point without data: nothing to draw,
+// and nothing read past the runs they do not have.
+TEST(RampColours, RastersWithNoDrawableCellGiveNoRuns) {
+    const auto withHoles = [](bool (*hole)(int32_t i, int32_t j)) {
+        PixelGrid grid = demWithAHole();
+        for (int32_t i = 0; i < grid.height; ++i)
+            for (int32_t j = 0; j < grid.width; ++j)
+                grid.fineHeights[grid.indexOf(i, j)] = hole(i, j) ? std::nanf("") : 127.5f;
+        return grid;
+    };
+    const struct {
+        const char* name;
+        PixelGrid grid;
+    } cases[] = {
+        {"all no data", withHoles([](int32_t, int32_t) { return true; })},
+        {"checkerboard", withHoles([](int32_t i, int32_t j) { return (i + j) % 2 == 0; })},
+        {"one point", withHoles([](int32_t i, int32_t j) { return i != 1 || j != 2; })},
+    };
+    for (const auto& c : cases)
+        for (bool shaded : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (shaded ? ", shaded" : ""));
+            ReliefView view = startingReliefView(c.grid, nullptr);
+            view.shaded = shaded;
+            EXPECT_EQ(drawnCells(arraysOf(view)), 0u);
+        }
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "support/gdal_samples.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 
 #include <gdal.h>
 #include <ogr_api.h>
@@ -75,4 +77,29 @@ GdalLines readGdalLines(const std::string& path) {
     }
     GDALClose(dataset);
     return lines;
+}
+
+void writeGeoTiffByBlockRows(const std::string& path, int32_t side, int32_t blockSide,
+                             const std::function<double(int32_t row, int32_t column)>& value,
+                             std::chrono::milliseconds pause) {
+    GDALAllRegister();
+    const std::string block = std::to_string(blockSide);
+    const std::string xSize = "BLOCKXSIZE=" + block, ySize = "BLOCKYSIZE=" + block;
+    const char* options[] = {"TILED=YES", "COMPRESS=DEFLATE", xSize.c_str(), ySize.c_str(), nullptr};
+    GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), side, side, 1, GDT_Int16,
+                                      const_cast<char**>(options));
+    if (!dataset) throw std::runtime_error("GDAL cannot make " + path);
+    GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+    std::vector<int16_t> rows(static_cast<size_t>(side) * blockSide);
+    for (int32_t top = 0; top < side; top += blockSide) {
+        const int32_t count = std::min(blockSide, side - top);
+        for (int32_t i = 0; i < count; ++i)
+            for (int32_t j = 0; j < side; ++j)
+                rows[static_cast<size_t>(i) * side + j] = static_cast<int16_t>(value(top + i, j));
+        if (GDALRasterIO(band, GF_Write, 0, top, side, count, rows.data(), side, count, GDT_Int16, 0, 0) != CE_None)
+            throw std::runtime_error("GDAL cannot write " + path);
+        GDALFlushCache(dataset);
+        std::this_thread::sleep_for(pause);
+    }
+    GDALClose(dataset);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,3 +41,12 @@ struct GdalLines {
     std::string system;
 };
 GdalLines readGdalLines(const std::string& path);
+
+// Writes a side x side tiled, compressed GeoTIFF of 16-bit values over path
+// in place, as a slow exporter does: its header and tile index first, then
+// a row of blocks at a time, each flushed to the file and followed by a
+// pause, the file held open until the last. value takes (row from the top,
+// column). Throws when GDAL cannot make the file.
+void writeGeoTiffByBlockRows(const std::string& path, int32_t side, int32_t blockSide,
+                             const std::function<double(int32_t row, int32_t column)>& value,
+                             std::chrono::milliseconds pause);

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/core_mask.h"
+
 std::string viewerBinary() { return RELIEFSCOPE_BINARY; }
 
 std::unique_ptr<ViewerProcess> runWithoutDisplay(const std::vector<std::string>& args) {
@@ -54,6 +56,16 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::st
             setrlimit(RLIMIT_AS, &limit);
         }
         if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+        if (streams.stackLimit > 0) {
+            const rlimit limit{streams.stackLimit, streams.stackLimit};
+            setrlimit(RLIMIT_STACK, &limit);
+        }
+        if (streams.cores > 0) {
+            cpu_set_t allowed;
+            sched_getaffinity(0, sizeof allowed, &allowed);
+            const cpu_set_t first = firstCoresOf(allowed, streams.cores);
+            sched_setaffinity(0, sizeof first, &first);
+        }
         if (streams.processLimit > 0) {
             const rlimit limit{streams.processLimit, streams.processLimit};
             setrlimit(RLIMIT_NPROC, &limit);
@@ -141,8 +153,8 @@ bool ViewerProcess::waitForOutput(const std::string& text, std::chrono::millisec
     return true;
 }
 
-Finished runViewer(const std::vector<std::string>& args) {
-    ViewerProcess process(args, "");
+Finished runViewer(const std::vector<std::string>& args, ViewerStreams streams) {
+    ViewerProcess process(args, "", streams);
     Finished run;
     run.status = process.waitForExit(std::chrono::seconds(60));
     run.out = process.standardOutput();

@@ -26,6 +26,12 @@ struct ViewerStreams {
     // as root starts the viewer as a user of its own, with no other
     // process: the viewer's files must be open to every user.
     size_t processLimit = 0;
+    // The limit on its stack, in bytes (0: the test's own), as `ulimit -s`
+    // sets it.
+    size_t stackLimit = 0;
+    // The first cores of the test's own it may run on (0: all of them): its
+    // pools of threads, and so the memory they take, follow.
+    int cores = 0;
 };
 
 // The reliefscope binary run as a child process with its standard output and
@@ -74,7 +80,7 @@ struct Finished {
     std::optional<int> status;
     std::string out, err;
 };
-Finished runViewer(const std::vector<std::string>& args);
+Finished runViewer(const std::vector<std::string>& args, ViewerStreams streams = {});
 
 // The binary under test.
 std::string viewerBinary();

@@ -145,8 +145,16 @@ bool takeMillimetres(const char* value, bool zeroAllowed, double& taken, std::st
     return true;
 }
 
+// Below this the cells of the widest grid are narrower than the smallest
+// float that keeps its precision, and the solid's facets lose their area.
+constexpr double kSmallestWidthMm = 1e-30;
+
 bool takeWidth(Options& options, const char* value, std::string& reason) {
-    return takeMillimetres(value, false, options.solid.widthMm, reason);
+    if (!takeMillimetres(value, false, options.solid.widthMm, reason)) return false;
+    if (options.solid.widthMm >= kSmallestWidthMm) return true;
+    reason = std::string("needs at least 1e-30 millimetres, below which the solid's facets have no area, not '") +
+             value + "'";
+    return false;
 }
 
 // Without a base the lowest point would touch the bottom, and the solid

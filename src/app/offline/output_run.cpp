@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include <GL/gl.h>
@@ -90,8 +91,13 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
         draw(frame);
         if (!pattern.numbered && frame < last) continue;
         const std::string path = outputPath(pattern, frame);
-        const RgbPicture picture = readFramePixels(options.width, options.height, true);
-        if (!writeNewFile(path, pngFiller(picture), reason)) {
+        bool written = false;
+        try {
+            written = writeNewFile(path, pngFiller(readFramePixels(options.width, options.height, true)), reason);
+        } catch (const std::bad_alloc&) {
+            reason = kNoMemoryForFrame;
+        }
+        if (!written) {
             report(fileMessageLine(path, reason));
             return EXIT_FAILURE;
         }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <new>
 
 #include "app/console/console_text.h"
 #include "app/workers/relief_solid.h"
@@ -21,8 +22,13 @@ SolidOutcome writeReliefSolid(const ReliefView& view, const SolidOptions& option
     const FileFiller fill = [&](std::FILE* file, std::string& why) {
         return writeSolidStl(plan, file, figures, why, stop);
     };
-    if (!planReliefSolid(view, options, plan, reason) || !publish(fill, path, reason))
-        return {false, fileMessageLine(path.empty() ? failedPath : path, reason)};
+    try {
+        if (!planReliefSolid(view, options, plan, reason) || !publish(fill, path, reason))
+            return {false, fileMessageLine(path.empty() ? failedPath : path, reason)};
+    } catch (const std::bad_alloc&) {
+        plan = SolidPlan();
+        return {false, fileMessageLine(path.empty() ? failedPath : path, "not enough memory for the solid")};
+    }
     return {true, solidWrittenLine(escapedForConsole(path), figures)};
 }
 

@@ -65,6 +65,14 @@ int rendererThreadsThatStart(uint64_t limit, uint64_t running, int cores) {
     return limit <= kept ? 0 : static_cast<int>(std::min<uint64_t>(std::max(cores, 1), limit - kept));
 }
 
+bool stackFitsRenderer(std::string& reason) {
+    uint64_t limit = 0;
+    if (!finiteLimit(RLIMIT_STACK, limit) || limit >= kRendererStackBytes) return true;
+    reason = "a stack limit of " + std::to_string(limit >> 10) + " KiB leaves too little for the renderer, which needs " +
+             std::to_string(kRendererStackBytes >> 10) + " KiB";
+    return false;
+}
+
 bool sizeRendererThreads(std::string& reason) {
     if (std::getenv("LP_NUM_THREADS")) return true;
     const auto cores = static_cast<int>(usableCores());

@@ -17,6 +17,10 @@ constexpr uint64_t kRendererContextBytes = uint64_t{128} << 20;
 constexpr uint64_t kRendererThreadBytes = uint64_t{160} << 20;
 // Kept free for the rest of the run: frames, a reload's grid and GDAL.
 constexpr uint64_t kRunReserveBytes = uint64_t{256} << 20;
+// The stack the renderer's compiler needs, on the caller's thread and on
+// the renderer's, whose stacks the limit sizes too: under 48 KiB it
+// overflows; a margin above that.
+constexpr uint64_t kRendererStackBytes = uint64_t{256} << 10;
 // Threads kept for the viewer's own workers: a reload, a solid, a save.
 constexpr uint64_t kWorkerThreads = 3;
 
@@ -28,6 +32,10 @@ int rendererThreadsThatFit(uint64_t limit, uint64_t used, int cores);
 // How many it may start under a limit of limit processes of the user, of
 // which running run now: none when that leaves no more than the workers'.
 int rendererThreadsThatStart(uint64_t limit, uint64_t running, int cores);
+
+// Before the GL context is made: false, with reason, under a stack limit
+// (as `ulimit -s` sets) below what the renderer needs.
+bool stackFitsRenderer(std::string& reason);
 
 // Before the GL context is made, unless LP_NUM_THREADS is set already, sets
 // it to the cores the process may use (grid/usable_cores.h), which Mesa

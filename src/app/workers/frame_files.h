@@ -5,6 +5,9 @@
 #include "files/output_file.h"
 #include "files/png_encode.h"
 
+// Why a frame was not saved when its pixels or its file did not fit in memory.
+constexpr const char* kNoMemoryForFrame = "not enough memory to save the frame";
+
 // What fills a new file with the picture as a PNG.
 FileFiller pngFiller(const RgbPicture& picture);
 

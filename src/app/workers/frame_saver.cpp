@@ -1,5 +1,6 @@
 #include "app/workers/frame_saver.h"
 
+#include <new>
 #include <system_error>
 
 #include "app/console/console_text.h"
@@ -59,7 +60,11 @@ void FrameSaver::work() {
         lock.unlock();
         std::string taken, reason;
         FrameSaved saved;
-        saved.written = writeNumberedFile("", request.stem, ".png", pngFiller(request.picture), taken, reason);
+        try {
+            saved.written = writeNumberedFile("", request.stem, ".png", pngFiller(request.picture), taken, reason);
+        } catch (const std::bad_alloc&) {
+            reason = kNoMemoryForFrame;
+        }
         saved.line = saved.written ? savedLine(taken)
                                    : fileMessageLine(taken.empty() ? request.stem + "-NNN.png" : taken, reason);
         lock.lock();

@@ -7,7 +7,9 @@
 bool planReliefSolid(const ReliefView& view, const SolidOptions& options, SolidPlan& plan, std::string& reason) {
     HeightField field = reliefField(view);
     if (field.cellRows() == 0) {
-        reason = "no cells to print: the relief needs 2 x 2 points at its step";
+        // Heights over a divisor of 0 are drawn nowhere, as in the window.
+        reason = view.heightDivisor == 0 ? "no cells to print: at a height divisor of 0 the relief is infinitely high"
+                                         : "no cells to print: the relief needs 2 x 2 points at its step";
         return false;
     }
     if (!planSolid(std::move(field), options, plan)) {
