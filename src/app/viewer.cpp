@@ -124,10 +124,12 @@ bool framePixelAt(int x, int y, FramePixel& pixel) {
 void askTheGround(Viewer& viewer) {
     GroundProbe& probe = viewer.probe;
     FramePixel pixel;
-    if (probe.clickPending && framePixelAt(probe.clickX, probe.clickY, pixel))
+    const bool clicked = probe.clickPending != GroundProbe::Click::None && framePixelAt(probe.clickX, probe.clickY, pixel);
+    if (clicked && probe.clickPending == GroundProbe::Click::Mark)
         for (const std::string& line : clickOn(probe, viewer.view, pixel))
             viewer.console.write(escapedForConsole(line) + "\n");
-    probe.clickPending = false;
+    if (clicked && probe.clickPending == GroundProbe::Click::Centre) centreOn(probe, viewer.view, pixel);
+    probe.clickPending = GroundProbe::Click::None;
     probe.readout.clear();
     if (viewer.view.readoutShown && probe.pointerInside && framePixelAt(probe.pointerX, probe.pointerY, pixel))
         probe.readout = readoutUnder(probe, viewer.view, pixel);
@@ -302,6 +304,7 @@ void drawView(Viewer& viewer) {
     takeFinishedReload(viewer);
     viewer.errorConsole.write(followContours(viewer.contours, viewer.view));
     viewer.probe.frameStart = viewer.orientation.matrix();
+    viewer.probe.viewMoved = false;
     renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
     askTheGround(viewer);
     viewer.console.write(advanceAngle(viewer.view));
@@ -318,7 +321,7 @@ bool viewStandsStill(const Viewer& viewer) {
     const ViewState& view = viewer.view;
     return view.spinX == 0 && view.spinY == 0 && view.spinZ == 0 && !viewer.loader.loading() &&
            !viewer.solid.writing() && !viewer.frameSaver.saving() && !viewer.cells.building() &&
-           !viewer.contours.worker.running();
+           !viewer.contours.worker.running() && !viewer.probe.viewMoved;
 }
 
 KeyRequest handleKey(Viewer& viewer, unsigned char key) { return actOn(viewer, applyKey(viewer.view, key)); }
@@ -331,11 +334,8 @@ void handleMouseButton(Viewer& viewer, int button, int state, int x, int y) {
     const std::string line = mouseLine(button, state, x, y);
     if (line.empty()) return;
     viewer.console.writeOnTheSameLine(line);
-    if (!applyMouseButton(viewer.drag, viewer.view, button, state, x, y)) return;
-    GroundProbe& probe = viewer.probe;
-    probe.clickPending = true;
-    probe.clickX = x;
-    probe.clickY = y;
+    if (applyMouseButton(viewer.drag, viewer.view, button, state, x, y))
+        noteClick(viewer.probe, viewer.view, x, y, std::chrono::steady_clock::now());
 }
 
 void handleMotion(Viewer& viewer, int x, int y, int width, int height) {

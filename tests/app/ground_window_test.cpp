@@ -176,4 +176,43 @@ TEST_F(ViewerTest, ContoursAtTheStartTakeTheirInterval) {
     EXPECT_EQ(viewer->waitForExit(20s), 0);
 }
 
+TEST_F(ViewerTest, ADoubleClickBringsThePointToTheMiddleAndMarksNothing) {
+    TempDir dir;
+    // Seen straight down, the point the view turns about is in the middle
+    // of the window whatever its height.
+    start({"--plan", writeCone(dir)});
+    settledPicture();
+    // As a hand clicks: 50 ms down, 50 ms apart.
+    const auto click = [&](int px, int py) {
+        x.pressButton(window, 1, px, py);
+        std::this_thread::sleep_for(50ms);
+        x.releaseButton(window, 1, px, py);
+        std::this_thread::sleep_for(50ms);
+    };
+    click(200, 250);
+    ASSERT_TRUE(viewer->waitForOutput("reliefscope: point ", 10s));
+    const std::vector<double> clicked = lastMatch(viewer->standardOutput(), kPointLine);
+    ASSERT_EQ(clicked.size(), 7u);
+    x.typeKey(window, "x");
+    const XClient::Picture before = settledPicture();
+    click(200, 250);
+    click(200, 250);
+    ASSERT_TRUE(changesFrom(before));
+    settledPicture();
+    const size_t told = viewer->standardOutput().size();
+    click(320, 320);
+    ASSERT_TRUE(viewer->waitForOutput("relacher en 320, 320", 10s));
+    for (int k = 0; k < 100 && viewer->standardOutput().find("reliefscope: point ", told) == std::string::npos; ++k)
+        std::this_thread::sleep_for(50ms);
+    const std::string after = viewer->standardOutput().substr(told);
+    const std::vector<double> middle = lastMatch(after, kPointLine);
+    ASSERT_EQ(middle.size(), 7u) << after;
+    EXPECT_LE(std::abs(middle[0] - clicked[0]), 1) << after;
+    EXPECT_LE(std::abs(middle[1] - clicked[1]), 1) << after;
+    // The double-click marked nothing: the click in the middle is A, alone.
+    EXPECT_EQ(after.find("A to B"), std::string::npos) << after;
+    x.typeKey(window, "Escape");
+    EXPECT_EQ(viewer->waitForExit(20s), 0);
+}
+
 }  // namespace

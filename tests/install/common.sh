@@ -50,7 +50,8 @@ key_map=$(awk '/^### Keys/ { keys = 1; next } keys && /^#/ { exit }
 mouse_actions="left drag
 right drag
 wheel
-left click"
+left click
+two clicks"
 
 # The files below prefix, one relative path a line, sorted.
 files_below() {

@@ -42,6 +42,34 @@ GridPointUnder gridPointUnder(const ViewState& view, const glm::dmat3& frameStar
     return point;
 }
 
+void noteClick(GroundProbe& probe, ViewState& view, int x, int y, std::chrono::steady_clock::time_point at) {
+    const bool twice = probe.lastClickSeen && at - probe.lastClickAt <= kDoubleClickTime &&
+                       std::abs(x - probe.lastClickX) <= kDoubleClickPixels &&
+                       std::abs(y - probe.lastClickY) <= kDoubleClickPixels;
+    probe.clickX = x;
+    probe.clickY = y;
+    if (twice) {
+        probe.clickPending = GroundProbe::Click::Centre;
+        view.marks = probe.marksBeforeLastClick;
+        probe.lastClickSeen = false;
+        return;
+    }
+    probe.clickPending = GroundProbe::Click::Mark;
+    probe.lastClickSeen = true;
+    probe.lastClickAt = at;
+    probe.lastClickX = x;
+    probe.lastClickY = y;
+    probe.marksBeforeLastClick = view.marks;
+}
+
+void centreOn(GroundProbe& probe, ViewState& view, const FramePixel& pixel) {
+    const PickedPoint picked = pickedPoint(view, probe.frameStart, pixel);
+    if (picked.kind == PickedKind::Nothing) return;
+    view.centerX = picked.column;
+    view.centerY = picked.row;
+    probe.viewMoved = true;
+}
+
 std::vector<std::string> clickOn(GroundProbe& probe, ViewState& view, const FramePixel& pixel) {
     const GridPointUnder point = gridPointUnder(view, probe.frameStart, pixel);
     if (!point.found) return {};

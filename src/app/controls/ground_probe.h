@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,9 +29,22 @@ struct GroundProbe {
     // background.
     std::string readout;
     // A click not yet answered, where it was: the next frame answers it.
-    bool clickPending = false;
+    // The second click of a double-click centres the view there instead of
+    // marking.
+    enum class Click { None, Mark, Centre };
+    Click clickPending = Click::None;
     int clickX = 0;
     int clickY = 0;
+    // The click before, to tell a double-click by: when and where it was,
+    // and the marks before it, which a double-click leaves as they were.
+    bool lastClickSeen = false;
+    std::chrono::steady_clock::time_point lastClickAt;
+    int lastClickX = 0;
+    int lastClickY = 0;
+    GroundMarks marksBeforeLastClick;
+    // The view was moved after the frame on screen was drawn: the next frame
+    // must show it.
+    bool viewMoved = false;
 
     // The frame of the view's heights, made anew when they are no longer
     // those it was made for (another grid, or a reload in place).
@@ -70,6 +84,19 @@ GridPointUnder gridPointUnder(const ViewState& view, const glm::dmat3& frameStar
 // The read-out's line for the pixel: what pointReport says of the point
 // under it; empty over the background.
 std::string readoutUnder(GroundProbe& probe, const ViewState& view, const FramePixel& pixel);
+
+// Two clicks make a double-click when the second comes within this long of
+// the first and this many pixels of it each way.
+constexpr std::chrono::milliseconds kDoubleClickTime{400};
+constexpr int kDoubleClickPixels = 4;
+
+// A click at x, y at a time: a double-click with the one before (whose mark
+// is then taken back), or a click of its own that the next frame answers.
+void noteClick(GroundProbe& probe, ViewState& view, int x, int y, std::chrono::steady_clock::time_point at);
+
+// Makes the point drawn at the pixel the centre the view turns and zooms
+// about; over the background nothing changes.
+void centreOn(GroundProbe& probe, ViewState& view, const FramePixel& pixel);
 
 // A click on the pixel: over the relief (or a hole) it marks A, or B after
 // A (a third click marks a new A), and returns the lines to print, without

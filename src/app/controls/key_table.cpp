@@ -184,6 +184,7 @@ const std::vector<MouseEntry>& mouseTable() {
         {"right drag", "move the picture with the pointer"},
         {"wheel", "zoom in / out, as + / -"},
         {"left click", "tell the point; mark A, then B and measure"},
+        {"two clicks", "turn and zoom about the point clicked twice"},
     };
     return table;
 }
