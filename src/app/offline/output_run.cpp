@@ -16,6 +16,8 @@
 #include "app/window/window.h"
 #include "render/orientation.h"
 #include "render/relief_frame.h"
+#include "video/video_format.h"
+#include "video/video_writer.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
     OutputPattern pattern;
     std::string reason;
     parseOutputPattern(options.output, pattern, reason);
+    VideoFormat video;
+    const bool asVideo = videoFormatOf(options.output, video);
     const int last = options.frames;
     for (int frame = pattern.numbered ? 1 : last; frame <= last; ++frame)
         if (!canCreate(outputPath(pattern, frame), reason)) {
@@ -56,9 +60,35 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
     std::fputs((notes.terrain + notes.keys).c_str(), stdout);
     const Orientation start = viewer.orientation;
     if (options.orbitGiven) viewer.view.spinX = viewer.view.spinY = viewer.view.spinZ = 0;
-    for (int frame = 1; frame <= last; ++frame) {
+    const auto draw = [&](int frame) {
         if (options.orbitGiven) viewer.orientation = orbitFrame(start, options.orbitDegrees, frame, last);
         renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
+    };
+    const auto saved = [](const std::string& path) {
+        std::fputs(savedLine(path).c_str(), stdout);
+        std::fflush(stdout);
+    };
+    if (asVideo) {
+        // Every frame goes into the one file, which appears once it is
+        // whole.
+        const FileFiller encode = [&](std::FILE* file, std::string& why) {
+            VideoWriter writer;
+            if (!writer.open(file, video, options.width, options.height, options.framesPerSecond, why)) return false;
+            for (int frame = 1; frame <= last; ++frame) {
+                draw(frame);
+                if (!writer.add(readFramePixels(options.width, options.height, true), why)) return false;
+            }
+            return writer.finish(why);
+        };
+        if (!writeNewFile(options.output, encode, reason)) {
+            report(fileMessageLine(options.output, reason));
+            return EXIT_FAILURE;
+        }
+        saved(options.output);
+        return EXIT_SUCCESS;
+    }
+    for (int frame = 1; frame <= last; ++frame) {
+        draw(frame);
         if (!pattern.numbered && frame < last) continue;
         const std::string path = outputPath(pattern, frame);
         bool written = false;
@@ -71,8 +101,7 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
             report(fileMessageLine(path, reason));
             return EXIT_FAILURE;
         }
-        std::fputs(savedLine(path).c_str(), stdout);
-        std::fflush(stdout);
+        saved(path);
     }
     return EXIT_SUCCESS;
 }
