@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "read/load_pixel_grid.h"
+
 PixelGrid noisyColours(int32_t side) {
     Noise noise;
     PixelGrid grid = makePixelGrid(side, side);
@@ -29,4 +31,9 @@ RasterImage rollingTerrain(int32_t side, RasterImage::Type type) {
     image.type = type;
     image.value = [values, w](int, int32_t i, int32_t j) { return (*values)[static_cast<size_t>(i) * w + j]; };
     return image;
+}
+
+bool loadRollingTerrainFile(const std::string& path, int32_t side, PixelGrid& grid, std::string& reason) {
+    return writeRaster(path, "GTiff", rollingTerrain(side, RasterImage::Type::Int16), {}, reason) &&
+           loadPixelGrid(grid, path, reason);
 }

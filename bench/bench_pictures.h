@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "grid/pixel_grid.h"
 #include "encoders/raster_encode.h"
@@ -23,3 +24,7 @@ PixelGrid noisyColours(int32_t side);
 // Rolling terrain from 0 to 4000 with a metre or two of noise, side x side,
 // rows from the top, of the given type: an elevation model's values.
 RasterImage rollingTerrain(int32_t side, RasterImage::Type type);
+
+// rollingTerrain of side x side as an Int16 GeoTIFF written at path and
+// read back as the viewer reads it; false with the reason when either fails.
+bool loadRollingTerrainFile(const std::string& path, int32_t side, PixelGrid& grid, std::string& reason);

@@ -437,7 +437,7 @@ MapFigures benchMapView() {
             GLint viewport[4];
             glGetIntegerv(GL_VIEWPORT, viewport);
             const int32_t level = detailLevel(map.cellsPerUnit, seenInMapView(start.matrix()), viewport[2],
-                                              viewport[3], mapLevels(map));
+                                              viewport[3], mapLevels(map), map.rowSpacing);
             CellCache pictureCells;
             orientation = start;
             const double pictureFrame = millisecondsPerFrame(

@@ -11,8 +11,6 @@
 
 #include "app/workers/relief_solid.h"
 #include "bench_pictures.h"
-#include "read/load_pixel_grid.h"
-#include "encoders/raster_encode.h"
 
 namespace {
 
@@ -53,10 +51,8 @@ int main() {
     std::filesystem::create_directories(dir);
     const std::string dem = (dir / "rolling.tif").string();
     std::string reason;
-    if (!writeRaster(dem, "GTiff", rollingTerrain(kSide, RasterImage::Type::Int16), {}, reason))
-        failAndExit(dem + ": " + reason);
     PixelGrid grid;
-    if (!loadPixelGrid(grid, dem, reason)) failAndExit(dem + ": " + reason);
+    if (!loadRollingTerrainFile(dem, kSide, grid, reason)) failAndExit(dem + ": " + reason);
     const ReliefView view = startingReliefView(grid, nullptr);
     const Export full = exportOnce(view, 0, (dir / "full.stl").string());
     const Export simplified = exportOnce(view, 0.1, (dir / "simplified.stl").string());

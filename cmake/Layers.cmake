@@ -1,7 +1,7 @@
 # The libraries of src/ are layers: grid <- files <- read <- terrain <- render
 # <- app, grid <- daylight <- render beside terrain, grid <- solid <- mesh <-
-# app beside render (mesh over files too), and read <- vectors <- app; in
-# src/app the console lies below the rest of the app. Each one's headers are
+# app beside render (mesh over files too), read <- vectors <- app, and files
+# <- video <- app; in src/app the console lies below the rest of the app. Each one's headers are
 # included as
 # "<layer>/name.h" (or "app/console/name.h") from a folder of its own that
 # holds only that layer, so a library sees a layer's headers only when it

@@ -1,6 +1,6 @@
 #include "mesh/mesh_format.h"
 
-#include <cctype>
+#include "files/file_extension.h"
 
 namespace {
 
@@ -18,10 +18,7 @@ constexpr NamedFormat kFormats[] = {
 const char* const kMeshFormatsWanted = "a .glb, .gltf, .obj, .ply or .3mf file";
 
 bool meshFormatOf(const std::string& path, MeshFormat& format) {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
-    std::string extension = path.substr(dot);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension = lowerCaseExtension(path);
     for (const NamedFormat& named : kFormats)
         if (extension == named.extension) {
             format = named.format;

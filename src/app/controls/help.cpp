@@ -75,9 +75,10 @@ std::string helpText() {
            "Mouse:\n" +
            columns(mouseRows(), 13) +
            "\n"
-           "Exit status: 0 after Esc, --help, --version, or the frames of --output or a solid\n"
-           "written; 1 without a picture, when one cannot be read, or a frame or the solid\n"
-           "cannot be made or written; 2 for an unknown option, a missing or bad value, or a\n"
+           "Exit status: 0 after Esc, --help, --version, or the frames or video of --output,\n"
+           "a solid or a mesh written; 1 without a picture, when one cannot be read, or a\n"
+           "frame, video, solid or mesh cannot be made or written; 2 for an unknown option, a\n"
+           "missing or bad value, an encoder the installed libraries lack, or a\n"
            "--layer file that cannot be read or placed.\n";
 }
 

@@ -8,6 +8,7 @@
 #include "app/controls/output_pattern.h"
 #include "mesh/mesh_format.h"
 #include "survey/contour_lines.h"
+#include "video/video_format.h"
 
 namespace {
 
@@ -36,6 +37,13 @@ bool takeKeys(Options& options, const char* value, std::string&) {
 bool takeOutput(Options& options, const char* value, std::string& reason) {
     OutputPattern pattern;
     if (!parseOutputPattern(value, pattern, reason)) return false;
+    VideoFormat video;
+    std::string encoder;
+    if (videoFormatOf(value, video) && pattern.numbered) {
+        reason = "'" + std::string(value) + "' is a video, one file, and may hold no %d";
+        return false;
+    }
+    if (videoFormatOf(value, video) && !videoEncoderOf(video, encoder, reason)) return false;
     options.output = value;
     return true;
 }
@@ -74,6 +82,17 @@ bool takeFrames(Options& options, const char* value, std::string& reason) {
         return false;
     }
     options.framesGiven = true;
+    return true;
+}
+
+bool takeFramesPerSecond(Options& options, const char* value, std::string& reason) {
+    const char* text = value;
+    if (!readNumber(text, 1, kMostFramesPerSecond, options.framesPerSecond) || *text) {
+        reason = "'" + std::string(value) + "' is not a count of frames a second from 1 to " +
+                 std::to_string(kMostFramesPerSecond);
+        return false;
+    }
+    options.framesPerSecondGiven = true;
     return true;
 }
 
@@ -372,10 +391,12 @@ const std::vector<OptionEntry>& optionTable() {
     static const std::vector<OptionEntry> table = {
         {"shade", 0, nullptr, "start with the relief shaded (as key h does)", takeSwitch<&Options::shade>},
         {"output", 0, "OUT.png", "draw without a window, write the last frame to OUT.png; a %d\n"
-                                 "or %03d in OUT writes each frame under its number",
+                                 "or %03d in OUT writes each frame under its number; OUT.mp4\n"
+                                 "(H.264), .webm (VP9) or .gif writes every frame as a video",
          takeOutput},
         {"size", 0, "WxH", "the frames' size (640x640; from 16x16 to 8192x8192)", takeSize},
         {"frames", 0, "N", "the frames to draw, as the window draws them (1)", takeFrames},
+        {"fps", 0, "N", "the frames a second of a video OUT (30)", takeFramesPerSecond},
         {"orbit", 0, "DEGREES", "turn the frames that far about the relief's vertical axis, in equal\n"
                                 "steps at the view's tilt, instead of spinning (360 loops)",
          takeOrbit},
@@ -529,6 +550,17 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
     if (options.output.empty() && (options.sizeGiven || options.framesGiven || options.orbitGiven)) {
         problem = std::string("reliefscope: option '") +
                   (options.sizeGiven ? "--size" : options.framesGiven ? "--frames" : "--orbit") + "' needs --output";
+        return false;
+    }
+    VideoFormat video;
+    const bool asVideo = videoFormatOf(options.output, video);
+    if (options.framesPerSecondGiven && !asVideo) {
+        problem = "reliefscope: option '--fps' needs a video --output (.mp4, .webm or .gif)";
+        return false;
+    }
+    if (asVideo && needsEvenSize(video) && (options.width % 2 != 0 || options.height % 2 != 0)) {
+        problem = "reliefscope: option '--size': a .mp4 or .webm video needs an even width and height, not " +
+                  std::to_string(options.width) + "x" + std::to_string(options.height);
         return false;
     }
     // Each of these runs without a window, and a run does one of them.

@@ -43,6 +43,9 @@ struct Options {
     // vertical axis, in equal steps, instead of spinning.
     double orbitDegrees = 0;
     bool orbitGiven = false;
+    // --fps N: the frames a second of a video --output.
+    int framesPerSecond = 30;
+    bool framesPerSecondGiven = false;
     // --stl OUT: the solid of the relief is written to OUT instead of
     // showing it; --width, --base and --max-error shape it, and F9's too.
     std::string stlPath;
@@ -124,6 +127,7 @@ const std::vector<OptionEntry>& optionTable();
 constexpr int kSmallestOutputSide = 16;
 constexpr int kLargestOutputSide = 8192;
 constexpr int kMostFrames = 1000000;
+constexpr int kMostFramesPerSecond = 1000;
 
 // Reads argv. Options may stand anywhere among the pictures and must be
 // spelt in full; "--" ends them, so that every argument after it is a

@@ -17,10 +17,13 @@
 #include "app/offline/offscreen_context.h"
 #include "app/controls/output_pattern.h"
 #include "app/window/window.h"
+#include "files/failure.h"
 #include "render/map_view.h"
 #include "render/orientation.h"
 #include "render/relief_frame.h"
 #include "render/tiled_ground.h"
+#include "video/video_format.h"
+#include "video/video_writer.h"
 
 namespace {
 
@@ -56,6 +59,8 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
     OutputPattern pattern;
     std::string reason;
     parseOutputPattern(options.output, pattern, reason);
+    VideoFormat video;
+    const bool asVideo = videoFormatOf(options.output, video);
     const int last = options.frames;
     for (int frame = pattern.numbered ? 1 : last; frame <= last; ++frame)
         if (!canCreate(outputPath(pattern, frame), reason)) {
@@ -79,12 +84,39 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
     }
     const Orientation start = viewer.orientation;
     if (options.orbitGiven) viewer.view.spinX = viewer.view.spinY = viewer.view.spinZ = 0;
-    for (int frame = 1; frame <= last; ++frame) {
+    const auto draw = [&](int frame) {
         if (options.orbitGiven) viewer.orientation = orbitFrame(start, options.orbitDegrees, frame, last);
         // Correctness before speed: each frame waits for the tiles it needs
         // at their detail, and none may be missing.
-        if (!tilesRead(viewer, options)) return EXIT_FAILURE;
+        if (!tilesRead(viewer, options)) return false;
         renderFrame(viewer.view, viewer.orientation, viewer.cells, viewer.layerCache);
+        return true;
+    };
+    const auto saved = [](const std::string& path) {
+        std::fputs(savedLine(path).c_str(), stdout);
+        std::fflush(stdout);
+    };
+    if (asVideo) {
+        // Every frame goes into the one file, which appears once it is
+        // whole.
+        const FileFiller encode = [&](std::FILE* file, std::string& why) {
+            VideoWriter writer;
+            if (!writer.open(file, video, options.width, options.height, options.framesPerSecond, why)) return false;
+            for (int frame = 1; frame <= last; ++frame) {
+                if (!draw(frame)) return fail(why, "a tile of the frame cannot be read");
+                if (!writer.add(readFramePixels(options.width, options.height, true), why)) return false;
+            }
+            return writer.finish(why);
+        };
+        if (!writeNewFile(options.output, encode, reason)) {
+            report(fileMessageLine(options.output, reason));
+            return EXIT_FAILURE;
+        }
+        saved(options.output);
+        return EXIT_SUCCESS;
+    }
+    for (int frame = 1; frame <= last; ++frame) {
+        if (!draw(frame)) return EXIT_FAILURE;
         if (!pattern.numbered && frame < last) continue;
         const std::string path = outputPath(pattern, frame);
         bool written = false;
@@ -97,8 +129,7 @@ int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* 
             report(fileMessageLine(path, reason));
             return EXIT_FAILURE;
         }
-        std::fputs(savedLine(path).c_str(), stdout);
-        std::fflush(stdout);
+        saved(path);
     }
     return EXIT_SUCCESS;
 }

@@ -7,7 +7,8 @@
 // the viewer draws them in a window of the size asked, from the grids
 // loaded into viewer (fileRamp: the colour file --ramp named, read), and
 // writes the last frame, or each one under its
-// number. No file is overwritten: a name already taken ends the run before
+// number, or, for an OUT named as a video (video/video_format.h), every
+// frame into it at --fps. No file is overwritten: a name already taken ends the run before
 // anything is drawn. Prints each file written. Returns the exit status: 0,
 // or 1 when a file cannot be written or no GL can be had.
 int writeOutputFrames(Viewer& viewer, const Options& options, const ColourRamp* fileRamp);
