@@ -1,6 +1,10 @@
 // Loads on worker threads, and frames drawn while one ends.
+#include <cerrno>
+#include <functional>
 #include <optional>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +14,6 @@
 #include "terrain/map_drape.h"
 #include "render/frame_context.h"
 #include "render/relief_frame.h"
-#include "support/address_space_limit.h"
 #include "support/fixtures.h"
 #include "support/frame_readback.h"
 #include "support/raster_files.h"
@@ -106,22 +109,21 @@ TEST(BackgroundLoader, APictureForHeightsIsDrapedOrPairedOnTheWorker) {
     EXPECT_EQ(paired.notes, std::vector<std::string>{pairingNote(paired.grid, heights)});
 }
 
-// Under an address-space limit with no room for a thread's stack, a load
-// is refused, and the one under way (waiting for its file, written just
-// now, to settle) goes on and gives its picture.
+// With no thread to be had, a load is refused, and the one under way
+// (waiting for its file, written just now, to settle) goes on and gives its
+// picture.
 TEST(BackgroundLoader, ALoadWithNoThreadIsRefusedAndTheOneUnderWayGoesOn) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
-#endif
     TempDir dir;
     const std::string first = dir.writeBitmap("first.bmp", solidGrid(5, 4, 1, 2, 3));
-    BackgroundLoader loader;
+    bool refuse = false;
+    BackgroundLoader loader([&refuse](std::function<void()> work) {
+        if (refuse) throw std::system_error(EAGAIN, std::generic_category());
+        return std::thread(std::move(work));
+    });
     startLoad(loader, first);
     std::string reason;
-    {
-        const AddressSpaceLimit limit(size_t{1} << 20);
-        EXPECT_FALSE(loader.start(dir.path("other.bmp"), reason));
-    }
+    refuse = true;
+    EXPECT_FALSE(loader.start(dir.path("other.bmp"), reason));
     EXPECT_EQ(reason, "cannot start a thread for the reload: Resource temporarily unavailable");
     const FinishedLoad finished = waitForLoad(loader);
     EXPECT_TRUE(finished.read) << finished.reason;

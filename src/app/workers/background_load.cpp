@@ -5,6 +5,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "app/workers/grid_store.h"
 #include "files/failure.h"
@@ -16,8 +17,8 @@
 #include "terrain/map_drape.h"
 
 struct BackgroundLoader::Job {
-    Job(const PictureSource& source, const PixelGrid* heights)
-        : worker([this, source, heights] { run(source, heights); }) {}
+    Job(const PictureSource& source, const PixelGrid* heights, const ThreadStarter& start)
+        : worker(start([this, source, heights] { run(source, heights); })) {}
     ~Job() {
         progress.requestStop();
         worker.join();
@@ -90,7 +91,7 @@ private:
     std::thread worker;
 };
 
-BackgroundLoader::BackgroundLoader() = default;
+BackgroundLoader::BackgroundLoader(ThreadStarter start) : start_(std::move(start)) {}
 
 BackgroundLoader::~BackgroundLoader() {
     // Every load told to stop before any is waited for.
@@ -104,7 +105,7 @@ bool BackgroundLoader::start(const std::string& path, std::string& reason, const
 bool BackgroundLoader::start(const PictureSource& source, std::string& reason, const PixelGrid* heights) {
     reapDropped();
     try {
-        jobs_.emplace_back(source, heights);
+        jobs_.emplace_back(source, heights, start_);
     } catch (const std::system_error& error) {
         return fail(reason, "cannot start a thread for the reload: " + error.code().message());
     } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 
 #include "grid/grid_pyramid.h"
 #include "grid/pixel_grid.h"
+#include "grid/slice_driver.h"
 #include "read/load_pixel_grid.h"
 #include "read/raster_decode.h"
 
@@ -36,7 +37,8 @@ struct FinishedLoad {
 // under way to stop and drops whatever it comes to. Used from one thread.
 class BackgroundLoader {
 public:
-    BackgroundLoader();
+    // start makes each load's thread (tests pass one that refuses).
+    explicit BackgroundLoader(ThreadStarter start = startThread);
     // Asks every load still running to stop and waits for them.
     ~BackgroundLoader();
     BackgroundLoader(const BackgroundLoader&) = delete;
@@ -76,4 +78,5 @@ private:
     // Oldest first; the last one is the load started last, until taken.
     std::list<Job> jobs_;
     bool lastTaken_ = true;
+    ThreadStarter start_;
 };
